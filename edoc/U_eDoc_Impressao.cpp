@@ -209,7 +209,8 @@ void TF_eDoc::imprimeFacade() {
                     baixarPDFDocumento(selecao, nfse, arquivos);
                 }
                 if (!arquivos.isEmpty()) {
-                    ImprimeArquivo(MesclaPDF(arquivos, nomeMesclado("Danfe")));
+                    if (!ImprimeArquivo(MesclaPDF(arquivos, nomeMesclado("Danfe"))))
+                        throw core::Exception(QStringLiteral("Os documentos não foram impressos: a impressora padrão recusou o arquivo."));
                     impressos = int(arquivos.size());
                 }
             } else {

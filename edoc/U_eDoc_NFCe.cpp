@@ -146,10 +146,15 @@ bool TF_eDoc::EnviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& For
     db::Connection& c = Global_Library().conexao();
     abrirCupomNFCe(idCupom);
     if (Q_NFCe.IsEmpty()) throw core::Exception(QStringLiteral("Cupom %1 não encontrado.").arg(idCupom, 0, 'f', 0));
-    if (Q_NFCe.FieldByName(QStringLiteral("TIPO_EMISSAO_NFCE")).AsInteger() != FormaEmissaoSelecionada.codigo)
-        db::execSql(c, QStringLiteral("BEGIN UPDATE palun_pdv.cupom SET tipo_emissao_nfce = :1 WHERE id_cupom = :2 AND NVL(id_transmitido, 0) = 0;"
-                                      " COMMIT; END;"),
-                    {static_cast<int>(FormaEmissaoSelecionada.codigo), idCupom});
+    // An untransmitted coupon takes the form's type, and its key the type's digit and a new check digit.
+    if (Q_NFCe.FieldByName(QStringLiteral("TIPO_EMISSAO_NFCE")).AsInteger() != FormaEmissaoSelecionada.codigo) {
+        const QString chave = Q_NFCe.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
+        db::execSql(c, QStringLiteral("BEGIN UPDATE palun_pdv.cupom SET tipo_emissao_nfce = :1, chave_acesso = NVL(:2, chave_acesso) WHERE id_cupom = :3"
+                                      " AND NVL(id_transmitido, 0) = 0; COMMIT; END;"),
+                    {static_cast<int>(FormaEmissaoSelecionada.codigo),
+                     chave.isEmpty() ? core::Variant() : core::Variant(core::ChaveComFormaEmissao(chave, FormaEmissaoSelecionada.codigo)), idCupom});
+        abrirCupomNFCe(idCupom);
+    }
     atualizarDataEmissaoCupom(idCupom);
     if (!validarEnvioNFCe(Q_NFCe, QStringLiteral("E"), FormaEmissaoSelecionada)) return false;
 

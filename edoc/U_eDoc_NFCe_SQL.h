@@ -137,6 +137,10 @@ inline QString tagsCabecalho() {
                {"indIntermed_b25c", QStringLiteral("CASE WHEN %1 AND %2 THEN NVL(catp.utiliza_intermediador, 0) END").arg(vigente("1.10"), comHora)},
                {"PROCEMI_B26", QStringLiteral("0")},
                {"VERPROC_B27", QStringLiteral("000")},
+               // A coupon issued in contingency states when and why, as the authority requires.
+               {"DHCONT_B28", QStringLiteral("CASE WHEN NVL(c.tipo_emissao_nfce, 1) <> 1 THEN palun_pdv.format_date_nfce(c.data_emissao) END")},
+               {"XJUST_B29", QStringLiteral("CASE WHEN NVL(c.tipo_emissao_nfce, 1) <> 1 THEN NVL(pn.contingencia_motivo, "
+                                            "'Contingência OFFLINE configurada automaticamente pelo sistema') END")},
                {"CNPJ_C02", QStringLiteral("LPAD(palun_pdv.so_numero(e.cgc), 14, '0')")},
                {"XNOME_C03", QStringLiteral("e.razao_social")},
                {"XFANT_C04", QStringLiteral("e.nome_fantasia")},

@@ -1,5 +1,7 @@
 #include "fakes/AutoridadeNFe.h"
 
+#include "platform/core/DocumentoFiscal.h"
+
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
@@ -538,15 +540,7 @@ AutoridadeNFe::AutoridadeNFe(QString pastaEsquemas) : pasta_(std::move(pastaEsqu
 
 QString AutoridadeNFe::pastaDoAmbiente() { return qEnvironmentVariable("PALUN_FAKE_ESQUEMAS"); }
 
-int AutoridadeNFe::digitoChave(const QString& chave43) {
-    int soma = 0, peso = 2;
-    for (int i = chave43.size() - 1; i >= 0; --i) {
-        soma += chave43[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int resto = soma % 11;
-    return resto < 2 ? 0 : 11 - resto;
-}
+int AutoridadeNFe::digitoChave(const QString& chave43) { return core::DigitoChaveAcesso(chave43).digitValue(); }
 
 namespace {
 bool repetido(const QString& d) { return d.count(d[0]) == d.size(); }

@@ -1,5 +1,6 @@
 #include "fakes/DemoServices.h"
 
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Settings.h"
 
 #include <QDate>
@@ -82,15 +83,23 @@ void roteiroManager(ManagerEDocPeer& peer) {
     registrada.situacao = QStringLiteral("REGISTRADA");
     registrada.cstat = QStringLiteral("999");
     registrada.motivo = QStringLiteral("Registrada em contingência");
-    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35260311222333000181650010000001039000280036"), registrada);
+    // The demo keys its coupons with the month of the day it is created: this month's keys, and the
+    // last month's for a demo made before the month turned.
+    auto cupom = [&](const QString& chave, const ManagerEDocPeer::Resultado& r) {
+        for (int meses : {0, -1}) {
+            const QString base = chave.left(2) + QDate::currentDate().addMonths(meses).toString(QStringLiteral("yyMM")) + chave.mid(6, 37);
+            peer.resultado(QStringLiteral("nfce"), base + core::DigitoChaveAcesso(base), r);
+        }
+    };
+    cupom(QStringLiteral("35260311222333000181650010000001039000280036"), registrada);
     // The coupons after their issue: 28004, 33001 and 33002 authorised (to cancel, print and mail),
     // 33003 still registered (resolved on a resend).
     ManagerEDocPeer::Resultado cupomAutorizado;
     cupomAutorizado.motivo = QStringLiteral("Autorizado o uso da NFC-e");
     for (const char* chave : {"35260311222333000181650010000001041000280046", "35260311222333000181650010000002011000330012",
                               "35260311222333000181650010000002021000330028"})
-        peer.resultado(QStringLiteral("nfce"), QLatin1String(chave), cupomAutorizado);
-    peer.resultado(QStringLiteral("nfce"), QStringLiteral("35260311222333000181650010000002031000330033"), registrada);
+        cupom(QLatin1String(chave), cupomAutorizado);
+    cupom(QStringLiteral("35260311222333000181650010000002031000330033"), registrada);
 }
 
 std::unique_ptr<SatPeer> servicoSat(const QString& senha) {

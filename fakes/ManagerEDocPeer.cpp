@@ -337,6 +337,12 @@ void ManagerEDocPeer::numeroAutomatico(bool on) {
     numeroAutomatico_ = on;
 }
 
+void ManagerEDocPeer::esquece() {
+    std::lock_guard lock(mutex_);
+    pareceres_.clear();
+    numerosUsados_.clear();
+}
+
 void ManagerEDocPeer::vencimentoCertificado(const QString& data) {
     std::lock_guard lock(mutex_);
     vencimento_ = data;
@@ -579,6 +585,12 @@ Reply ManagerEDocPeer::resolve(const QString& kind, const QString& operation, co
     const QString k = kind + QLatin1Char('/') + chave;
     if (operation == QLatin1String("descarta")) {
         descartadas_ << chave;
+        // A document the authority never decided on leaves the manager, and its number is free
+        // for the same key again (the EPEC note sent once more after its discard).
+        static const QStringList kDecididas = {QStringLiteral("AUTORIZADA"), QStringLiteral("CANCELADA"), QStringLiteral("DENEGADA")};
+        if (!kDecididas.contains(completo(kind, chave).situacao.toUpper()))
+            for (auto it = numerosUsados_.begin(); it != numerosUsados_.end();)
+                it = *it == chave ? numerosUsados_.erase(it) : std::next(it);
         return Reply::text(200, "x|Documento descartado");
     }
     resolvidas_ << chave;

@@ -27,15 +27,19 @@
 
 namespace {
 
+constexpr int kEsperaImpressaoMs = 60000;
+constexpr int kEsperaAberturaMs = 30000;
+
 bool iniciaDesanexado(const QString& programa, const QStringList& argumentos) {
     return core::runProgram({programa, argumentos, core::ProgramWait::Detached}).started;
 }
 
-// The file as an absolute path, so that no name is ever read as an option of the program.
-bool entregaArquivo(const QString& programa, const QString& arquivo) {
+// The file as an absolute path, so that no name is ever read as an option of the program; the
+// program's exit code, within the time-out, is the answer.
+bool entregaArquivo(const QString& programa, const QString& arquivo, int esperaMs) {
     const QFileInfo info(arquivo);
     if (arquivo.isEmpty() || !info.isFile()) return false;
-    return iniciaDesanexado(programa, {info.absoluteFilePath()});
+    return core::runProgram({programa, {info.absoluteFilePath()}, core::ProgramWait::Timeout, esperaMs}).succeeded();
 }
 
 QString primeiraPasta(QStandardPaths::StandardLocation local) {
@@ -45,7 +49,9 @@ QString primeiraPasta(QStandardPaths::StandardLocation local) {
 
 }  // namespace
 
-bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo); }
+// The desktop's answer counts: xdg-open ends once the viewer has the file, and fails when no
+// program opens that kind of file.
+bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo, kEsperaAberturaMs); }
 
 bool AbreEndereco(const QString& Endereco) {
     const QUrl url(Endereco, QUrl::StrictMode);
@@ -54,7 +60,9 @@ bool AbreEndereco(const QString& Endereco) {
     return iniciaDesanexado(QStringLiteral("xdg-open"), {url.toString()});
 }
 
-bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo); }
+// The print counts once the spooler has taken the file: "lp" answers when it has queued it, and
+// fails when there is no printer ("No default destination").
+bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo, kEsperaImpressaoMs); }
 
 QString PastaTemporariaPrivada() {
     static const QString pasta = [] {

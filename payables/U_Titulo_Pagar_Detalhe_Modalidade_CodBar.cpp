@@ -267,7 +267,7 @@ const ChecagemBoleto kChecagensBoleto[] = {
     {"edtCodBarSantander", "11,30,31", false, nullptr},
     {"edtCodBarBradesco", "19,30,31", false, nullptr},
     {"ed_Codigo_Barra", "31", false, nullptr},
-    {"edtCodBarHSBC", "31", false, nullptr},
+    {"edtCodBarHSBC", "30,31", false, nullptr},  // modality 30 is HSBC's own slip, checked as the other banks'
     {"edtCodBarBB", "30,31", false, nullptr},
     {"edtCodBarReal", "30,31", false, nullptr},
     {"edtCodBarUnb", "30,31", false, nullptr},

@@ -22,7 +22,7 @@ QString LinhaDigitavelDoCodigo(const QString& codigoBarras);
 
 // The bank's 3-digit code of the title ("1" -> "001").
 QString CodigoBancoTitulo(const TgbTitulo& titulo);
-// The 25-digit free field and the printed nosso número of the title's bank (001, 237, 341).
+// The 25-digit free field and the printed nosso número of the title's bank, from the table of banks.
 QString CampoLivre(const TgbTitulo& titulo);
 QString NossoNumeroImpresso(const TgbTitulo& titulo);
 // Bradesco's nosso-número digit: modulo 11 with weights 2..7 over wallet + number; "P" for remainder 1.

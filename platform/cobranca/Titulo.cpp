@@ -27,6 +27,28 @@ Moeda MoedaDe(double valor) {
     return m;
 }
 
+void TgbTitulo::Limpa() {
+    LocalPagamento.clear();
+    DataVencimento = DataDocumento = DataDesconto = DataAbatimento = QDate();
+    DataJuliana.clear();
+    DataProcessamento = QDateTime();
+    Parcela.clear();
+    TipoIdentificadorBoleto.clear();
+    CobrancaRegistrada = true;
+    NumeroDocumento.clear();
+    NossoNumero.clear();
+    Carteira.clear();
+    ValorDocumento = ValorDesconto = ValorAbatimento = ValorMoraJuros = ValorDescontoAbatimento = Moeda();
+    EspecieDocumento = edDuplicataMercantil;
+    AceiteDocumento = adNao;
+    ImprimeComprovanteEntrega = aNao;
+    GeraObsevacaoPadraoVariaveis = 0;
+    Instrucoes.clear();
+    Cedente = TgbCedente();
+    Sacado = TgbSacado();
+    SacadoAvalista = TgbSacadoAvalista();
+}
+
 QString TgbCodigoBarra::Codigo() const {
     const int fator = FatorVencimento(titulo_.DataVencimento);
     const qint64 valor = centavos(titulo_.ValorDocumento);

@@ -115,6 +115,12 @@ public:
 
     TgbCodigoBarra CodigoBarra{*this};
 
+    // Every printed property back to its default, so that a title shows nothing of the previous one.
+    void Limpa();
+    // The instructions as the slip's box prints them: each entry wrapped to the box's width, a blank
+    // entry a blank line, at most the box's ten lines.
+    QStringList InstrucoesImpressas() const;
+
     // The current title's page (payer receipt, cut line, compensation slip), to a PDF file,
     // a printer (empty: the default one) or the preview. A title that cannot have a slip
     // raises before anything is written.

@@ -50,4 +50,15 @@ bool CnpjValido(const QString& cnpj) {
 
 bool FormatoChaveAcesso(const QString& chave) { return chave.size() == 44 && SoDigitos(chave); }
 
+QChar DigitoChaveAcesso(const QString& chave43) {
+    const int r = SomaPesosModulo11(chave43, 9) % 11;
+    return QChar(u'0' + (r <= 1 ? 0 : 11 - r));
+}
+
+QString ChaveComFormaEmissao(const QString& chave, int forma) {
+    if (!FormatoChaveAcesso(chave) || forma < 1 || forma > 9) return chave;
+    const QString base = chave.left(34) + QString::number(forma) + chave.mid(35, 8);
+    return base + DigitoChaveAcesso(base);
+}
+
 }  // namespace core

@@ -4,6 +4,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/C_ToolBarFrame.h"
+#include "platform/cobranca/Bancos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
 #include "platform/db/Field.h"
@@ -227,7 +228,9 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     };
     auto cedente = [this](const char* nome) { return Q_DadosCedente.FieldByName(QLatin1String(nome)).AsString(); };
 
+    // One slip object serves the run: nothing of the previous title may reach this one's slip.
     cobranca::TgbTitulo& b = gbBoleto;
+    b.Limpa();
     auto& conta = b.Cedente.ContaBancaria;
     const int banco = inteiro("CODIGO_BANCO");
     Codigo_Banco = texto("CODIGO_BANCO");
@@ -251,7 +254,7 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     b.TipoIdentificadorBoleto = texto("TIPO_IDENTIFICADOR_BOLETO");
     b.CobrancaRegistrada = inteiro("COBRANCA_REGISTRADA") != 0;
 
-    conta.Banco.Codigo = banco == 107 || banco == 741 ? QStringLiteral("237") : Codigo_Banco;
+    conta.Banco.Codigo = cobranca::CodigoBancoEmissor(Codigo_Banco);
 
     b.Cedente.Nome = texto("NOME_CEDENTE").isEmpty() ? cedente("CEDENTE") : texto("NOME_CEDENTE");
     if (banco == 604 && !direta) b.Cedente.Nome = texto("NOME_BENEFICIARIO");
@@ -295,9 +298,10 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
         conta.NumeroContrato = id.mid(6, 7);
         conta.DigitoContrato = id.mid(13, 1);
     }
+    // The beneficiary's CNPJ is printed on every slip; the correspondent's slips also carry its name and address.
+    b.Cedente.NumeroCPFCGC = FormataDigitos15(cedente("CGC"));
     if (correspondente == QLatin1String("320")) {
         b.Cedente.RazaoSocial = cedente("CEDENTE");
-        b.Cedente.NumeroCPFCGC = FormataDigitos15(cedente("CGC"));
         b.Cedente.Endereco.Rua = cedente("ENDERECO");
         b.Cedente.Endereco.CEP = cedente("CEP");
         b.Cedente.Endereco.Bairro = cedente("BAIRRO");
@@ -307,6 +311,14 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     if (conta.Banco.Codigo == QLatin1String("399") && inteiro("COBRANCA_REGISTRADA") == 0) {
         b.Cedente.Endereco.Rua = texto("ENDERECO_CEDENTE");
         b.Cedente.Endereco.Complemento = texto("COMPLEMENTO_CEDENTE");
+    }
+    // A slip shows its beneficiary's address: the company's when the account gives none.
+    if (b.Cedente.EnderecoCedente.trimmed().isEmpty() && b.Cedente.Endereco.Rua.trimmed().isEmpty()) {
+        b.Cedente.Endereco.Rua = cedente("ENDERECO");
+        b.Cedente.Endereco.CEP = cedente("CEP");
+        b.Cedente.Endereco.Bairro = cedente("BAIRRO");
+        b.Cedente.Endereco.Cidade = cedente("CIDADE");
+        b.Cedente.Endereco.Estado = cedente("UF");
     }
 
     Q_AgenciaBoleto.Close();

@@ -155,6 +155,11 @@ private:
     // Checks the bank and account of every title before any is generated; titles with a supplier
     // authorisation are exempt unless TodosOsTitulos.
     void VerificaBancoConta(bool TodosOsTitulos);
+    // Why the current title cannot get a new slip ('' when it can).
+    QString RecusaDoTitulo() const;
+    void VerificaTitulosAGerar(bool regerar);
+    // A run stopped after storing slips says which ones were stored and not printed.
+    void AvisaGravadosNaoImpressos(const QStringList& Gravados, const QString& Erro);
     // The agency data of the current title's default and correspondent accounts.
     void AbreAgenciaBoleto();
     // A new nosso número for the current title with its range check; a CobreBemX account's

@@ -8,6 +8,9 @@
 #include "printing/slips/U_EdocImpressaoBoleto.h"
 #include "printing/slips/U_MensagemNossoNumero.h"
 #include "printing/slips/U_Rel_DivergenciaHomologacao.h"
+#include "platform/cobranca/Bancos.h"
+#include "platform/cobranca/CodigoBarra.h"
+#include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
@@ -88,6 +91,39 @@ void TF_eDocImpressaoBoleto::VerificaBancoConta(bool TodosOsTitulos) {
     q.First();
 }
 
+QString TF_eDocImpressaoBoleto::RecusaDoTitulo() const {
+    const db::Query& q = Q_Impressao_Boleto_Laser;
+    if (q.FieldByName(QStringLiteral("UTILIZA_COBREBEMX")).AsInteger() == 1) return {};
+    const QString banco = cobranca::CodigoBancoEmissor(texto(q, "CODIGO_BANCO")).rightJustified(3, QLatin1Char('0'));
+    if (!cobranca::BancoBoleto(banco))
+        return QStringLiteral("o banco %1 não é suportado pelo gerador de boletos").arg(texto(q, "CODIGO_BANCO"));
+    const db::Field& vencimento = q.FieldByName(QStringLiteral("DATA_VENCIMENTO"));
+    if (vencimento.IsNull()) return QStringLiteral("não tem data de vencimento");
+    if (cobranca::FatorVencimento(vencimento.AsDateTime().toDate()) < 0)
+        return QStringLiteral("o vencimento %1 está fora da faixa do boleto").arg(vencimento.AsDateTime().toDate().toString(QStringLiteral("dd/MM/yyyy")));
+    if (q.FieldByName(QStringLiteral("VALOR")).AsFloat() < 0.005) return QStringLiteral("o valor deve ser maior que zero");
+    const QString convenio = texto(q, "CODIGO_EMPRESA_BANCO").trimmed();
+    if (banco == QLatin1String("001") && !(core::SoDigitos(convenio) && (convenio.size() == 4 || convenio.size() == 6 || convenio.size() == 7)))
+        return QStringLiteral("o convênio \"%1\" da conta deve ter 4, 6 ou 7 dígitos").arg(convenio);
+    return {};
+}
+
+void TF_eDocImpressaoBoleto::VerificaTitulosAGerar(bool regerar) {
+    // What can be known before a title is numbered is checked for every title that will get a new
+    // slip, so that no title takes a bank number it cannot use.
+    db::Query& q = Q_Impressao_Boleto_Laser;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const bool carrega = !regerar || !texto(q, "SUPPLIER_CODIGO_AUTORIZACAO").trimmed().isEmpty();
+        if (!texto(q, "SUPPLIER_CODIGO_AUTORIZACAO").trimmed().isEmpty()) regerar = false;
+        if (carrega && ExisteBoletoGerado(q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat())) continue;
+        const QString recusa = RecusaDoTitulo();
+        if (!recusa.isEmpty())
+            Recusa(QStringLiteral("Atenção! O título referente a nota ") + texto(q, "NOTA_SAIDA") + QStringLiteral(" não pode ter boleto: ") +
+                   recusa + QStringLiteral(". Nenhum boleto foi gerado."));
+    }
+    q.First();
+}
+
 void TF_eDocImpressaoBoleto::AbreAgenciaBoleto() {
     Q_AgenciaBoleto.Close();
     Q_AgenciaBoleto.ParamByName(QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"))
@@ -126,12 +162,15 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
     db::Query& q = Q_Impressao_Boleto_Laser;
     if (q.IsEmpty()) Recusa(QStringLiteral("Não há boletos a serem impressos!"));
     VerificaBancoConta(false);
+    VerificaTitulosAGerar(regerar);
     // The merge is built in: nothing to install, so the libraries' message never shows.
     AbreDadosEmpresa(q.FieldByName(QStringLiteral("CODIGO_EMPRESA")).Value(), q.FieldByName(QStringLiteral("EMPRESA_LOCAL")).Value());
 
     bool resultado = true;
     bool imprimirAoFinal = false;
     QStringList boletos;
+    QStringList gravados;  // titles whose new slip is stored in this run
+    try {
     while (!q.Eof()) {
         const double titulo = q.FieldByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).AsFloat();
         if (texto(q, "SITUACAO_APROVACAO") != QLatin1String("A") && !SomenteLinhaDigitavel)
@@ -196,8 +235,9 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
                               NomeArquivoSeguro(NomeArquivoValido(QStringLiteral("Tit") + NumeroBoletoTitulo + gbBoleto.NumeroDocumento +
                                                                   digitosAgora() + QStringLiteral(".pdf")));
                     gbBoleto.GerarPDF(caminho);
-                    GravaBoletoGerado(caminho, Origem, gbBoleto.Instrucoes.mid(0, 10), conteudo.LocalPagamento, conteudo.LinhasInstrucao,
+                    GravaBoletoGerado(caminho, Origem, gbBoleto.InstrucoesImpressas(), conteudo.LocalPagamento, conteudo.LinhasInstrucao,
                                       conteudo.LinhaDigitavel, Justificativa, q.FieldByName(QStringLiteral("VALOR")).AsFloat(), titulo);
+                    gravados << texto(q, "SEQUENCIAL_TITULO_RECEBER");
                     resultado = true;
                     if (!porNota) {
                         GerarNotificacaoEnvioBoleto(titulo, caminho, envia);
@@ -214,8 +254,23 @@ bool TF_eDocImpressaoBoleto::GerarBoleto(const QString& Origem, const QString& O
         if (listado) boletos << caminho;
         q.Next();
     }
+    } catch (const core::EAbort&) {
+        AvisaGravadosNaoImpressos(gravados, QString());
+        throw;
+    } catch (const core::Exception& e) {
+        AvisaGravadosNaoImpressos(gravados, e.Message());
+        throw;
+    }
     if (imprimirAoFinal && Faturamento == 0) resultado = ImprimeBoletosGerados(boletos);
     return resultado;
+}
+
+void TF_eDocImpressaoBoleto::AvisaGravadosNaoImpressos(const QStringList& Gravados, const QString& Erro) {
+    if (Gravados.isEmpty()) return;
+    const QString aviso = QStringLiteral("A geração dos boletos foi interrompida. Boletos gravados e não impressos (títulos): ") +
+                          Gravados.join(QStringLiteral(", ")) + QStringLiteral(".");
+    if (ImpressaoBoletoPelaTelaTituloReceber) throw core::Exception(Erro.isEmpty() ? aviso : Erro + QLatin1Char('\n') + aviso);
+    ui::MessageDlg(aviso, ui::mtWarning, ui::mbOK);
 }
 
 void TF_eDocImpressaoBoleto::B_ImpressaoLaserClick(QObject*) {
@@ -361,9 +416,7 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
         for (const QString& b : Boletos)
             if (!b.isEmpty()) arquivos << b;
         const QString mesclado = MesclaPDF(arquivos, QStringLiteral("Merge.pdf"));
-        if (modo == QLatin1String("V") || Imprimir == 0) AbreArquivo(mesclado);
-        else ImprimeArquivo(mesclado);
-        return true;
+        return modo == QLatin1String("V") || Imprimir == 0 ? AbreArquivo(mesclado) : ImprimeArquivo(mesclado);
     } catch (const std::exception&) {
         return false;
     }

@@ -23,6 +23,7 @@
 //                                            the approval kind ('N', 'E') and level of a purchase order.
 #include "server/packages/Packages.h"
 #include "server/packages/ChaveNfe.h"
+#include "platform/core/DocumentoFiscal.h"
 
 #include "platform/core/Format.h"
 #include "platform/core/Variant.h"
@@ -64,21 +65,9 @@ Variant somaItens(CallContext& cc, const char* coluna, const Variant& seq) {
 
 }  // namespace
 
-QChar digitoChaveNfe(const QString& chave43) {
-    int soma = 0, peso = 2;
-    for (qsizetype i = chave43.size() - 1; i >= 0; --i) {
-        soma += chave43[i].digitValue() * peso;
-        peso = peso == 9 ? 2 : peso + 1;
-    }
-    const int r = soma % 11;
-    return QChar(u'0' + (r <= 1 ? 0 : 11 - r));
-}
+QChar digitoChaveNfe(const QString& chave43) { return core::DigitoChaveAcesso(chave43); }
 
-QString chaveComFormaEmissao(const QString& chave, int forma) {
-    if (chave.size() != 44 || digitos(chave) != chave || forma < 1 || forma > 9) return chave;
-    const QString base = chave.left(34) + QString::number(forma) + chave.mid(35, 8);
-    return base + digitoChaveNfe(base);
-}
+QString chaveComFormaEmissao(const QString& chave, int forma) { return core::ChaveComFormaEmissao(chave, forma); }
 
 QString dataHoraNaUf(const QString& dataHora, int codigoUf) {
     // Acre five hours behind UTC; Amazonas, Rondônia, Roraima and both Mato Grosso four; the others three.

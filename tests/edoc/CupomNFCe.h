@@ -13,6 +13,7 @@
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_PDV.h"
 #include "frame/U_Global_Library_Servicos.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Settings.h"
 #include "platform/ui/Bars.h"
 #include "tests/support/frame/LibraryOnDatabase.h"
@@ -56,6 +57,18 @@ protected:
         sql(QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1, edoc_senha = :2 WHERE codigo_empresa = 1"), {fake.port(), kSenhaPDV});
         // The coupons of the server's day (09/03/2026), so that the send refreshes their emission time to it.
         sql(QStringLiteral("UPDATE palun_pdv.cupom SET data_emissao = TO_DATE('09/03/2026 08:00:00', 'DD/MM/YYYY HH24:MI:SS')"));
+        // Their keys with that month, as keys issued on that day (the demo keys them with its own day).
+        QList<QPair<db::Variant, QString>> chaves;
+        {
+            auto st = banco->conn().prepare(QStringLiteral("SELECT id_cupom, chave_acesso FROM palun_pdv.cupom"
+                                                           " WHERE LENGTH(chave_acesso) = 44 AND SUBSTR(chave_acesso, 21, 2) IN ('55', '65')"));
+            st->execute();
+            while (st->fetch()) chaves.append({st->value(0), core::VarToStr(st->value(1))});
+        }
+        for (const auto& [id, chave] : chaves) {
+            const QString base = chave.left(2) + QStringLiteral("2603") + chave.mid(6, 37);
+            sql(QStringLiteral("UPDATE palun_pdv.cupom SET chave_acesso = :1 WHERE id_cupom = :2"), {base + core::DigitoChaveAcesso(base), id});
+        }
         f.reset(ui::CreateForm<TF_eDoc>(nullptr));
         f->setarParametrosEDocNFCe(1, tcDBE, 28001, oePDV);
         fita = std::make_unique<ui::RichLog>(nullptr);

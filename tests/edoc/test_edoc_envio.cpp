@@ -18,7 +18,8 @@ const QString kChave9001 = QStringLiteral("3526121122233300018155001000001635100
 const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381000016388");
 const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404000016402");
 const QString kChave9004 = QStringLiteral("35261211222333000181550010000022761000022764");
-const QString kChave9005 = QStringLiteral("31261255998877000105550010000019551750661386");
+// 9003 sent in normal emission (its EPEC key rebuilt with type 1).
+const QString kChave9003Normal = QStringLiteral("35261211222333000181550010000016401000016408");
 
 class EnvioNFe : public GerenciadorEDoc {
 protected:
@@ -50,12 +51,14 @@ protected:
 
 TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
     sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL, data_autorizacao = NULL"
-                       " WHERE id_nota_fiscal IN (9001, 9002, 9004, 9005)"));
+                       " WHERE id_nota_fiscal IN (9001, 9002, 9003, 9004)"));
+    // The demo's own notes only: 9005 is a supplier's, which no authority takes from us.
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = '") + kChave9003Normal + QStringLiteral("' WHERE id_nota_fiscal = 9003"));
     fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REJEITADA", "539", "Rejeição: Duplicidade de NF-e"));
     fake.resultado(QStringLiteral("nfe"), kChave9004, resultado("REJEITADA", "225", "Rejeição: Falha no Schema XML"));
-    fake.resultado(QStringLiteral("nfe"), kChave9005, resultado("DENEGADA", "302", "Uso Denegado"));
+    fake.resultado(QStringLiteral("nfe"), kChave9003Normal, resultado("DENEGADA", "302", "Uso Denegado"));
     gerencia(9002, [&](TF_eDoc& f) {
-        f.enviarNFeFacade(seleciona(f, {9001, 9002, 9004, 9005}));
+        f.enviarNFeFacade(seleciona(f, {9001, 9002, 9003, 9004}));
         const QString texto = log(f);
         EXPECT_TRUE(texto.contains(QStringLiteral("Montando lote de envio NFe..."))) << texto.toStdString();
         EXPECT_TRUE(texto.contains(QStringLiteral("NFe 1638 adicionado ao lote.")));
@@ -73,12 +76,12 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));  // the description wins over REJEITADA
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9004), QStringLiteral("D"));
     EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9004), QStringLiteral("1"));
-    EXPECT_EQ(valor(QStringLiteral("situacao"), 9005), QStringLiteral("G"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9003), QStringLiteral("G"));
     EXPECT_EQ(fake.descartadas(), QStringList{kChave9004});
     const auto lotes = fake.lotes();
     ASSERT_EQ(lotes.size(), 1);
     EXPECT_EQ(lotes[0].blocos, 4);
-    EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9005, kChave9001, kChave9004, kChave9002}));  // in the selection's order
+    EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9001, kChave9004, kChave9002, kChave9003Normal}));  // in the selection's order
     EXPECT_FALSE(lotes[0].ignorarModo);
     const auto enviados = posts(QStringLiteral("/ManagerAPIWeb/nfe/envia"));
     ASSERT_EQ(enviados.size(), 1u);
@@ -183,7 +186,7 @@ TEST_F(EnvioNFe, AnEpecNoteInProcessingIsDiscardedAndSentOnceMoreAlone) {
 
 TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
     // The note in typing goes out under the key of its new emission type (5), its check digit anew.
-    const QString kChave9002FSDA = QStringLiteral("35261211222333000181559200000016385000016386");
+    const QString kChave9002FSDA = QStringLiteral("35261211222333000181550010000016385000016380");
     fake.resultado(QStringLiteral("nfe"), kChave9002FSDA, resultado("REGISTRADA", "999", "Registrada em contingência"));
     gerencia(9002, [&](TF_eDoc& f) {
         f.comboModo->setItemIndex(1);

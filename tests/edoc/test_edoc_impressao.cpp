@@ -190,6 +190,29 @@ TEST_F(Impressao, ImpressaoEmPDFMesclaOsDownloads) {
     EXPECT_EQ(iniciados.size(), 1);
 }
 
+// A merged PDF the spooler refuses is logged as not printed, never reported as printed.
+TEST_F(Impressao, ImpressaoEmPDFRecusadaPeloSpooler) {
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET imprime_documento_pdf = 1 WHERE codigo_empresa = 1"));
+    romaneio({{6, "A", kChave1}, {7, "A", kChave2}});
+    fake.documento(kChave1, {QString(), QString(), kPdf1});
+    gravador->espera = [this](const core::ProgramRun& pedido) {
+        iniciados << pedido.program + QLatin1Char(' ') + pedido.arguments.join(QLatin1Char(' '));
+        core::ProgramResult r;
+        r.started = r.finished = true;
+        r.exitCode = 1;
+        r.errors = "lp: Error - No default destination.";
+        return r;
+    };
+    gerenciaLista([&](TF_eDoc& f) {
+        screen::click(f.btnImprime);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("Os documentos não foram impressos: a impressora padrão recusou o arquivo.")))
+            << log(f).toStdString();
+    });
+    ASSERT_EQ(iniciados.size(), 1);
+    EXPECT_TRUE(iniciados[0].startsWith(QStringLiteral("lp ")));
+    EXPECT_TRUE(dialogs().allAnswered());
+}
+
 // The CT-e print stops at the first reply with an exception, which reaches the screen's handler.
 TEST_F(Impressao, ImpressaoDoCTeParaNaPrimeiraExcecao) {
     sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte IN (9201, 9202)"));

@@ -6,6 +6,7 @@
 
 #include "edoc/U_eDoc_NFCe_Exportacao.h"
 #include "frame/U_Library.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 
 namespace {
@@ -117,8 +118,11 @@ TEST_F(CupomNFCe, TheOutcomeOfASendFollowsTheEmissionForm) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        fake.esquece();  // each case is the coupon's first send
         sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28001"));
-        fake.resultado(QStringLiteral("nfce"), kChave28001, resultado(c.situacaoManager, "999", "Documento registrado"));
+        sql(QStringLiteral("UPDATE palun_pdv.cupom SET chave_acesso = '") + kChave28001 + QStringLiteral("', tipo_emissao_nfce = 1 WHERE id_cupom = 28001"));
+        // The coupon goes out under the key of the form's type.
+        fake.resultado(QStringLiteral("nfce"), core::ChaveComFormaEmissao(kChave28001, c.codigo), resultado(c.situacaoManager, "999", "Documento registrado"));
         fita->Clear();
         TFormaEmissao fe = forma(c.codigo, c.descricao, "Sem comunicação com a SEFAZ");
         EXPECT_EQ(f->EnviarNFCe(28001, fita.get(), fe, teNFCE), c.enviado);
@@ -162,6 +166,10 @@ TEST_F(CupomNFCe, AnOfflineKeyGoesAgainIgnoringTheModeUnlessSentOffline) {
     TFormaEmissao fe = forma(9, "Contingencia Offline", "Sem comunicação com a SEFAZ");
     f->EnviarNFCe(28001, fita.get(), fe, teNFCE);
     EXPECT_EQ(valor(QStringLiteral("SELECT tipo_emissao_nfce FROM palun_pdv.cupom WHERE id_cupom = 28001")), QStringLiteral("9"));
+    // Its key with it: the type at the 35th place and the check digit anew.
+    EXPECT_EQ(valor(QStringLiteral("SELECT chave_acesso FROM palun_pdv.cupom WHERE id_cupom = 28001")),
+              QStringLiteral("35260311222333000181650010000001019000280015"));
+    EXPECT_EQ(fake.lotes().last().chaves, QStringList{QStringLiteral("35260311222333000181650010000001019000280015")});
 }
 
 TEST_F(CupomNFCe, TheManagersOwnNumberingStopsTheSendBeforeAnythingIsWritten) {

@@ -154,7 +154,8 @@ TEST_F(ReenvioNFCe, ACouponIssuedAsNFeGoesThroughTheNFePaths) {
     for (const auto& r : fake.requests()) consultasNFe += r.path == QLatin1String("/ManagerAPIWeb/nfe/consulta") ? 1 : 0;
     EXPECT_EQ(consultasNFe, 1);
 
-    // Read in the consult's field order, the code is the authority's.
+    // Read in the consult's field order, the code is the authority's (sent as to a manager that never had it).
+    fake.esquece();
     sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 33004"));
     TRetornoManager retorno;
     f->abrirCupomNFCe(33004);

@@ -385,6 +385,43 @@ TEST(Desktop, OpenAndPrintPassTheAbsolutePathAsOneArgument) {
     EXPECT_EQ(chamadas[1].argumentos, QStringList{arquivo});
 }
 
+// A print waits for the spooler's answer and an opening for the desktop's, each with a time-out:
+// a refused, unfinished or unstarted one is a failure.
+TEST(Desktop, PrintAndOpenReportTheProgramsAnswer) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("boletos.pdf"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const struct {
+        const char* caso;
+        bool iniciou, terminou;
+        int saida;
+        bool impresso;
+    } casos[] = {
+        {"na fila", true, true, 0, true},
+        {"sem impressora padrão", true, true, 1, false},
+        {"sem resposta no prazo", true, false, -1, false},
+        {"lp ausente", false, false, -1, false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        testing_support::ProgramasGravados gravador;
+        gravador.espera = [&c](const core::ProgramRun& pedido) {
+            EXPECT_EQ(pedido.wait, core::ProgramWait::Timeout);
+            EXPECT_GT(pedido.timeoutMs, 0);
+            core::ProgramResult r;
+            r.started = c.iniciou;
+            r.finished = c.terminou;
+            r.exitCode = c.saida;
+            return r;
+        };
+        EXPECT_EQ(ImprimeArquivo(arquivo), c.impresso);
+        EXPECT_EQ(AbreArquivo(arquivo), c.impresso);
+        EXPECT_EQ(gravador.linhas(), (QStringList{QStringLiteral("lp ") + arquivo, QStringLiteral("xdg-open ") + arquivo}));
+    }
+}
+
 TEST(Desktop, MergeServerIsAlwaysAvailableAndNothingIsElevated) {
     ScriptedDialogsScope dialogos;  // no message at all
     EXPECT_TRUE(DLLDisponivel(QStringLiteral("PDFSplitMerge.DLL")));

@@ -339,6 +339,37 @@ TEST_F(CodBarModalidade, EachSlipTabChecksItsOwnPaymentCodes) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// HSBC's own slips (modality 30) are checked as its other-bank slips (31): a code with a wrong
+// general digit is refused and cuts nothing.
+TEST_F(CodBarModalidade, HSBCChecksItsOwnSlipsAndOtherBanks) {
+    QString ruim = codigoBarras(QStringLiteral("399"), QStringLiteral("1000"), QStringLiteral("0000012345"),
+                                QStringLiteral("1234567890123456789012345"));
+    ruim[4] = ruim[4] == QLatin1Char('9') ? QLatin1Char('2') : QLatin1Char(ruim[4].toLatin1() + 1);
+    abre();
+    const struct {
+        int item;  // of the HSBC payment-form list
+        const char* modalidade;
+    } casos[] = {{6, "30"}, {7, "31"}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.modalidade);
+        novo([&](F& f) {
+            banco_(f, 399);
+            ASSERT_TRUE(w(f, "TabHSBC")->isVisible());
+            escolhe(f.DBComboBox2, c.item);
+            ASSERT_EQ(campo("MODALIDADE_PAGAMENTO").AsString(), QLatin1String(c.modalidade));
+            dialogs().expect(QStringLiteral("Dígito verificador do Código de Barras não confere!"));
+            substitui(f.edtCodBarHSBC, ruim);
+            EXPECT_TRUE(f.edtCodBarHSBC->hasFocus());
+            EXPECT_TRUE(campo("CAMPO_LIVRE").IsNull());
+            EXPECT_TRUE(campo("CODIGO_BARRA_BOLETO").IsNull());
+            f.edtCodBarHSBC->Clear();
+            sai(f);
+        });
+        EXPECT_TRUE(dialogs().allAnswered());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // Safra, Sofisa and Sicoob refuse a code typed before the supplier bank, whatever the payment code.
 TEST_F(CodBarModalidade, SafraSofisaAndSicoobAskForTheSupplierBankFirst) {
     struct Caso {

@@ -1,6 +1,7 @@
 // The slip object's bar code and typed line: the due factor with its reset, the free field and
-// nosso-número digit of banks 001, 237 and 341, and the refusals of titles that cannot have a slip.
+// nosso-número digit of every bank of the table, and the refusals of titles that cannot have a slip.
 #include "frame/Rotinas.h"
+#include "platform/cobranca/Bancos.h"
 #include "platform/cobranca/CodigoBarra.h"
 #include "platform/cobranca/Titulo.h"
 #include "platform/core/Exceptions.h"
@@ -122,6 +123,172 @@ TEST(BoletoCodigoBarra, CodigoELinhaPorBanco) {
     }
 }
 
+// The bank's printed digit is worked out from its code, a remainder giving 10 or 11 written 0.
+TEST(BoletoCodigoBarra, DigitoDeCadaBanco) {
+    const struct {
+        const char* banco;
+        const char* impresso;
+    } casos[] = {{"001", "001-9"}, {"033", "033-7"}, {"104", "104-0"}, {"224", "224-0"}, {"237", "237-2"},
+                 {"246", "246-1"}, {"341", "341-7"}, {"399", "399-9"}, {"422", "422-7"}, {"453", "453-7"},
+                 {"604", "604-1"}, {"643", "643-2"}, {"707", "707-2"}, {"756", "756-0"}};
+    ASSERT_EQ(BancosBoleto().size(), std::size(casos));
+    for (const auto& c : casos) {
+        EXPECT_NE(BancoBoleto(QString::fromLatin1(c.banco)), nullptr) << c.banco;
+        EXPECT_EQ(CodigoBancoImpresso(QString::fromLatin1(c.banco)), QString::fromLatin1(c.impresso));
+    }
+    EXPECT_EQ(BancoBoleto(QStringLiteral("741")), nullptr);
+    // Banks 107 and 741 issue their slips as Bradesco.
+    EXPECT_EQ(CodigoBancoEmissor(QStringLiteral("741")), QStringLiteral("237"));
+    EXPECT_EQ(CodigoBancoEmissor(QStringLiteral("107")), QStringLiteral("237"));
+    EXPECT_EQ(CodigoBancoEmissor(QStringLiteral("33")), QStringLiteral("33"));
+}
+
+// Every bank of the table: its free field and printed number for the wallets and agreements the
+// accounts use; the 44 digits and the typed line always pass the FEBRABAN checks.
+TEST(BoletoCodigoBarra, CampoLivreDeCadaBanco) {
+    const struct {
+        const char* caso;
+        std::function<void(TgbTitulo&)> conta;
+        const char* campoLivre;
+        const char* nossoNumero;
+    } casos[] = {
+        {"001, convênio de 4",
+         [](TgbTitulo& t) { preenche(t, {"1", "1584", "210169", "18", "1234", "25"}, {}, 0); },
+         "1234000002515840021016918", "12340000025-9"},
+        {"001, convênio de 6",
+         [](TgbTitulo& t) { preenche(t, {"1", "1584", "210169", "18", "123456", "25"}, {}, 0); },
+         "1234560002515840021016918", "12345600025-4"},
+        {"001, convênio de 6 com número de 17 (serviço 21)",
+         [](TgbTitulo& t) { preenche(t, {"1", "1584", "210169", "16", "123456", "1234567"}, {}, 0); },
+         "1234560000000000123456721", "00000000001234567"},
+        {"341, carteira com documento e cliente",
+         [](TgbTitulo& t) {
+             preenche(t, {"341", "0057", "12345", "198", "", "12345678"}, {}, 0);
+             t.Cedente.CodigoCedente = QStringLiteral("000012345");
+         },
+         "1981234567800141011234580", "198/12345678-3"},
+        {"399, CNR com vencimento",
+         [](TgbTitulo& t) {
+             preenche(t, {"399", "1234", "12345", "CNR", "", "239104761"}, {}, 0);
+             t.CobrancaRegistrada = false;
+             t.TipoIdentificadorBoleto = QStringLiteral("4");
+             t.Cedente.CodigoCedente = QStringLiteral("003517304");
+         },
+         "3517304000023910476135462", "239104761940"},
+        {"399, CSB",
+         [](TgbTitulo& t) {
+             preenche(t, {"399", "1234", "12345", "CSB", "", "12345"}, {}, 0);
+             t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("67");
+         },
+         "0000012345512341234567001", "0000012345-5"},
+        // The Santander manual's example: beneficiary 0282033, number 566612457800 with digit 2.
+        {"033",
+         [](TgbTitulo& t) {
+             preenche(t, {"33", "3344", "130001234", "102", "", "566612457800"}, {}, 0);
+             t.Cedente.CodigoCedente = QStringLiteral("0282033");
+         },
+         "9028203356661245780020102", "566612457800 2"},
+        // Caixa's manual: beneficiary 005507 has digit 7.
+        {"104, beneficiário de 6",
+         [](TgbTitulo& t) {
+             preenche(t, {"104", "1234", "5678", "RG", "", "19"}, {}, 0);
+             t.Cedente.CodigoCedente = QStringLiteral("000005507");
+         },
+         "0055077000100040000000190", "14000000000000019-7"},
+        {"104, beneficiário de 7",
+         [](TgbTitulo& t) {
+             preenche(t, {"104", "1234", "5678", "RG", "", "19"}, {}, 0);
+             t.Cedente.CodigoCedente = QStringLiteral("1234567");
+             t.Cedente.Cedente7posicoes = true;
+         },
+         "1234567000100040000000197", "14000000000000019-7"},
+        // Sicoob's manual: cooperative 0001, customer 1-9, number 0000021 has digit 8.
+        {"756",
+         [](TgbTitulo& t) {
+             preenche(t, {"756", "0001", "12345", "1", "", "21"}, {}, 0);
+             t.Cedente.CodigoCedente = QStringLiteral("000000001");
+             t.Cedente.DigitoCodigoCedente = QStringLiteral("9");
+             t.Parcela = QStringLiteral("001");
+         },
+         "1000101000001900000218001", "0000021-8"},
+        {"422",
+         [](TgbTitulo& t) {
+             preenche(t, {"422", "0400", "500012", "02", "", "11"}, {}, 0);
+             t.Cedente.ContaBancaria.DigitoAgencia = QStringLiteral("1");
+             t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("3");
+         },
+         "7040010050001230000001162", "00000011-6"},
+        {"453",
+         [](TgbTitulo& t) {
+             preenche(t, {"453", "0123", "55555", "CS-46", "", "1234"}, {}, 0);
+             t.Cedente.ContaBancaria.TipoContrato = QStringLiteral("12");
+             t.Cedente.ContaBancaria.NumeroContrato = QStringLiteral("3456789");
+             t.Cedente.ContaBancaria.DigitoContrato = QStringLiteral("0");
+         },
+         "1234567890000001234301230", "000001234-3"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        TgbTitulo t;
+        c.conta(t);
+        t.DataVencimento = QDate(2026, 12, 20);
+        t.ValorDocumento = MoedaDe(1520.37);
+        const QString codigo = t.CodigoBarra.Codigo();
+        EXPECT_EQ(codigo.mid(19), QString::fromLatin1(c.campoLivre));
+        EXPECT_EQ(t.CodigoBarra.NossoNumeroImpresso(), QString::fromLatin1(c.nossoNumero));
+        EXPECT_TRUE(ValidaCodigoBarras(codigo)) << codigo.toStdString();
+        EXPECT_TRUE(ValidaLinhaDigitavel(t.CodigoBarra.LinhaDigitavel()));
+        EXPECT_EQ(codigo.left(3), CodigoBancoTitulo(t));
+    }
+    // The banks whose slips carry the account's operation or agreement: agency, wallet, operation, number.
+    for (const char* banco : {"707", "224", "246", "643", "604"}) {
+        SCOPED_TRACE(banco);
+        TgbTitulo t;
+        preenche(t, {banco, "0001", "12345", "121", "1234567", "123"}, QDate(2026, 12, 20), 1520.37);
+        EXPECT_EQ(t.CodigoBarra.Codigo().mid(19), QStringLiteral("0001121123456700000001233"));
+        EXPECT_EQ(t.CodigoBarra.NossoNumeroImpresso(), QStringLiteral("121/0000000123-3"));
+        EXPECT_TRUE(ValidaLinhaDigitavel(t.CodigoBarra.LinhaDigitavel()));
+    }
+}
+
+// Clearing the object between titles leaves nothing of the previous one.
+TEST(BoletoCodigoBarra, LimpaApagaOTituloAnterior) {
+    TgbTitulo t;
+    preenche(t, {"237", "1234", "12345", "19", "", "2"}, QDate(2026, 12, 20), 100.00);
+    t.SacadoAvalista.Nome = QStringLiteral("FRIGOVALE FILIAL");
+    t.SacadoAvalista.NumeroCPFCGC = QStringLiteral("07345612800010");
+    t.EspecieDocumento = edFatura;
+    t.Instrucoes << QStringLiteral("PROTESTAR");
+    t.Cedente.EnderecoCedente = QStringLiteral("RUA A");
+    t.Limpa();
+    EXPECT_TRUE(t.SacadoAvalista.Nome.isEmpty());
+    EXPECT_TRUE(t.SacadoAvalista.NumeroCPFCGC.isEmpty());
+    EXPECT_EQ(t.EspecieDocumento, edDuplicataMercantil);
+    EXPECT_TRUE(t.Instrucoes.isEmpty());
+    EXPECT_TRUE(t.Cedente.EnderecoCedente.isEmpty());
+    EXPECT_TRUE(t.Cedente.ContaBancaria.Banco.Codigo.isEmpty());
+    EXPECT_TRUE(t.ValorDocumento.isZero());
+}
+
+// The instructions wrap into the box's lines: a long bank text keeps every word, a blank entry is
+// a blank line, and the box holds at most ten lines.
+TEST(BoletoCodigoBarra, InstrucoesQuebradasNasLinhasDaCaixa) {
+    screen::ensureApplication();
+    TgbTitulo t;
+    const QString longo = QStringLiteral(
+        "Após o vencimento cobrar multa de R$ 30,48 e mora de R$ 0,51 ao dia. Sujeito a protesto após 5 dias do "
+        "vencimento. Não receber após 30 dias do vencimento. Pagamento por ordem de pagamento não quita o boleto.");
+    t.Instrucoes = {QStringLiteral("  "), longo};
+    const QStringList linhas = t.InstrucoesImpressas();
+    ASSERT_GE(linhas.size(), 3);
+    EXPECT_TRUE(linhas.first().isEmpty());
+    EXPECT_EQ(linhas.mid(1).join(QLatin1Char(' ')), longo);
+    for (const QString& l : linhas) EXPECT_LE(l.size(), 110) << l.toStdString();
+    t.Instrucoes.clear();
+    for (int i = 0; i < 14; ++i) t.Instrucoes << QStringLiteral("Linha %1").arg(i);
+    EXPECT_EQ(t.InstrucoesImpressas().size(), 10);
+}
+
 TEST(BoletoCodigoBarra, LinhaFormatadaEmCincoCampos) {
     TgbTitulo t;
     preenche(t, {"341", "0057", "12345", "110", "", "12345678"}, QDate(2025, 2, 22), 2603.5);
@@ -171,11 +338,24 @@ TEST(BoletoCodigoBarra, Recusas) {
          QStringLiteral("Nosso número inválido para o banco 237: 12A")},
         {"nosso número longo", [](TgbTitulo& t) { t.NossoNumero = QStringLiteral("123456789012"); },
          QStringLiteral("Nosso número inválido para o banco 237: 123456789012")},
-        {"BB sem convênio de 7", [](TgbTitulo& t) {
+        {"BB com convênio de 5", [](TgbTitulo& t) {
              t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("001");
-             t.Cedente.CodigoConvenio = QStringLiteral("123456");
+             t.Cedente.CodigoConvenio = QStringLiteral("12345");
          },
-         QStringLiteral("Nosso número inválido para o banco 001: 2")},
+         QStringLiteral("Convênio do Banco do Brasil deve ter 4, 6 ou 7 dígitos: 12345")},
+        {"BB, convênio de 4 e sequência de 8", [](TgbTitulo& t) {
+             t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("001");
+             t.Cedente.CodigoConvenio = QStringLiteral("1234");
+             t.NossoNumero = QStringLiteral("12345678");
+         },
+         QStringLiteral("Nosso número inválido para o banco 001: 12345678")},
+        {"Sicoob com carteira de 2", [](TgbTitulo& t) {
+             t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("756");
+             t.Carteira = QStringLiteral("10");
+         },
+         QStringLiteral("Agência, conta ou carteira inválida para o banco 756.")},
+        {"Rural sem contrato", [](TgbTitulo& t) { t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("453"); },
+         QStringLiteral("Agência, conta ou carteira inválida para o banco 453.")},
         {"conta longa", [](TgbTitulo& t) { t.Cedente.ContaBancaria.NumeroConta = QStringLiteral("12345678"); },
          QStringLiteral("Agência, conta ou carteira inválida para o banco 237.")},
     };
@@ -230,8 +410,46 @@ TEST(BoletoPDF, UmaPaginaComLinhaQueValida) {
         EXPECT_TRUE(ValidaLinhaDigitavel(lida)) << lida.toStdString();
     }
     // An unsupported bank gets its message and no file.
-    t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("104");
-    const QString arquivo = dir.filePath(QStringLiteral("boleto_104.pdf"));
-    EXPECT_EQ(mensagemDe([&] { t.GerarPDF(arquivo); }), QStringLiteral("Banco 104 não suportado pelo gerador de boletos."));
+    t.Cedente.ContaBancaria.Banco.Codigo = QStringLiteral("998");
+    const QString arquivo = dir.filePath(QStringLiteral("boleto_998.pdf"));
+    EXPECT_EQ(mensagemDe([&] { t.GerarPDF(arquivo); }), QStringLiteral("Banco 998 não suportado pelo gerador de boletos."));
     EXPECT_FALSE(QFile::exists(arquivo));
+}
+
+// What a bank's slip shows: the bank's name and digit, the whole place of payment, the beneficiary's
+// CNPJ and address, the payer's CNPJ or CPF formatted, and every word of a long instruction text.
+TEST(BoletoPDF, MostraBancoBeneficiarioEPagador) {
+    screen::ensureApplication();
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const struct {
+        TTipoInscricao tipo;
+        const char* numero;
+        const char* impresso;
+    } pagadores[] = {{tiPessoaJuridica, "073456128000104", "CNPJ: 73.456.128/0001-04"},
+                     {tiPessoaFisica, "12345678909", "CPF: 123.456.789-09"}};
+    for (const auto& p : pagadores) {
+        SCOPED_TRACE(p.impresso);
+        TgbTitulo t;
+        preenche(t, {"237", "1234", "12345", "09", "", "777"}, QDate(2026, 12, 28), 1234.56);
+        t.Cedente.Nome = QStringLiteral("FRIGOVALE ALIMENTOS LTDA");
+        t.Cedente.NumeroCPFCGC = QStringLiteral("011222333000181");
+        t.Cedente.EnderecoCedente = QStringLiteral("RUA DOS FRIGORIFICOS, 100 - CENTRO - CHAPECO - SC - CEP: 89800000");
+        t.Sacado.Nome = QStringLiteral("EMPORIO CENTRAL LTDA");
+        t.Sacado.TipoInscricao = p.tipo;
+        t.Sacado.NumeroCPFCGC = QString::fromLatin1(p.numero);
+        t.LocalPagamento = QStringLiteral("PAGÁVEL PREFERENCIALMENTE NA REDE BRADESCO OU BRADESCO EXPRESSO, ATÉ O VENCIMENTO");
+        t.Instrucoes = {QStringLiteral("  "),
+                        QStringLiteral("Após o vencimento cobrar multa de R$ 24,69 e mora de R$ 0,41 ao dia. Sujeito a "
+                                       "protesto após 5 dias do vencimento. Não receber após 30 dias do vencimento.")};
+        const QString arquivo = dir.filePath(QStringLiteral("boleto.pdf"));
+        t.GerarPDF(arquivo);
+        const QString texto = pdftotext(arquivo).simplified();
+        EXPECT_TRUE(texto.contains(QStringLiteral("Bradesco 237-2"))) << texto.toStdString();
+        EXPECT_TRUE(texto.contains(QStringLiteral("EXPRESSO, ATÉ O VENCIMENTO")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("FRIGOVALE ALIMENTOS LTDA - CNPJ: 11.222.333/0001-81")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("CHAPECO - SC - CEP: 89800000")));
+        EXPECT_TRUE(texto.contains(QStringLiteral("EMPORIO CENTRAL LTDA - ") + QString::fromLatin1(p.impresso)));
+        EXPECT_TRUE(texto.contains(QStringLiteral("30 dias do vencimento.")));  // the text's last words
+    }
 }

@@ -44,6 +44,26 @@ TEST_F(BoletoFormulario, PreencheBradescoComLinhaValida) {
     EXPECT_EQ(r.LinhasInstrucao.size(), 8);
 }
 
+// One slip object serves the run: the next title's slip shows nothing of the previous one's
+// guarantor or document kind, and carries the company's address and CNPJ as the beneficiary's.
+TEST_F(BoletoFormulario, NadaDoTituloAnterior) {
+    abre({{"IMPRIME_SACADOR_AVALISTA", "1"}, {"SACADOR_AVALISTA", "'FRIGOVALE FILIAL'"},
+          {"SACADOR_AVALISTA_CNPJ", "'11222333000181'"}, {"ESPECIE_BOLETO", "'DMI'"}});
+    form->preencheBoleto(0);
+    const auto& b = form->gbBoleto;
+    EXPECT_EQ(b.SacadoAvalista.Nome, QStringLiteral("FRIGOVALE FILIAL"));
+    EXPECT_EQ(b.EspecieDocumento, cobranca::edDuplicataMercantialIndicacao);
+    abre({{"ESPECIE_BOLETO", "'XX'"}});
+    form->preencheBoleto(0);
+    EXPECT_TRUE(b.SacadoAvalista.Nome.isEmpty());
+    EXPECT_TRUE(b.SacadoAvalista.NumeroCPFCGC.isEmpty());
+    EXPECT_EQ(b.EspecieDocumento, cobranca::edDuplicataMercantil);
+    const QString rua = form->Q_DadosCedente.FieldByName(QStringLiteral("ENDERECO")).AsString();
+    ASSERT_FALSE(rua.isEmpty());
+    EXPECT_EQ(b.Cedente.Endereco.Rua, rua);
+    EXPECT_EQ(b.Cedente.NumeroCPFCGC, FormataDigitos15(form->Q_DadosCedente.FieldByName(QStringLiteral("CGC")).AsString()));
+}
+
 // The filled slip drawn to PDF: its text carries the payer, the instruction lines and the typed line.
 TEST_F(BoletoFormulario, PdfDoBoletoPreenchido) {
     observacao(QStringLiteral("Após <dias protesto> dias, protestar. Multa de R$ <valor multa>."));
@@ -90,9 +110,8 @@ TEST_F(BoletoFormulario, ConteudoPorBanco) {
          "399",
          "Rua das Palmeiras,100 - Centro - Assis - SP - CEP: 19800000",
          nullptr,
-         "Banco 399 não suportado pelo gerador de boletos."},
-        {"399 registrada", {{"CODIGO_BANCO", "399"}}, "", "CSB", "399", nullptr, nullptr,
-         "Banco 399 não suportado pelo gerador de boletos."},
+         nullptr},
+        {"399 registrada", {{"CODIGO_BANCO", "399"}}, "", "CSB", "399", nullptr, nullptr, nullptr},
         {"METODO_B acima de 300", {}, "METODO_B", "09", "237", nullptr, "PROTESTAR APOS 05 DIAS CORRIDOS DO VENCIMENTO", nullptr},
         {"METODO_B em 300", {{"VALOR", "300"}}, "METODO_B", "09", "237", nullptr, "PROTESTAR APOS 20 DIAS CORRIDOS DO VENCIMENTO",
          nullptr},

@@ -261,10 +261,12 @@ TEST_F(GeracaoBoletos, ContasCobreBemX) {
     ASSERT_EQ(ContaGravada::impressoes.size(), 2u);
     EXPECT_EQ(ContaGravada::impressoes[0].DocumentosCobranca[0].PercentualJurosDiaAtraso.value_or(-1), 0.05);
 
-    // Without the component the run stops at the first such title with its message.
+    // Without the component the run stops at the first such title with its message, after saying
+    // which slips it stored and did not print.
     TearDown();
     SetUp();
     sql(QStringLiteral("UPDATE palun_fin.conta_corrente SET utiliza_cobrebemx = 1 WHERE sequencial_conta_corrente = 2"));
+    dialogs().expect(QStringLiteral("A geração dos boletos foi interrompida. Boletos gravados e não impressos (títulos): 9001, 9002."));
     try {
         form->GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, false, false);
         ADD_FAILURE() << "sem exceção";
@@ -364,14 +366,24 @@ TEST_F(GeracaoBoletos, Recusas) {
         const char* caso;
         const char* preparo;
         const char* mensagem;
+        const char* aviso = nullptr;  // the stopped run's list of slips stored and not printed
     } casos[] = {
         {"seleção vazia", "DELETE FROM palun.clausula_in WHERE chave = 9", "Não há boletos a serem impressos!"},
         {"título não aprovado", "UPDATE palun_fin.titulo_receber SET situacao_aprovacao = 'P' WHERE sequencial_titulo_receber = 9002",
-         "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!"},
+         "Atenção! Não é permitido gerar Boleto de Títulos a Receber originados de Notas de Saída não autorizada!",
+         "A geração dos boletos foi interrompida. Boletos gravados e não impressos (títulos): 9001."},
         {"título seguinte sem banco", "UPDATE palun_fin.titulo_receber SET codigo_banco = NULL WHERE sequencial_titulo_receber = 9003",
          "O título referente a nota 4502 não esta relacionado a nenhum banco!"},
         {"banco sem conta", "UPDATE palun_fin.banco SET sequencial_conta_cobranca = NULL WHERE codigo_banco = 237",
          "Não existe Conta Corrente cadastrada no título e nenhuma conta default neste banco!"},
+        // What can be known before numbering is checked for every title: none takes a number.
+        {"título seguinte sem vencimento", "UPDATE palun_fin.titulo_receber SET data_vencimento = NULL WHERE sequencial_titulo_receber = 9003",
+         "Atenção! O título referente a nota 4502 não pode ter boleto: não tem data de vencimento. Nenhum boleto foi gerado."},
+        {"título seguinte de valor zero", "UPDATE palun_fin.titulo_receber SET valor = 0 WHERE sequencial_titulo_receber = 9004",
+         "Atenção! O título referente a nota 4502 não pode ter boleto: o valor deve ser maior que zero. Nenhum boleto foi gerado."},
+        {"vencimento fora da faixa", "UPDATE palun_fin.titulo_receber SET data_vencimento = TO_DATE('10/01/2000', 'DD/MM/YYYY') WHERE sequencial_titulo_receber = 9002",
+         "Atenção! O título referente a nota 4501 não pode ter boleto: o vencimento 10/01/2000 está fora da faixa do boleto. Nenhum "
+         "boleto foi gerado."},
     };
     int caso = 0;
     for (const auto& c : casos) {
@@ -381,12 +393,15 @@ TEST_F(GeracaoBoletos, Recusas) {
             SetUp();
         }
         sql(QString::fromUtf8(c.preparo));
+        const QString antes = valor(QStringLiteral("SELECT COUNT(numero_titulo_banco) FROM palun_fin.titulo_receber")).toString();
         dialogs().expect(QString::fromUtf8(c.mensagem));
+        if (c.aviso) dialogs().expect(QString::fromUtf8(c.aviso));
         EXPECT_THROW(form->GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false), core::EAbort);
         EXPECT_TRUE(dialogs().allAnswered());
         // The bank and account checks run before the first title is generated.
         if (std::string(c.caso) != "título não aprovado") {
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber_boleto")), 0);
+            EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(numero_titulo_banco) FROM palun_fin.titulo_receber")).toString(), antes);
         }
         EXPECT_TRUE(chamadas.empty());
     }
@@ -433,6 +448,27 @@ TEST_F(GeracaoBoletos, CarregaNomeArmazenadoNaPastaPrivada) {
     EXPECT_EQ(form->carregarBoleto(9004), QString());
     EXPECT_FALSE(form->ExisteBoletoGerado(9004));
     EXPECT_TRUE(form->ExisteBoletoGerado(9001));
+}
+
+// A print the spooler refuses ("No default destination") is a failed run, not a finished one.
+TEST_F(GeracaoBoletos, ImpressaoRecusadaPeloSpoolerEhFalha) {
+    for (const int saida : {0, 1}) {
+        SCOPED_TRACE(saida);
+        sql(QStringLiteral("DELETE FROM palun_fin.titulo_receber_boleto"));
+        gravador->espera = [this, saida](const core::ProgramRun& pedido) {
+            chamadas.push_back({pedido.program, pedido.arguments});
+            EXPECT_NE(pedido.wait, core::ProgramWait::Detached);
+            core::ProgramResult r;
+            r.started = r.finished = true;
+            r.exitCode = saida;
+            if (saida) r.errors = "lp: Error - No default destination.";
+            return r;
+        };
+        form->GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false);
+        EXPECT_EQ(form->ResultadoGeracao, saida == 0);
+        EXPECT_EQ(paginasMescladas(QStringLiteral("lp")), 4);
+        chamadas.clear();
+    }
 }
 
 }  // namespace

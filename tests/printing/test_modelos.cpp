@@ -88,7 +88,16 @@ protected:
             iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
             return true;
         });
-        gravador->esperaNoSistema();  // LibreOffice, lp and lpstat: the stand-ins each case puts first on PATH
+        // LibreOffice, lp and lpstat: the stand-ins each case puts first on PATH; the desktop's
+        // opener is recorded and never started.
+        gravador->espera = [this](const core::ProgramRun& pedido) {
+            if (pedido.program != QLatin1String("xdg-open")) return core::systemLauncher().run(pedido);
+            iniciados << pedido.program + QLatin1Char(' ') + pedido.arguments.join(QLatin1Char(' '));
+            core::ProgramResult r;
+            r.started = r.finished = true;
+            r.exitCode = 0;
+            return r;
+        };
         form.reset(ui::CreateForm<TF_ImprimeDocumento>());
         screen::show(*form);
     }

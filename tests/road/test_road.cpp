@@ -1316,7 +1316,7 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
     EXPECT_EQ(cupom("situacao", 33004), QStringLiteral("A")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Autorizado o uso da NFe")));
     ASSERT_EQ(abertos.size(), 1);
-    EXPECT_TRUE(abertos.first().startsWith(QLatin1String("xdg-open ")) && abertos.first().endsWith(QStringLiteral("35260311222333000181550010000002041000330046.pdf")))
+    EXPECT_TRUE(abertos.first().startsWith(QLatin1String("xdg-open ")) && abertos.first().endsWith(cupom("chave_acesso", 33004) + QStringLiteral(".pdf")))
         << abertos.first().toStdString();
     screen::click(pdv->btnFechar);
     EXPECT_FALSE(servicos.lido().contains(servicos.senha)) << "the fake printed the password";

@@ -1,7 +1,7 @@
 #pragma once
 // The process's program launcher while an object of this class lives: it records every run and
 // starts nothing. Detached runs answer `inicia` (started when it is not set); runs that wait
-// answer `espera` (started, ended, exit code 0 when it is not set).
+// answer `espera`, or when it is not set `inicia` (started, ended and exit code 0 when it answers true).
 #include "platform/core/Programs.h"
 
 #include <QList>
@@ -29,8 +29,8 @@ public:
             return r;
         }
         if (espera) return espera(pedido);
-        r.started = r.finished = true;
-        r.exitCode = 0;
+        r.started = r.finished = inicia ? inicia(pedido.program, pedido.arguments) : true;
+        r.exitCode = r.started ? 0 : -1;
         return r;
     }
 
