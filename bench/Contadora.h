@@ -40,6 +40,7 @@ public:
     QString driverName() const override { return c_.driverName(); }
     QString location() const override { return c_.location(); }
     std::unique_ptr<db::Connection> openSibling(const QString& u, const QString& p) override { return c_.openSibling(u, p); }
+    db::RoundTrips roundTrips() const override { return c_.roundTrips(); }
 
     long long preparadas = 0, executadas = 0, confirmacoes = 0;
     std::function<void()> aoConfirmar;  // after each commit

@@ -137,6 +137,20 @@ struct RoadServer : PgBenchDatabase {
     }
 };
 
+// The first workstation's round trips: its start and invoice list, its first invoice, and the
+// mean of the later ones (none on the embedded engine).
+void countTrips(benchmark::State& state, const testing_support::RoadRun& run) {
+    if (run.trips.isEmpty() || run.trips.first().size() < 3) return;
+    const auto& t = run.trips.first();
+    state.counters["start_list_trips"] = double(t[0].first);
+    state.counters["start_list_wait_ms"] = t[0].second;
+    state.counters["first_invoice_trips"] = double(t[1].first - t[0].first);
+    state.counters["first_invoice_wait_ms"] = t[1].second - t[0].second;
+    const qsizetype later = t.size() - 2;
+    state.counters["later_invoice_trips"] = double(t.last().first - t[1].first) / double(later);
+    state.counters["later_invoice_wait_ms"] = (t.last().second - t[1].second) / double(later);
+}
+
 // Each run types documents of its own: 10 per workstation from a new first number.
 void road(benchmark::State& state, const QString& server) {
     const int count = static_cast<int>(state.range(0));
@@ -150,6 +164,7 @@ void road(benchmark::State& state, const QString& server) {
             break;
         }
         state.SetIterationTime(double(run.walkMs) / 1000.0);
+        countTrips(state, run);
     }
     state.counters["invoices/s"] =
         benchmark::Counter(double(state.iterations() * count * kRoadInvoicesEach), benchmark::Counter::kIsRate);

@@ -23,6 +23,7 @@
 
 #include "AcaoGravada.h"
 #include "Contadora.h"
+#include "IdasEVoltas.h"
 #include "MainBiblioteca.h"
 #include "PgDemoDatabase.h"
 
@@ -211,6 +212,7 @@ BENCHMARK(BM_LeituraDaBinding990Itens)->Unit(benchmark::kMillisecond);
 template <class Form>
 void gravaMedindo(benchmark::State& state, db::Connection& conn, Form& f, int itensEsperados, Contadora& conta) {
     const long long comandos = conta.executadas, confirmacoes = conta.confirmacoes;
+    const IdasEVoltas idas(conta);
     state.ResumeTiming();
     try {
         f.B_GravaClick(nullptr);
@@ -219,6 +221,7 @@ void gravaMedindo(benchmark::State& state, db::Connection& conn, Form& f, int it
         return;
     }
     state.PauseTiming();
+    idas.conta(state);
     state.counters["statements"] = static_cast<double>(conta.executadas - comandos);
     state.counters["commits"] = static_cast<double>(conta.confirmacoes - confirmacoes);
     const QString itens = db::selectValue(conn, QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = "

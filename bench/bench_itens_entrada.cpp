@@ -12,6 +12,7 @@
 
 #include "AcaoGravada.h"
 #include "DemoDatabase.h"
+#include "IdasEVoltas.h"
 #include "PgDemoDatabase.h"
 #include "RawStatement.h"
 
@@ -117,18 +118,15 @@ BENCHMARK(BM_AbreItens500Primeiras50Raw)->Unit(benchmark::kMillisecond);
 class Recalculo {
 public:
     // With `digitada`, the save of a typed invoice: also each item's unit value net of its share
-    // of the header discount (PALUN_MAT.CALCULA_VALOR_UNITARIO), as the detail's save writes it.
+    // of the header discount (PALUN_MAT.CALCULA_VALOR_UNITARIO, one statement), as the detail's save writes it.
     explicit Recalculo(const QString& banco = QStringLiteral("Data_Base"), int nota = kNota200, bool digitada = false)
         : nota_(nota), digitada_(digitada) {
-        for (db::Query* q : {&itens, &bloco, &distribuicao, &regenera, &unitarios, &unitario}) q->setDatabaseName(banco);
+        for (db::Query* q : {&itens, &bloco, &distribuicao, &regenera, &unitarios}) q->setDatabaseName(banco);
         itens.SQL().setText(QStringLiteral("SELECT sequencial_item_entrada, valor_mercadoria FROM palun_mat.item_entrada "
                                            "WHERE sequencial_nota_entrada = :nota"));
         unitarios.SQL().setText(QStringLiteral(
-            "SELECT I.SEQUENCIAL_ITEM_ENTRADA, PALUN_MAT.CALCULA_VALOR_UNITARIO(I.SEQUENCIAL_NOTA_ENTRADA,I.CODIGO_MATERIAL,:DESCONTO_NOTA, "
-            ":TOTAL_PRODUTOS) / DECODE(NVL(I.QUANTIDADE_UND,0),0,1,I.QUANTIDADE_UND) VALOR_UNITARIO_CORRIGIDO FROM PALUN_MAT.ITEM_ENTRADA I "
-            "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA"));
-        unitario.SQL().setText(QStringLiteral(" UPDATE PALUN_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n"
-                                              "  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "));
+            "UPDATE PALUN_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = PALUN_MAT.CALCULA_VALOR_UNITARIO(SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, "
+            ":DESCONTO_NOTA, :TOTAL_PRODUTOS) / DECODE(NVL(QUANTIDADE_UND,0),0,1,QUANTIDADE_UND) WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"));
         bloco.SQL().setText(QStringLiteral("BEGIN UPDATE palun_mat.item_entrada SET despesas_acessorias = :despesas, acrescimo_nota = "
                                            ":despesas, desconto_nota = :desconto, base_calculo_icms = :base, valor_icms_nfe = :valor, "
                                            "tributacao_alterada_manual = 0 WHERE sequencial_item_entrada = :item; END;"));
@@ -158,16 +156,10 @@ public:
         regenera.ParamByName(QStringLiteral("nota")).setAsFloat(nota_);
         regenera.ExecSQL();
         if (digitada_) {
-            unitarios.Close();
             unitarios.ParamByName(QStringLiteral("DESCONTO_NOTA")).setAsFloat(10);
             unitarios.ParamByName(QStringLiteral("TOTAL_PRODUTOS")).setAsFloat(10000);
             unitarios.ParamByName(QStringLiteral("NOTA")).setAsFloat(nota_);
-            unitarios.Open();
-            for (; !unitarios.Eof(); unitarios.Next()) {
-                unitario.ParamByName(QStringLiteral("VALOR_UNITARIO")).setValue(unitarios.Fields(1).Value());
-                unitario.ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).setValue(unitarios.Fields(0).Value());
-                unitario.ExecSQL();
-            }
+            unitarios.ExecSQL();
         }
         base.Commit();
     }
@@ -175,7 +167,7 @@ public:
 private:
     int nota_;
     bool digitada_;
-    db::Query itens, bloco, distribuicao, regenera, unitarios, unitario;
+    db::Query itens, bloco, distribuicao, regenera, unitarios;
 };
 
 void BM_Recalcula200Itens(benchmark::State& state) {
@@ -198,6 +190,7 @@ void BM_GravaDigitada300ItensPostgreSQL(benchmark::State& state) {
     if (!f.conn) return state.SkipWithError("sem cluster PostgreSQL (PALUN_PG_CLUSTER)");
     Recalculo grava(QStringLiteral("Data_Base_PG"), kNota300, true);
     for (auto _ : state) {
+        const IdasEVoltas idas(*f.conn);
         try {
             grava(*f.base);
         } catch (const std::exception& e) {
@@ -205,6 +198,7 @@ void BM_GravaDigitada300ItensPostgreSQL(benchmark::State& state) {
             return state.SkipWithError(e.what());
         }
         state.PauseTiming();
+        idas.conta(state);
         f.vacuum({QStringLiteral("palun_mat.\"ITEM_ENTRADA\""), QStringLiteral("palun_mat.\"TRIBUTACAO_ENTRADA\""),
                   QStringLiteral("palun_mat.\"OBJETO_CUSTO_ITEM_ENTRADA\"")});
         state.ResumeTiming();

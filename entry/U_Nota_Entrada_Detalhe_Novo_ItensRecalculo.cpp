@@ -155,20 +155,15 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialN
                                         " WHERE o.id_objeto_custo_item_entrada = :id_objeto_custo_item_entrada; \nEND; "),
                          {{QStringLiteral("diferenca"), Numero(o->Fields(0))}, {QStringLiteral("id_objeto_custo_item_entrada"), o->Fields(1).Value()}});
     }
-    if (Numero(campo(QStringLiteral("DESCONTOS"))) > 0) {
-        auto itens = consultas::Abre(QStringLiteral("SELECT I.SEQUENCIAL_ITEM_ENTRADA, PALUN_MAT.CALCULA_VALOR_UNITARIO(I.SEQUENCIAL_NOTA_ENTRADA,"
-                                            "I.CODIGO_MATERIAL,:DESCONTO_NOTA, :TOTAL_PRODUTOS) / DECODE(NVL(I.QUANTIDADE_UND,0),0,1,"
-                                            "I.QUANTIDADE_UND) VALOR_UNITARIO_CORRIGIDO FROM PALUN_MAT.ITEM_ENTRADA I "
-                                            "WHERE I.SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
-                             {{QStringLiteral("DESCONTO_NOTA"), campo(QStringLiteral("DESCONTOS")).Value()},
-                              {QStringLiteral("TOTAL_PRODUTOS"), campo(QStringLiteral("TOTAL_PRODUTOS")).Value()},
-                              {QStringLiteral("NOTA"), SequencialNotaEntrada}});
-        for (; !itens->Eof(); itens->Next())
-            consultas::Executa(QStringLiteral(" UPDATE PALUN_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n"
-                                        "  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "),
-                         {{QStringLiteral("VALOR_UNITARIO"), itens->Fields(1).Value()},
-                          {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), itens->Fields(0).Value()}});
-    }
+    // Each item's unit value net of its share of the header discount, in one statement: the
+    // value is computed from the goods values and expenses, which it does not change.
+    if (Numero(campo(QStringLiteral("DESCONTOS"))) > 0)
+        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = PALUN_MAT.CALCULA_VALOR_UNITARIO("
+                                          "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, :DESCONTO_NOTA, :TOTAL_PRODUTOS) / "
+                                          "DECODE(NVL(QUANTIDADE_UND,0),0,1,QUANTIDADE_UND) WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
+                           {{QStringLiteral("DESCONTO_NOTA"), campo(QStringLiteral("DESCONTOS")).Value()},
+                            {QStringLiteral("TOTAL_PRODUTOS"), campo(QStringLiteral("TOTAL_PRODUTOS")).Value()},
+                            {QStringLiteral("NOTA"), SequencialNotaEntrada}});
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {

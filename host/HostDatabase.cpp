@@ -160,10 +160,16 @@ QString configuredServerAddress() {
     if (name.isEmpty())
         throw std::runtime_error(
             QStringLiteral("A configuração Database/Name (o banco de dados no servidor %1) está vazia.").arg(server).toStdString());
-    // host, host:port, [v6 address]:port or a socket folder.
+    // host, host:port, [v6 address]:port, or a socket folder: alone (libpq's default port), with
+    // ":port" after it, or as libpq names the socket of a port (folder/.s.PGSQL.port).
     static const QRegularExpression hostPort(QStringLiteral("^(?:\\[([^\\]]+)\\]|([^:\\[\\]]+))(?::(\\d{1,5}))?$"));
+    static const QRegularExpression socket(QStringLiteral("^(/.*?)(?:/\\.s\\.PGSQL\\.(\\d{1,5})|:(\\d{1,5}))?$"));
     QString host = server, port;
-    if (!server.startsWith(QLatin1Char('/'))) {
+    if (server.startsWith(QLatin1Char('/'))) {
+        const auto m = socket.match(server);
+        host = m.captured(1).isEmpty() ? QStringLiteral("/") : m.captured(1);
+        port = m.captured(2).isEmpty() ? m.captured(3) : m.captured(2);
+    } else {
         const auto m = hostPort.match(server);
         if (!m.hasMatch())
             throw std::runtime_error(QStringLiteral("Servidor inválido na configuração Database/Server: %1").arg(server).toStdString());

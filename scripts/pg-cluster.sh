@@ -2,7 +2,8 @@
 # A throwaway PostgreSQL cluster for the tests.
 #   pg-cluster.sh start DIR   creates and starts it; DIR/address then holds the libpq address
 #                             (a Unix socket in a private temporary folder, no TCP port) and
-#                             DIR/password the administrator's password (mode 0600)
+#                             DIR/password the administrator's password (mode 0600) and
+#                             DIR/role-prefix the prefix of the logins and roles the tests make
 #   pg-cluster.sh stop DIR    stops it and removes its files
 # Run as root it runs the server as an unprivileged user of its own (palun-pg). The server
 # runs with fsync off: its data is lost with the machine, which is all a test needs.
@@ -24,7 +25,24 @@ as_server() {
   if [ "$(id -u)" -eq 0 ]; then runuser -u "$PG_USER" -- "$@"; else "$@"; fi
 }
 
+# The tests' databases and the logins and roles of the prefix go first: on a server that is not
+# this script's own they would stay behind.
+drop_own() {
+  [ -f "$dir/address" ] && [ -f "$dir/password" ] && [ -f "$dir/role-prefix" ] || return 0
+  local prefix
+  prefix=$(cat "$dir/role-prefix")
+  [[ "$prefix" =~ ^[a-z0-9_]+_$ ]] || return 0
+  PGPASSWORD=$(cat "$dir/password") psql -q -X "$(cat "$dir/address")" -v prefix="$prefix" >/dev/null 2>&1 <<'SQL' || true
+SELECT format('DROP DATABASE IF EXISTS %I WITH (FORCE)', datname) FROM pg_database
+ WHERE datname LIKE 'palun\_t\_%' OR datname LIKE 'palun\_tpl\_%' OR datname LIKE 'palun\_b\_%' \gexec
+SELECT format('DROP ROLE IF EXISTS %I', rolname) FROM pg_roles
+ WHERE starts_with(rolname, :'prefix') ORDER BY rolname DESC \gexec
+SQL
+}
+
 stop() {
+  drop_own
+  rm -f "$dir/role-prefix"
   [ -f "$dir/root" ] || return 0
   local root
   root=$(cat "$dir/root")
@@ -83,6 +101,7 @@ EOF
     PGPASSWORD=$password "$BIN/psql" -q -X -v ON_ERROR_STOP=1 "postgresql:///template1?host=$root/socket&user=$ADMIN" \
       -c 'CREATE EXTENSION IF NOT EXISTS orafce' >/dev/null
   fi
+  echo "palun_t$(head -c 4 /dev/urandom | od -An -tx1 | tr -d ' \n')_" >"$dir/role-prefix"
   echo "$address" >"$dir/address"
   trap - ERR
 }

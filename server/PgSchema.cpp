@@ -99,7 +99,8 @@ QString quotedIdentifier(const QString& name) {
 }
 QString quotedText(const QString& text) { return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) + QLatin1Char('\''); }
 
-const QString kUsersRole = QStringLiteral("palun_usuarios");
+// The role holding the rights on the system's schemas.
+QString usersRole() { return db::postgres::serverRoleName(QStringLiteral("palun_usuarios")); }
 
 }  // namespace
 
@@ -109,31 +110,31 @@ void grantRights(db::postgres::PostgresConnection& c) {
     st->execute();
     while (st->fetch()) schemas << st->value(0).toString();
     // Roles are the cluster's: another database's set-up may be making it at the same moment.
-    QString sql = c.rawValue(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = '%1'").arg(kUsersRole).toStdString()).isEmpty()
+    QString sql = c.rawValue(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = '%1'").arg(usersRole()).toStdString()).isEmpty()
                       ? QStringLiteral("DO $$BEGIN CREATE ROLE %1 NOLOGIN; EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$;")
-                            .arg(kUsersRole)
+                            .arg(usersRole())
                       : QString();
     for (const QString& schema : schemas) {
         const QString n = quotedIdentifier(schema);
         sql += QStringLiteral("GRANT USAGE ON SCHEMA %1 TO %2; GRANT ALL ON ALL TABLES IN SCHEMA %1 TO %2;"
                               "GRANT ALL ON ALL SEQUENCES IN SCHEMA %1 TO %2; GRANT EXECUTE ON ALL FUNCTIONS IN SCHEMA %1 TO %2;")
-                   .arg(n, kUsersRole);
+                   .arg(n, usersRole());
     }
     // The logins' and roles' stored secrets stay with the server: a login is a role, and so is a role.
-    sql += QStringLiteral("REVOKE ALL ON sys.\"USUARIOS\", sys.\"PAPEIS\" FROM %1;").arg(kUsersRole);
+    sql += QStringLiteral("REVOKE ALL ON sys.\"USUARIOS\", sys.\"PAPEIS\" FROM %1;").arg(usersRole());
     c.execRaw(sql.toStdString());
 }
 
 void setLogin(db::postgres::PostgresConnection& c, const QString& user, const QString& password) {
-    const QString name = user.trimmed().toLower();
-    if (name.isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
+    const QString name = db::postgres::serverRoleName(user);
+    if (user.trimmed().isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
     const QString secret = c.passwordVerifier(name, password);
     const QString role = quotedIdentifier(name);
     QString sql = QStringLiteral("DO $$BEGIN IF NOT EXISTS (SELECT 1 FROM pg_roles WHERE rolname = %1) THEN CREATE ROLE %2 LOGIN; END IF;"
                                  " EXCEPTION WHEN duplicate_object OR unique_violation THEN NULL; END$$;"
                                  "ALTER ROLE %2 LOGIN PASSWORD %3; GRANT %4 TO %2;")
-                      .arg(quotedText(name), role, quotedText(secret), kUsersRole);
-    if (name == QLatin1String("palun")) {
+                      .arg(quotedText(name), role, quotedText(secret), usersRole());
+    if (name == db::postgres::serverRoleName(QStringLiteral("palun"))) {
         auto st = c.prepare(QStringLiteral("SELECT n.nspname FROM pg_namespace n WHERE n.nspname LIKE 'palun%'"));
         st->execute();
         while (st->fetch()) sql += QStringLiteral("GRANT CREATE ON SCHEMA %1 TO %2;").arg(quotedIdentifier(st->value(0).toString()), role);
@@ -162,11 +163,11 @@ void setRolePassword(db::postgres::PostgresConnection& c, const QString& role, c
     if (role.trimmed().isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
     QString name = serverRole(c, role);
     if (name.isEmpty()) {
-        name = role.trimmed().toLower() + QLatin1Char('_') + c.rawValue("SELECT left(md5(random()::text || clock_timestamp()::text), 12)");
+        name = db::postgres::serverRoleName(role) + QLatin1Char('_') + c.rawValue("SELECT left(md5(random()::text || clock_timestamp()::text), 12)");
         c.execRaw(QStringLiteral("CREATE TABLE IF NOT EXISTS sys.\"PAPEIS_SERVIDOR\" (papel VARCHAR(30) PRIMARY KEY, papel_servidor VARCHAR(63));"
                                  "GRANT SELECT ON sys.\"PAPEIS_SERVIDOR\" TO %1;"
                                  "INSERT INTO sys.\"PAPEIS_SERVIDOR\" VALUES (%2, %3)")
-                      .arg(kUsersRole, quotedText(role.trimmed().toUpper()), quotedText(name))
+                      .arg(usersRole(), quotedText(role.trimmed().toUpper()), quotedText(name))
                       .toStdString());
     }
     if (name.isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));

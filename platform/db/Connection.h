@@ -21,6 +21,13 @@ struct Session {
     static qint64 newSessionId();
 };
 
+// The round trips a session made to its server and the time it spent waiting for their answers
+// (none on the embedded engine, which runs in the process).
+struct RoundTrips {
+    quint64 count = 0;
+    qint64 waitedNs = 0;
+};
+
 class Cell;
 class Connection;
 class TextStore;
@@ -95,6 +102,8 @@ public:
     virtual QString location() const = 0;
     // Logs into the same server as a new, independent session.
     virtual std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) = 0;
+    // The session's round trips so far.
+    virtual RoundTrips roundTrips() const { return {}; }
 };
 
 // Runs one statement with positional values and returns the rows affected.

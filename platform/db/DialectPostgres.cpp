@@ -370,7 +370,7 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
     if (w == QLatin1String("ORA_SYSDATE()")) {
         n.text = QStringLiteral("ORA_COMPAT.SYSDATE()");
     } else if (w == QLatin1String("ORA_USER()")) {
-        n.text = QStringLiteral("UPPER(SESSION_USER)");
+        n.text = QStringLiteral("ORA_COMPAT.ORA_USER()");
     } else if (w == QLatin1String("ORA_UID()")) {
         n.text = QStringLiteral("ORA_COMPAT.UID()");
     } else if (w == QLatin1String("ORA_SESSIONTIMEZONE()")) {
@@ -426,7 +426,7 @@ void rewriteNode(Nodes& nodes, size_t i, StatementKind kind) {
             unsupported(QStringLiteral("SYS_CONTEXT(%1) não suportado").arg(nodes[i + 1].orig));
         n.kind = NodeKind::Raw;
         n.text = name.toUpper() == QLatin1String("SESSIONID") ? QStringLiteral("CAST(CURRENT_SETTING('palun.sessionid') AS NUMERIC)")
-                                                             : QStringLiteral("UPPER(SESSION_USER)");
+                                                             : QStringLiteral("ORA_COMPAT.ORA_USER()");
         nodes.erase(nodes.begin() + long(i) + 1);
     } else if (w == QLatin1String("ORA_DATE_LITERAL")) {
         n.text = QStringLiteral("CAST");

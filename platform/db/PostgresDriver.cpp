@@ -17,10 +17,12 @@
 #include <QUrl>
 #include <QUrlQuery>
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <optional>
 #include <libpq-fe.h>
 
 namespace db::postgres {
@@ -175,20 +177,31 @@ QString option(const QString& name, const QString& value) {
     return QStringLiteral("-c %1=%2").arg(name, v);
 }
 
-// The password an address carries itself (postgresql://user:secret@host/db, password=secret).
-QString addressPassword(const QString& address) {
-    if (address.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive)) {
-        const QUrl url(address);
-        const QString own = url.password();
-        if (!own.isEmpty()) return own;
-        return QUrlQuery(url).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded);
-    }
-    static const QRegularExpression kw(QStringLiteral("(?:^|\\s)password\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)"));
+// A keyword's value in an address of keywords (name=value or name='value').
+QString keywordValue(const QString& address, const QString& name) {
+    const QRegularExpression kw(QStringLiteral("(?:^|\\s)%1\\s*=\\s*('(?:[^'\\\\]|\\\\.)*'|\\S+)").arg(name));
     const auto m = kw.match(address);
     if (!m.hasMatch()) return {};
     QString v = m.captured(1);
     if (v.startsWith(QLatin1Char('\''))) v = v.mid(1, v.size() - 2);
     return v;
+}
+
+bool isUrl(const QString& address) { return address.startsWith(QLatin1String("postgres"), Qt::CaseInsensitive); }
+
+// The password an address carries itself (postgresql://user:secret@host/db, password=secret).
+QString addressPassword(const QString& address) {
+    if (!isUrl(address)) return keywordValue(address, QStringLiteral("password"));
+    const QUrl url(address);
+    const QString own = url.password();
+    return own.isEmpty() ? QUrlQuery(url).queryItemValue(QStringLiteral("password"), QUrl::FullyDecoded) : own;
+}
+
+// The login an address names itself (postgresql://user@host/db, user=...): the server's role as written.
+QString addressUser(const QString& address) {
+    if (!isUrl(address)) return keywordValue(address, QStringLiteral("user"));
+    const QUrl url(address);
+    return url.userName().isEmpty() ? QUrlQuery(url).queryItemValue(QStringLiteral("user"), QUrl::FullyDecoded) : url.userName();
 }
 
 QString addressWithoutPassword(const QString& address) {
@@ -516,6 +529,7 @@ public:
         RuleTransaction own(conn_, ruled_.has_value());
         if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
             conn_.guarded([&] {
+                const PostgresConnection::Trip trip(conn_);
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
                                       formats.data(), 0));
                 if (failed(r.get())) conn_.raise(r.release(), context);
@@ -679,6 +693,7 @@ private:
         try {
             // In a transaction, a refused text leaves it as it was.
             conn_.guarded([&] {
+                const PostgresConnection::Trip trip(conn_);
                 Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), n, types.data()));
                 if (failed(p.get())) {
                     if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE)))
@@ -686,6 +701,7 @@ private:
                                       field(p.get(), PG_DIAG_STATEMENT_POSITION).toInt()};
                     conn_.raise(p.release(), QString::fromStdString(tr_->sql));
                 }
+                const PostgresConnection::Trip describing(conn_);
                 Result d(PQdescribePrepared(conn_.handle(), ""));
                 if (failed(d.get())) conn_.raise(d.release());
                 for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
@@ -811,6 +827,7 @@ private:
         }
         // The server's own word on it.
         conn_.guarded([&] {
+            const PostgresConnection::Trip trip(conn_);
             Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), int(types.size()), types.data()));
             conn_.raise(p.release(), QString::fromStdString(tr_->sql));
         });
@@ -844,6 +861,7 @@ private:
             if (ahead_) {
                 r = std::move(ahead_);
             } else {
+                const PostgresConnection::Trip trip(conn_);
                 r.reset(PQexec(conn_.handle(), sql.c_str()));
             }
             if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
@@ -978,7 +996,48 @@ QString masked(QString text, const QStringList& secrets) {
     return text;
 }
 
+QString rolePrefix() {
+    const QString prefix = qEnvironmentVariable("PALUN_PG_ROLE_PREFIX");
+    static const QRegularExpression word(QStringLiteral("^[a-z0-9_]{0,30}$"));
+    if (!word.match(prefix).hasMatch())
+        throw core::EDatabaseError(QStringLiteral("Prefixo de papéis inválido em PALUN_PG_ROLE_PREFIX: use até 30 letras "
+                                                  "minúsculas, dígitos ou '_'."));
+    return prefix;
+}
+
+QString serverRoleName(const QString& name) { return rolePrefix() + name.trimmed().toLower(); }
+
+namespace {
+
+const std::string& commonCompatibilityDdl();
+
+// USER on the server: the session's role less the process's prefix, as the login was named.
+std::string userFunction(const QString& prefix) {
+    return QStringLiteral("CREATE OR REPLACE FUNCTION ora_compat.ora_user() RETURNS text LANGUAGE sql STABLE AS $$ "
+                          "SELECT pg_catalog.upper(CASE WHEN pg_catalog.starts_with(SESSION_USER::text, '%1') "
+                          "THEN pg_catalog.substr(SESSION_USER::text, %2) ELSE SESSION_USER::text END) $$;\n"
+                          "GRANT EXECUTE ON FUNCTION ora_compat.ora_user() TO PUBLIC;\n")
+        .arg(prefix)
+        .arg(prefix.size() + 1)
+        .toStdString();
+}
+
+}  // namespace
+
 const char* compatibilityDdl() {
+    // One text per prefix, kept for the process (the callers hold the pointer).
+    static QMutex lock;
+    static std::map<QString, std::string> texts;
+    const QString prefix = rolePrefix();
+    QMutexLocker l(&lock);
+    std::string& text = texts[prefix];
+    if (text.empty()) text = commonCompatibilityDdl() + userFunction(prefix);
+    return text.c_str();
+}
+
+namespace {
+
+const std::string& commonCompatibilityDdl() {
     static const std::string ddl = std::string(R"SQL(
 CREATE SCHEMA IF NOT EXISTS ora_compat;
 GRANT USAGE ON SCHEMA ora_compat TO PUBLIC;
@@ -1034,14 +1093,31 @@ CREATE OR REPLACE FUNCTION ora_compat.to_char(a text) RETURNS text
 CREATE OR REPLACE VIEW ora_compat.dual AS SELECT CAST('X' AS varchar(1)) AS dummy;
 GRANT SELECT ON ora_compat.dual TO PUBLIC;
 )SQL") + dialect::postgresCompatibility();
-    return ddl.c_str();
+    return ddl;
 }
+
+}  // namespace
 
 // --- the connection ---
 
 PostgresConnection::PostgresConnection(pg_conn* conn, QString address, QString user, QString password)
     : conn_(conn), address_(std::move(address)), user_(std::move(user)), password_(std::move(password)) {
     session_.userName = user_.toUpper();
+}
+
+namespace {
+qint64 monotonicNs() {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+}  // namespace
+
+PostgresConnection::Trip::Trip(PostgresConnection& c) : c_(c) {
+    ++c_.trips_.count;
+    if (c_.tripDepth_++ == 0) start_ = monotonicNs();
+}
+
+PostgresConnection::Trip::~Trip() {
+    if (--c_.tripDepth_ == 0) c_.trips_.waitedNs += monotonicNs() - start_;
 }
 
 PostgresConnection::~PostgresConnection() {
@@ -1051,6 +1127,7 @@ PostgresConnection::~PostgresConnection() {
     if (reads_) {
         if (std::exchange(pending_, Pending{}).cursor)
             while (PGresult* r = PQgetResult(conn_)) PQclear(r);
+        const Trip trip(*this);
         Result r(PQexec(conn_, "COMMIT"));
     }
     PQfinish(conn_);
@@ -1087,6 +1164,7 @@ void PostgresConnection::releaseGuard() {
 }
 
 void PostgresConnection::undoGuard() {
+    const Trip trip(*this);
     Result undo(PQexec(live(), "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
     savepointUndone();
 }
@@ -1108,6 +1186,7 @@ void PostgresConnection::flushReleases() {
     if (n == 0 || PQtransactionStatus(live()) != PQTRANS_INTRANS) return;
     std::string sql;
     for (int i = 0; i < n; ++i) sql += "RELEASE SAVEPOINT palun_statement; ";
+    const Trip trip(*this);
     Result r(PQexec(live(), sql.c_str()));
 }
 
@@ -1174,6 +1253,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
         }
     }
     const bool synced = PQpipelineSync(c);
+    std::optional<Trip> trip(std::in_place, *this);
     std::vector<pg_result*> results(all.size(), nullptr);
     size_t at = 0;
     while (synced) {
@@ -1190,6 +1270,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
         if (at < results.size() && !results[at]) results[at] = r;
         else PQclear(r);
     }
+    trip.reset();
     PQexitPipelineMode(c);
     int failure = -1;
     for (size_t i = 0; i < all.size(); ++i) {
@@ -1318,12 +1399,16 @@ void PostgresConnection::settle() {
     if (!pending_.cursor) return;
     const Pending p = std::exchange(pending_, Pending{});
     Result rows;
-    while (PGresult* r = PQgetResult(conn_)) {
-        if (!rows && (PQresultStatus(r) == PGRES_TUPLES_OK || failed(r))) rows.reset(r);
-        else PQclear(r);
+    {
+        const Trip trip(*this);
+        while (PGresult* r = PQgetResult(conn_)) {
+            if (!rows && (PQresultStatus(r) == PGRES_TUPLES_OK || failed(r))) rows.reset(r);
+            else PQclear(r);
+        }
     }
     if (rows && failed(rows.get())) {
         if (p.guarded) {
+            const Trip trip(*this);
             Result undo(PQexec(conn_, "ROLLBACK TO SAVEPOINT palun_statement; RELEASE SAVEPOINT palun_statement"));
         } else if (reads_ && PQtransactionStatus(conn_) == PQTRANS_INERROR) {
             abandonReads();
@@ -1350,6 +1435,7 @@ pg_result* PostgresConnection::openReads(const std::string& declare, int n, cons
                       PQsendQueryParams(c, declare.c_str(), n, types, values, lengths, formats, 0) &&
                       (!wide || text(kJoinOrders)) && text(fetch.c_str());
     const bool synced = PQpipelineSync(c);
+    std::optional<Trip> trip(std::in_place, *this);
     Result rows, error;
     while (synced) {
         PGresult* r = PQgetResult(c);
@@ -1366,6 +1452,7 @@ pg_result* PostgresConnection::openReads(const std::string& declare, int n, cons
         else if (failed(r) && st != PGRES_PIPELINE_ABORTED && !error) error.reset(r);
         else PQclear(r);
     }
+    trip.reset();
     PQexitPipelineMode(c);
     if (begin) {
         ++transaction_;
@@ -1397,6 +1484,7 @@ void PostgresConnection::endReads() {
     if (!reads_) return;
     reads_ = false;
     if (PQtransactionStatus(live()) == PQTRANS_INERROR) {
+        const Trip trip(*this);
         Result undo(PQexec(live(), "ROLLBACK"));
         settingsUndone();
         return;
@@ -1408,6 +1496,7 @@ void PostgresConnection::endReads() {
 // are gone with it, the settings sent in it undone).
 void PostgresConnection::abandonReads() {
     reads_ = false;
+    const Trip trip(*this);
     Result undo(PQexec(live(), "ROLLBACK"));
     settingsUndone();
 }
@@ -1420,7 +1509,12 @@ void PostgresConnection::settingsUndone() {
 std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& address, const QString& user,
                                                              const QString& password) {
     const QByteArray dbname = address.trimmed().toUtf8();
-    const QByteArray login = user.trimmed().toLower().toUtf8();
+    // The login the address names is the server's role as it stands (a cluster's administrator);
+    // any other is the system's, under the process's role prefix.
+    const bool own = !user.trimmed().isEmpty() && user.trimmed().compare(addressUser(address.trimmed()), Qt::CaseInsensitive) == 0;
+    const QByteArray login = user.trimmed().isEmpty() ? QByteArray()
+                             : own                    ? user.trimmed().toLower().toUtf8()
+                                                      : serverRoleName(user).toUtf8();
     const QByteArray secret = password.toUtf8();
     // SYS_CONTEXT('USERENV', 'SESSIONID') reads it on the server.
     const qint64 sessionId = Session::newSessionId();
@@ -1473,7 +1567,11 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
         const QByteArray sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL)")
                                    .arg(name, schema)
                                    .toUtf8();
-        Result r(PQexec(c, sql.constData()));
+        Result r;
+        {
+            const Trip trip(*session);
+            r.reset(PQexec(c, sql.constData()));
+        }
         if (failed(r.get()) && field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("42P01") &&
             field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("3F000"))
             session->raise(r.release());
@@ -1503,6 +1601,7 @@ QString PostgresConnection::passwordVerifier(const QString& login, const QString
 int PostgresConnection::roleNumber() { return rawValue("SELECT oid FROM pg_catalog.pg_roles WHERE rolname = session_user").toInt(); }
 
 QString PostgresConnection::rawValue(const std::string& sql) {
+    const Trip trip(*this);
     Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
     return PQntuples(r.get()) > 0 && PQnfields(r.get()) > 0 ? QString::fromUtf8(PQgetvalue(r.get(), 0, 0)) : QString();
@@ -1526,6 +1625,7 @@ void PostgresConnection::execRaw(const std::string& sql) {
 }
 
 void PostgresConnection::send(const std::string& sql) {
+    const Trip trip(*this);
     Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
 }
@@ -1591,10 +1691,13 @@ void PostgresConnection::closeCursor(PgCursor* c, const std::string& name, bool 
     }
     const bool last = reads_ && !keepReads && !othersInReads(nullptr);
     const std::string sql = "CLOSE " + name + (last ? "; COMMIT" : "");
+    std::optional<Trip> trip(std::in_place, *this);
     Result r(PQexec(live(), sql.c_str()));  // a cursor the server dropped already is gone anyway
+    trip.reset();
     if (last) {
         reads_ = false;
         if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
+            const Trip undoing(*this);
             Result undo(PQexec(live(), "ROLLBACK"));
             settingsUndone();
         }
@@ -1701,6 +1804,7 @@ void PostgresConnection::syncSettings() {
     }
     std::vector<const char*> values;
     for (const QByteArray& t : texts) values.push_back(t.constData());
+    const Trip trip(*this);
     Result r(PQexecParams(live(), sql.toUtf8().constData(), static_cast<int>(values.size()), nullptr, values.data(), nullptr,
                           nullptr, 0));
     if (failed(r.get())) {

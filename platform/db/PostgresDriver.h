@@ -2,7 +2,8 @@
 // The shared-server driver: a session on a PostgreSQL server through libpq.
 //
 // The server is named by a libpq address: "postgresql://host/database?...", or keywords
-// ("host=... dbname=..."). The login is the server's own (a role per user, in lower case);
+// ("host=... dbname=..."). The login is the server's own (a role per user, in lower case,
+// under the process's role prefix; the login the address names stands as written);
 // the password is handed to libpq apart from the address and never shows in a message.
 // Statements are translated by the dialect (Target::Postgres); a select reads its rows
 // through a server-side cursor, a batch at a time (one that read few rows each time runs without). Outside a client transaction the cursor
@@ -31,8 +32,17 @@ bool isAddress(const QString& server);
 // The text with every secret (and the password of an address in it) replaced by "***".
 QString masked(QString text, const QStringList& secrets);
 
+// The prefix of the server's role for every login and role this process names: empty in an
+// installation; a test run on a shared server sets PALUN_PG_ROLE_PREFIX, so that the logins it
+// makes and changes are its own, never a company's clerks'. Lower-case letters, digits and '_'
+// only; anything else is refused.
+QString rolePrefix();
+// A login's or a role's name as the server's role: the prefix and the name in lower case.
+QString serverRoleName(const QString& name);
+
 // What a database needs before the dialect's statements run on it: the schema ora_compat
-// (first on every session's search path) with date arithmetic in days, TRUNC of dates and DUAL.
+// (first on every session's search path) with date arithmetic in days, TRUNC of dates, DUAL and
+// USER (the session's role in upper case, less this process's role prefix).
 const char* compatibilityDdl();
 
 // Server routines that write (SCHEMA.ROUTINE or SCHEMA.PACKAGE.ROUTINE, any case): a query that
@@ -63,6 +73,21 @@ public:
     // The address without any password.
     QString location() const override;
     std::unique_ptr<Connection> openSibling(const QString& user, const QString& password) override;
+    RoundTrips roundTrips() const override { return trips_; }
+
+    // One round trip for its lifetime: counted, and its wait added (once, when trips nest, as a
+    // read ahead collected on the way).
+    class Trip {
+    public:
+        explicit Trip(PostgresConnection& c);
+        ~Trip();
+        Trip(const Trip&) = delete;
+        Trip& operator=(const Trip&) = delete;
+
+    private:
+        PostgresConnection& c_;
+        qint64 start_ = 0;
+    };
 
     // The connection for a statement of its own: a batch read ahead is collected first.
     pg_conn* handle() { return live(); }
@@ -214,6 +239,8 @@ private:
     void savepointReleased();
     void savepointUndone();
     pg_conn* conn_;
+    RoundTrips trips_;
+    int tripDepth_ = 0;
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;

@@ -6,6 +6,7 @@
 #include <QRegularExpression>
 
 #include <atomic>
+#include <utility>
 
 namespace db {
 
@@ -53,6 +54,18 @@ ReadScope::~ReadScope() {
 }
 
 bool ReadScope::active() { return memoria().profundidade > 0; }
+
+ReadScope::Pause::Pause() : depth_(std::exchange(memoria().profundidade, 0)) {
+    memoria().linhas.clear();
+    memoria().conexao = nullptr;
+}
+
+ReadScope::Pause::~Pause() {
+    Memoria& m = memoria();
+    m.linhas.clear();
+    m.conexao = nullptr;
+    m.profundidade = depth_;
+}
 
 namespace {
 

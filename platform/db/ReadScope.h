@@ -24,6 +24,19 @@ public:
 
     static bool active();
 
+    // A clerk's pause inside an action (a modal form or a message it shows): the events in it
+    // are actions of their own, and what was read before is read again after it.
+    class Pause {
+    public:
+        Pause();
+        ~Pause();
+        Pause(const Pause&) = delete;
+        Pause& operator=(const Pause&) = delete;
+
+    private:
+        int depth_;
+    };
+
     struct Rows {
         std::vector<ColumnInfo> columns;
         std::vector<std::vector<Variant>> rows;

@@ -1,6 +1,7 @@
 #include "platform/ui/Application.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/ReadScope.h"
 #include "platform/ui/Form.h"
 
 #include <QApplication>
@@ -36,6 +37,9 @@ void Application::handleException(const std::exception& e, const QObject* origin
 
 bool Application::guard(const QObject* origin, const std::function<void()>& event) {
     try {
+        // A clerk's event: a lookup it makes again with the same text and values is answered
+        // from what it gave, until anything is written.
+        const db::ReadScope reads;
         event();
         return true;
     } catch (const std::exception& e) {

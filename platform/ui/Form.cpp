@@ -2,6 +2,7 @@
 #include "platform/ui/Form.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/db/ReadScope.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/ModalRunner.h"
 
@@ -117,6 +118,7 @@ TModalResult Form::ShowModal() {
         f->modal_ = false;
         if (f->isVisible()) f->hide();
     });
+    const db::ReadScope::Pause pause;  // the clerk works in the form: events of its own
     const TModalResult result = modalRunner().run(*this);
     if (freeAfterModal_) Release();
     return result;

@@ -1,5 +1,7 @@
 #include "platform/ui/QtDialogs.h"
 
+#include "platform/db/ReadScope.h"
+
 #include <QApplication>
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -66,6 +68,7 @@ void fitTitle(QMessageBox& box, const QString& caption) {
 }
 
 TModalResult runMessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons, unsigned defaultButton) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     QMessageBox box(iconOf(type), captionOf(type), lineBreaks(text));
     fitTitle(box, captionOf(type));
     QMessageBox::StandardButtons std;
@@ -97,12 +100,14 @@ TModalResult QtDialogs::MessageDlg(const QString& text, TMsgDlgType type, TMsgDl
 }
 
 void QtDialogs::ShowMessage(const QString& text) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     QMessageBox box(QMessageBox::NoIcon, QApplication::applicationDisplayName(), lineBreaks(text), QMessageBox::Ok);
     fitTitle(box, QApplication::applicationDisplayName());
     box.exec();
 }
 
 int QtDialogs::MessageBox(const QString& text, const QString& caption, int flags) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     QMessageBox::Icon icon = QMessageBox::NoIcon;
     switch (flags & 0xF0) {
     case MB_ICONERROR: icon = QMessageBox::Critical; break;
@@ -131,6 +136,7 @@ int QtDialogs::MessageBox(const QString& text, const QString& caption, int flags
 }
 
 bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QString& value) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     bool ok = false;
     const QString typed = QInputDialog::getText(nullptr, caption, lineBreaks(prompt), QLineEdit::Normal, value, &ok);
     if (ok) value = typed;
@@ -138,6 +144,7 @@ bool QtDialogs::InputQuery(const QString& caption, const QString& prompt, QStrin
 }
 
 bool QtDialogs::OpenFile(const FileRequest& request, QString& fileName) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     const QString chosen = QFileDialog::getOpenFileName(nullptr, request.title, startPath(request), qtFileFilter(request.filter));
     if (chosen.isEmpty()) return false;
     fileName = chosen;
@@ -145,6 +152,7 @@ bool QtDialogs::OpenFile(const FileRequest& request, QString& fileName) {
 }
 
 bool QtDialogs::SaveFile(const FileRequest& request, QString& fileName) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     QFileDialog dlg(nullptr, request.title, startPath(request), qtFileFilter(request.filter));
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setOption(QFileDialog::DontConfirmOverwrite);  // the callers ask about an existing file themselves
@@ -155,6 +163,7 @@ bool QtDialogs::SaveFile(const FileRequest& request, QString& fileName) {
 }
 
 bool QtDialogs::SelectDirectory(const QString& caption, const QString& root, QString& directory) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     const QString chosen = QFileDialog::getExistingDirectory(nullptr, caption, directory.isEmpty() ? root : directory);
     if (chosen.isEmpty()) return false;
     directory = chosen;
@@ -162,6 +171,7 @@ bool QtDialogs::SelectDirectory(const QString& caption, const QString& root, QSt
 }
 
 bool QtDialogs::ConfirmWithCheckBox(const QString& caption, const QString& text, const QString& checkCaption, bool& checked) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     QMessageBox box(QMessageBox::Question, caption, lineBreaks(text), QMessageBox::Yes | QMessageBox::No);
     fitTitle(box, caption);
     auto* caixa = new QCheckBox(checkCaption, &box);
@@ -174,6 +184,7 @@ bool QtDialogs::ConfirmWithCheckBox(const QString& caption, const QString& text,
 }
 
 bool QtDialogs::PrinterSetup(PrinterSettings& settings) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     QDialog dlg;
     dlg.setWindowTitle(QStringLiteral("Configuração da impressora"));
     auto* form = new QFormLayout(&dlg);
@@ -209,6 +220,7 @@ bool QtDialogs::PrinterSetup(PrinterSettings& settings) {
 }
 
 bool QtDialogs::SerialSetup(SerialSettings& settings) {
+    const db::ReadScope::Pause pause;  // the clerk reads and answers
     QDialog dlg;
     dlg.setWindowTitle(QStringLiteral("Configuração da porta serial"));
     auto* form = new QFormLayout(&dlg);

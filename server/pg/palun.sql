@@ -13,7 +13,7 @@ CREATE OR REPLACE FUNCTION palun.pkg_palun__direito(p_direito text) RETURNS nume
 LANGUAGE sql STABLE AS $$
     SELECT COALESCE((SELECT COALESCE(CASE p_direito WHEN 'NO_INSERT' THEN d.no_insert WHEN 'NO_UPDATE' THEN d.no_update
                                                     WHEN 'NO_DELETE' THEN d.no_delete END, 0)
-                       FROM palun."DIREITO_USUARIO" d WHERE d.usuario = pg_catalog.upper(session_user)), 0)
+                       FROM palun."DIREITO_USUARIO" d WHERE d.usuario = ora_compat.ora_user()), 0)
 $$;
 
 CREATE OR REPLACE FUNCTION palun.pkg_palun__get_no_insert() RETURNS numeric

@@ -229,7 +229,7 @@ CREATE OR REPLACE FUNCTION palun_fin.pkg_ocorrencia_pagar__permissao_usuario(tip
 RETURNS integer LANGUAGE plpgsql STABLE AS $$
 BEGIN
     RETURN CASE WHEN EXISTS (SELECT 1 FROM palun_fin."OCORRENCIA_PAGAR_BLOQUEIO"
-                              WHERE id_ocorrencia_pagar = tipo AND pg_catalog.upper(usuario) = pg_catalog.upper(session_user::text))
+                              WHERE id_ocorrencia_pagar = tipo AND pg_catalog.upper(usuario) = ora_compat.ora_user())
                 THEN 0 ELSE 1 END;
 END $$;
 

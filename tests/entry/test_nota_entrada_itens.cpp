@@ -225,6 +225,32 @@ TEST_F(ItensNotaEntrada, TheRemainderOfAHeaderDiscountAlsoLandsWhenTheItemsCarry
     for (double p : partes) EXPECT_GE(p, 3.33);
 }
 
+// With a header discount each item's unit value is its material's goods net of the discount's
+// share (10 of 100: 54 + 36), over the item's own stock quantity.
+TEST_F(ItensNotaEntrada, AHeaderDiscountSetsEachItemsUnitValueNetOfItsMaterialsShare) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9106, .numero = 4807, .valorTotal = 100, .totalProdutos = 100},
+                                              {suprimento(7121, 30, 2), suprimento(7122, 10, 4)});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        screen::typeAndLeave(d.DBEdit8, QStringLiteral("10"));
+        dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+    const struct {
+        int item;
+        double unitario;
+    } casos[] = {{7121, 45}, {7122, 22.5}};
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.item);
+        EXPECT_DOUBLE_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT valor_unitario FROM palun_mat.item_entrada "
+                                                                       "WHERE sequencial_item_entrada = :1"),
+                                         {c.item})
+                             .toDouble(),
+                         c.unitario);
+    }
+}
+
 TEST_F(ItensNotaEntrada, AHeaderDiscountSpreadsOverTheItemsWithTheRemainderOnOneAndTheManualLinesStay) {
     using testing_support::TributacaoEntrada;
     const double seq = testing_support::grava(

@@ -4,7 +4,9 @@
 // (at most 10) times, types a new invoice of supplier 1 (document FIRST + 10 TAG + i, FIRST 7700
 // unless given) with two items, adds its payable title paid by a Bradesco slip whose typed line
 // is keyed in, and saves, which closes it: the screens' own handlers and save frame, headless. A gtest program: the exit code is 0 when
-// every step went through; a failure says which step on stdout.
+// every step went through; a failure says which step on stdout. It also writes the session's
+// round trips to the server and its wait for them ("idas COUNT MS") before the walk and after
+// each invoice.
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_DataModule_Library.h"
 #include "frame/U_Library.h"
@@ -62,6 +64,12 @@ TEST_F(Estacao, SavesInvoicesWithItemsAndTheirPaidTitlesAndClosesThem) {
     F_Nota_Entrada_Novo = ui::CreateForm<TF_Nota_Entrada_Novo>();
     screen::show(*F_Nota_Entrada_Novo);
     ASSERT_TRUE(errors.isEmpty()) << falhas().toStdString();
+    // Round trips so far (the session's start and the list), then after each invoice: "idas N MS".
+    const auto idas = [this] {
+        const db::RoundTrips t = conn->roundTrips();
+        std::printf("idas %llu %.1f\n", static_cast<unsigned long long>(t.count), double(t.waitedNs) / 1e6);
+    };
+    idas();
     // Every workstation is up: the walks start together.
     std::printf("pronto\n");
     std::fflush(stdout);
@@ -90,7 +98,9 @@ TEST_F(Estacao, SavesInvoicesWithItemsAndTheirPaidTitlesAndClosesThem) {
         ASSERT_TRUE(mostrou) << "Novo showed no invoice";
         ASSERT_TRUE(errors.isEmpty()) << falhas().toStdString();
         ASSERT_TRUE(dialogs().allAnswered());
+        idas();
     }
+    std::fflush(stdout);
 }
 
 }  // namespace

@@ -45,6 +45,10 @@ TEST_F(ServerSettings, TheServerAndDatabaseMakeOneAddress) {
         // A socket folder, a database name with a blank and characters an address gives a meaning to.
         {"/run/postgresql", "palun compras&x=1", "postgresql:///palun%20compras%26x%3D1?host=%2Frun%2Fpostgresql",
          "palun compras&x=1 em /run/postgresql"},
+        // A socket folder with the port after it, or the socket file libpq names for a port.
+        {"/run/postgresql:5433", "palun", "postgresql:///palun?host=%2Frun%2Fpostgresql&port=5433", "palun em /run/postgresql:5433"},
+        {"/tmp/palun-pg.x1/socket/.s.PGSQL.6543", "palun", "postgresql:///palun?host=%2Ftmp%2Fpalun-pg.x1%2Fsocket&port=6543",
+         "palun em /tmp/palun-pg.x1/socket:6543"},
         // A whole address stays as it is.
         {"postgresql://db.frigorifico.local:5433/palun", "", "postgresql://db.frigorifico.local:5433/palun",
          "palun em db.frigorifico.local:5433"},

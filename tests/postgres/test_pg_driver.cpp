@@ -6,8 +6,10 @@
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
+#include "tests/support/EnlaceLento.h"
 
 #include <QUrl>
+#include <QUrlQuery>
 
 #include <functional>
 
@@ -279,6 +281,58 @@ TEST_F(PgDriver, ALongListIsReadInBatchesThroughACursor) {
     EXPECT_EQ(rows, 100000);
     EXPECT_NEAR(total, 50000500.0, 1e-3);
     EXPECT_EQ(open(), 0);
+}
+
+// The session counts each round trip it waits for, as a link between it and the server sees
+// them: lookups, a list read in batches, writes in a transaction, a refused statement and the
+// commit; asking costs none.
+TEST_F(PgDriver, TheSessionCountsTheRoundTripsTheLinkSees) {
+    const QUrlQuery cluster(QUrl(database_->address()));
+    EnlaceLento link(cluster.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded) + QStringLiteral("/.s.PGSQL.") +
+                     (cluster.hasQueryItem(QStringLiteral("port")) ? cluster.queryItemValue(QStringLiteral("port")) : QStringLiteral("5432")));
+    QUrl through(database_->address());
+    QUrlQuery q(through);
+    q.removeAllQueryItems(QStringLiteral("host"));
+    q.addQueryItem(QStringLiteral("host"), QStringLiteral("127.0.0.1"));
+    q.addQueryItem(QStringLiteral("port"), QString::number(link.port()));
+    through.setQuery(q);
+    auto c = db::connect(through.toString(), QString(), testing_support::PgDatabase::adminPassword());
+    db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR) SELECT G, G FROM GENERATE_SERIES(1, 5000) G"));
+    const struct {
+        const char* what;
+        std::function<void()> work;
+    } cases[] = {
+        {"a lookup", [&] { db::selectValue(*c, QStringLiteral("SELECT VALOR FROM PALUN_MAT.NOTA WHERE SEQ = :S"), {7}); }},
+        {"the same lookup again", [&] { db::selectValue(*c, QStringLiteral("SELECT VALOR FROM PALUN_MAT.NOTA WHERE SEQ = :S"), {8}); }},
+        {"a list in batches",
+         [&] {
+             auto st = c->prepare(QStringLiteral("SELECT SEQ FROM PALUN_MAT.NOTA ORDER BY SEQ"));
+             st->execute();
+             int rows = 0;
+             while (st->fetch()) ++rows;
+             EXPECT_EQ(rows, 5000);
+         }},
+        {"writes, a refusal and the commit",
+         [&] {
+             c->startTransaction();
+             db::execSql(*c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'a' WHERE SEQ = 1"));
+             EXPECT_THROW(db::execSql(*c, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ) VALUES (1)")), core::EDatabaseError);
+             db::execSql(*c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'b' WHERE SEQ = 2"));
+             c->commit();
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        const db::RoundTrips before = c->roundTrips();
+        const long long seen = link.idasEVoltas();
+        k.work();
+        const db::RoundTrips after = c->roundTrips();
+        EXPECT_GT(after.count, before.count);
+        EXPECT_EQ(qint64(after.count - before.count), link.idasEVoltas() - seen);
+        EXPECT_GT(after.waitedNs, before.waitedNs);
+        EXPECT_EQ(c->roundTrips().count, after.count);
+    }
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA WHERE OBS IS NOT NULL")).toInt(), 2);
 }
 
 // A list read part way holds its cursor while the same session does other work: what that work

@@ -140,7 +140,10 @@ TEST(PgHost, ADatabaseCreatedOnTheServerOpensInTheHost) {
         server::setUserPassword(*c, clerk, secret);
     }
     QTemporaryDir shots;
-    const QString socket = QUrlQuery(QUrl(database.address())).queryItemValue(QStringLiteral("host"));
+    // The cluster's socket folder, with its port when it is not libpq's default.
+    const QUrlQuery query(QUrl(database.address()));
+    QString socket = query.queryItemValue(QStringLiteral("host"), QUrl::FullyDecoded);
+    if (query.hasQueryItem(QStringLiteral("port"))) socket += QLatin1Char(':') + query.queryItemValue(QStringLiteral("port"));
     const QMap<QString, QString> settings = {{QStringLiteral("PALUN_DATABASE_SERVER"), socket},
                                              {QStringLiteral("PALUN_DATABASE_NAME"), database.name()},
                                              {QStringLiteral("PALUN_DATABASE_USER"), clerk.toLower()}};

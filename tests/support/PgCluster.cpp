@@ -4,6 +4,7 @@
 #include "platform/db/ServerHooks.h"
 #include "platform/core/Exceptions.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 #include <QUrl>
 #include <QUrlQuery>
@@ -31,9 +32,29 @@ QString withDatabase(const QString& address, const QString& database) {
     return url.toString();
 }
 
+// The run's logins and roles carry a prefix of their own (the cluster's file role-prefix, else one
+// drawn from its address), handed on to every process a test starts; the cluster's end drops them.
+void useRunRolePrefix() {
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!qEnvironmentVariable("PALUN_PG_ROLE_PREFIX").isEmpty()) return;
+        QString prefix = clusterFile(QStringLiteral("role-prefix"));
+        if (prefix.isEmpty()) {
+            const QString address = clusterFile(QStringLiteral("address"));
+            if (address.isEmpty()) return;
+            prefix = QStringLiteral("palun_t%1_").arg(QString::fromLatin1(
+                QCryptographicHash::hash(address.toUtf8(), QCryptographicHash::Sha1).toHex().left(8)));
+        }
+        qputenv("PALUN_PG_ROLE_PREFIX", prefix.toUtf8());
+    });
+}
+
 }  // namespace
 
-bool PgDatabase::available() { return !clusterFile(QStringLiteral("address")).isEmpty(); }
+bool PgDatabase::available() {
+    useRunRolePrefix();
+    return !clusterFile(QStringLiteral("address")).isEmpty();
+}
 
 QString PgDatabase::adminUser() {
     return QUrlQuery(QUrl(clusterFile(QStringLiteral("address")))).queryItemValue(QStringLiteral("user"));
@@ -41,7 +62,10 @@ QString PgDatabase::adminUser() {
 
 QString PgDatabase::adminPassword() { return clusterFile(QStringLiteral("password")); }
 
-QString PgDatabase::addressOf(const QString& database) { return withDatabase(clusterFile(QStringLiteral("address")), database); }
+QString PgDatabase::addressOf(const QString& database) {
+    useRunRolePrefix();
+    return withDatabase(clusterFile(QStringLiteral("address")), database);
+}
 
 void PgDatabase::runOnCluster(const QString& serverSql) {
     // One session for the whole process: a database per test is made and dropped on it.

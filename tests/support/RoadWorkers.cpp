@@ -55,6 +55,14 @@ RoadRun runRoadWorkers(const QString& workerPath, const QString& server, const Q
         }
     }
     if (prontos) run.walkMs = clock.elapsed();
+    for (int p = 0; p < processes; ++p) {
+        output[p] += workers[p]->readAll();
+        QList<QPair<qint64, double>> own;
+        for (const QByteArray& line : output[p].split('\n'))
+            if (const QList<QByteArray> w = line.trimmed().split(' '); w.size() == 3 && w[0] == "idas")
+                own.append({w[1].toLongLong(), w[2].toDouble()});
+        run.trips.append(own);
+    }
     return run;
 }
 
