@@ -47,6 +47,8 @@
 
 #include <algorithm>
 
+#include <QScrollBar>
+#include <QScrollArea>
 #include <QAction>
 #include <QDir>
 #include <QApplication>
@@ -1381,6 +1383,11 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
             modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& df) {
                 detalhe = true;
                 passo(&df, QStringLiteral("xml-03-nota-importada"));
+                // The imported invoice's detail fits the small screen whole, its totals in sight.
+                auto* rolagem = df.findChild<QScrollArea*>(QStringLiteral("RolagemCorpo"));
+                ASSERT_TRUE(rolagem);
+                EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0) << "the imported invoice's body scrolls";
+                EXPECT_TRUE(df.screen()->availableGeometry().contains(df.frameGeometry()));
                 screen::click(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(df).B_Sair);
             });
             screen::click(v.B_Grava);
