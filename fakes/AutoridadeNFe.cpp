@@ -647,7 +647,7 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
     // The rules read the fields by their TX2 keys (the same values the XML holds).
     QMultiMap<QString, QString> campos;  // "cnf_b03" → values in order
     QList<QMap<QString, QString>> itens;
-    QStringList duplicatas;
+    QStringList duplicatas, referenciadas;
     bool noItem = false;
     for (QString linha : documento.split(QLatin1Char('\n'))) {
         while (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
@@ -668,6 +668,7 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
         if (noItem && !itens.isEmpty()) itens.last().insert(k, v);
         else campos.insert(k, v);
         if (k == QLatin1String("vdup_y10")) duplicatas << v;
+        if (k == QLatin1String("refnfe_ba02")) referenciadas << v;
     }
     auto c = [&campos](const char* k) { return campos.value(QLatin1String(k)); };
     QString id = c("id_a03");
@@ -701,6 +702,10 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
                              c("cdv_b23");
     if (esperada != p.chave || c("cnf_b03").size() > 8)
         return rejeita("502", QStringLiteral("Erro na Chave de Acesso - Campo Id não corresponde à concatenação dos campos correspondentes"));
+    // Each referenced NF-e by a key with its own check digit.
+    for (const QString& r : referenciadas)
+        if (!soDigitos(r, 44) || digitoChave(r.left(43)) != r[43].digitValue())
+            return rejeita("547", QStringLiteral("Dígito Verificador da Chave de Acesso da NF-e Referenciada inválido"));
 
     // The parties' CNPJ and CPF.
     if (!cnpjEmit.isEmpty() && !cnpjValido(cnpjEmit)) return rejeita("207", QStringLiteral("CNPJ do emitente inválido"));

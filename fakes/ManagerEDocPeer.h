@@ -102,8 +102,9 @@ public:
     QString modoAtual() const;
     void ambiente(int tpAmb);
     void numeroAutomatico(bool on);
-    // Forgets the documents it accepted and the numbers they used, as a manager that never saw
-    // them (a case of a table that starts over); what is scripted stays.
+    // Forgets what the authority accepted and the numbers those documents used, so that the same
+    // document is no duplicate (a case of a table that starts over); what was sent and what is
+    // scripted stay.
     void esquece();
     void vencimentoCertificado(const QString& data);  // empty: no date in the reply
     // The status reply of a kind as it stands (empty: built from the mode and the environment).

@@ -195,6 +195,9 @@ TEST(AutoridadeNFe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
         {"an interstate CFOP in an internal operation", nota([](Nota& n) { n.trocas << QStringLiteral("CFOP_I08=6101"); }), "732", "idDest"},
         {"an internal CFOP in an interstate operation", nota([](Nota& n) { n.trocas << QStringLiteral("IDDEST_B11A=2"); }), "733", "idDest"},
         {"a company's note in a series for emitters with CPF", nota([](Nota& n) { n.serie = QStringLiteral("920"); }), "503", "Série incompatível"},
+        {"a referenced note's key with a wrong check digit",
+         nota([](Nota& n) { n.extras << QStringLiteral("REFNFE_BA02=35261220304050000170550010000370211000370217"); }), "547",
+         "NF-e Referenciada"},
         {"contingency without its date and motive", nota([](Nota& n) { n.tpEmis = QStringLiteral("5"); }), "557", "Justificativa de entrada em contingência"},
     };
     const fakes::AutoridadeNFe a(esquemas());

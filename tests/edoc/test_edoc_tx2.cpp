@@ -6,6 +6,7 @@
 #include "edoc/U_eDoc_SQL.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 #include "platform/db/Query.h"
@@ -301,7 +302,7 @@ TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
 }
 
 TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
-    nota(9511, 0, QStringLiteral("35261120304050000170550010000014101410620263"), QStringLiteral("emitente = 0"));
+    nota(9511, 0, QStringLiteral("35261120304050000170550010000014101410620260"), QStringLiteral("emitente = 0"));
     nota(9512, 0, QString(), QStringLiteral("emitente = 0, modelo = '01', serie = '0', numero_documento = 3344, uf = 35, "
                                            "data_emissao = TO_DATE('2026-10-20', 'YYYY-MM-DD'), cnpj_cpf_dest = '20304050000170'"));
     nota(9513, 0, QString(), QStringLiteral("emitente = 0, modelo = '04', serie = '2', numero_documento = 120, uf = 35, "
@@ -322,7 +323,7 @@ TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
     const TNFe r = monta(9503);
     confere(r, QStringLiteral("nfe_devolucao_referenciadas.tx2"));
     EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 3);
-    EXPECT_TRUE(tem(r, QStringLiteral("REFNFE_BA02=35261120304050000170550010000014101410620263")));
+    EXPECT_TRUE(tem(r, QStringLiteral("REFNFE_BA02=35261120304050000170550010000014101410620260")));
     EXPECT_TRUE(tem(r, QStringLiteral("MOD_BA07=01")));
     EXPECT_TRUE(tem(r, QStringLiteral("MOD_BA16=04")));
     // Within the emitter's state, on a loading list: the vehicle and the trailer, its plate cleaned.
@@ -683,9 +684,15 @@ protected:
         for (int ne : {37021, 37022})
             sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, "
                                "chave_acesso_nfe) VALUES (:1, 1, :1, '1', 'NFE', :2)"),
-                {ne, QStringLiteral("3526122030405000017055001%1").arg(ne, 19, 10, QLatin1Char('0'))});
+                {ne, chave(ne)});
         exportacao(37031, 37011, "261234567890123", 37021, 60.5);
         exportacao(37032, 37011, "2612345678", 37022, 39.5);
+    }
+    // The supplier's key of purchase invoice `ne` (its number and code the invoice's id), with its check digit.
+    static QString chave(int ne) {
+        const QString base = QStringLiteral("3526122030405000017055001%1").arg(ne, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
+                             QStringLiteral("%1").arg(ne, 8, 10, QLatin1Char('0'));
+        return base + core::DigitoChaveAcesso(base);
     }
     void transacao(int id, const char* operacao, const char* bandeira, const char* autorizacao) {
         sql(QStringLiteral("INSERT INTO palun_ven.historico_transacao_cartao (id_historico_transacao_cartao, sequencial_pedido, operacao, "
@@ -724,14 +731,14 @@ TEST_F(TextoTX2Cartao, AnExitNotePaidByCardWithIndirectExports) {
     EXPECT_EQ(grupo(r.NFe, QStringLiteral("detExport")),
               (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20269876543"),
                            QStringLiteral("INCLUIRPARTE=ExportInd"), QStringLiteral("NRE_I53=261234567890"),
-                           QStringLiteral("CHNFE_I54=35261220304050000170550010000000000000037021"), QStringLiteral("QEXPORT_I55=60.5000"),
+                           QStringLiteral("CHNFE_I54=35261220304050000170550010000370211000370216"), QStringLiteral("QEXPORT_I55=60.5000"),
                            QStringLiteral("SALVARPARTE=ExportInd"), QStringLiteral("SALVARPARTE=detExport")}));
     EXPECT_EQ(grupo(r.NFe, QStringLiteral("detExport"), 2),
               (QStringList{QStringLiteral("INCLUIRPARTE=detExport"), QStringLiteral("nDraw_I51=20260000001"), QStringLiteral("SALVARPARTE=detExport")}));
     EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=detExport")), 3);
     // The purchase invoices whose goods leave are referenced once each, by key; a direct export refers to none.
     EXPECT_EQ(grupo(r.NFe, QStringLiteral("Nref")), (QStringList{QStringLiteral("INCLUIRPARTE=Nref"),
-                                                                QStringLiteral("REFNFE_BA02=35261220304050000170550010000000000000037021"),
+                                                                QStringLiteral("REFNFE_BA02=35261220304050000170550010000370211000370216"),
                                                                 QStringLiteral("SALVARPARTE=Nref")}));
     EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=Nref")), 2);
     sql(QStringLiteral("UPDATE palun_ven.categoria_pedido SET tipo_exportacao = 'D' WHERE sequencial_categoria_pedido = 37001"));
