@@ -57,10 +57,7 @@ QString DigitoModulo11(const QString& Numero, int PesoMaximo, bool RetornaResto)
 QString DigitoContaBancaria(const QString& Numero);
 // Utility-bill field digit, modulo 10 or 11, digits from the right (non-digits skipped).
 int DigitoArrecadacao(const QString& Numero, int Modulo);
-// 44-digit bank-slip bar code: digit 5 against the modulo-11 digit of the other 43.
-bool ValidaCodigoBarras(const QString& CodigoBarras);
-// 47-digit typed line of a bank slip: the modulo-10 digits of its first three fields.
-bool ValidaLinhaDigitavel(const QString& Linha);
+// The slip's bar code and typed line are checked by platform/cobranca/CodigoBarra.h.
 
 // ---- SHA-1 ----
 

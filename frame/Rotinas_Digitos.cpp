@@ -1,13 +1,7 @@
-// Check digits of bank slips, bank accounts and utility bills.
+// Check digits of bank accounts and utility bills (the slip's own are in platform/cobranca).
 #include "frame/Rotinas.h"
 
 #include "platform/core/DigitosModulo.h"
-
-namespace {
-
-int valor(QChar c) { return c.unicode() - u'0'; }
-
-}  // namespace
 
 QString DigitoModulo11(const QString& Numero, int PesoMaximo, bool RetornaResto) {
     if (!Numero.isEmpty() && !core::SoDigitos(Numero)) return {};  // "" weighs nothing: its digit is 0
@@ -27,18 +21,4 @@ int DigitoArrecadacao(const QString& Numero, int Modulo) {
     if (Modulo == 10) return core::DigitoModulo10(Numero);
     const int r = core::SomaPesosModulo11(Numero, 9) % 11;
     return r <= 1 ? 0 : 11 - r;
-}
-
-bool ValidaCodigoBarras(const QString& CodigoBarras) {
-    if (CodigoBarras.size() != 44 || !core::SoDigitos(CodigoBarras)) return false;
-    const int r = core::SomaPesosModulo11(QString(CodigoBarras.left(4) + CodigoBarras.mid(5)), 9) % 11;
-    const int esperado = r >= 2 && r <= 9 ? 11 - r : 1;
-    return valor(CodigoBarras[4]) == esperado;
-}
-
-bool ValidaLinhaDigitavel(const QString& Linha) {
-    if (Linha.size() != 47 || !core::SoDigitos(Linha)) return false;
-    const QStringView l(Linha);
-    return core::DigitoModulo10(l.mid(0, 9)) == valor(Linha[9]) && core::DigitoModulo10(l.mid(10, 10)) == valor(Linha[20]) &&
-           core::DigitoModulo10(l.mid(21, 10)) == valor(Linha[31]);
 }

@@ -267,6 +267,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender) {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::B_GravaClick(QObject* Sender) {
+    // A slip code the exit refused is refused again: the row would keep no slip of it.
+    if (ui::Edit* e = MainTable ? editCodBarBanco() : nullptr; e && !e->Text().isEmpty()) {
+        try {
+            ConfereCodBarBoleto(e);
+        } catch (const core::EAbort&) {
+            e->setFocus();
+            throw;
+        }
+    }
     if (codigoModalidade() == QLatin1String("45")) DBM_chave_pixExit(nullptr);
     if (F_Titulo_Pagar && F_Titulo_Pagar->utiliza_devolucao) {
         DBM_chave_pixExit(nullptr);

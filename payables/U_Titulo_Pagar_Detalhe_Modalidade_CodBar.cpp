@@ -9,6 +9,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "platform/cobranca/CodigoBarra.h"
 #include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -57,13 +58,15 @@ QString ConfereCodigoBoleto(const QString& Codigo, bool Linha) {
         if (Codigo.size() > 47) return QStringLiteral("Atenção! Quantidade de dígitos da Linha Digitável Incorreta!");
         // The field digits and then the general digit of the bar code the line stands for.
         QString barras;
-        if (ValidaLinhaDigitavel(Codigo)) TF_Titulo_Pagar_Detalhe_Modalidade::LinhaDigitavelParaCodBarra(Codigo, barras);
-        if (barras.isEmpty() || !ValidaCodigoBarras(barras))
+        if (cobranca::ValidaLinhaDigitavel(Codigo)) TF_Titulo_Pagar_Detalhe_Modalidade::LinhaDigitavelParaCodBarra(Codigo, barras);
+        if (barras.isEmpty() || !cobranca::ValidaCodigoBarras(barras))
             return QStringLiteral("Atenção! Linha Digitável Incorreta!") + kCR + QStringLiteral("Dac´s da Linha Digitável não conferem!");
         return {};
     }
     if (Codigo.size() > 44) return QStringLiteral("Atenção! Quantidade de dígitos do Código de Barra Incorreta!");
-    if (!ValidaCodigoBarras(Codigo))
+    // A utility or tax code (product digit 8) has its own general digit, by modulo 10 or 11.
+    const bool valido = Codigo.startsWith(QLatin1Char('8')) ? ConfereCodigoArrecadacao(Codigo).isEmpty() : cobranca::ValidaCodigoBarras(Codigo);
+    if (!valido)
         return QStringLiteral("Atenção! Código de Barra Incorreto!") + kCR + QStringLiteral("Dígito verificador do Código de Barras não confere!");
     return {};
 }
@@ -557,8 +560,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::CodBarTemVencimento(const QString& CodB
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LinhaDigitavelParaCodBarra(const QString& Linha, QString& CodBarra) {
-    CodBarra = Linha.mid(0, 3) + Linha.mid(3, 1) + Linha.mid(32, 1) + Linha.mid(33, 14) + Linha.mid(4, 5) + Linha.mid(10, 10) +
-               Linha.mid(21, 10);
+    CodBarra = cobranca::CodigoBarrasDaLinha(Linha);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaLayoutContasTributos(const QString& Layout) {

@@ -77,7 +77,11 @@ NossoNumeroBB nossoNumeroBB(const TgbTitulo& t) {
         if (core::SoDigitos(nn) && nn.size() == 17 && nn.startsWith(convenio)) return {nn, true};
         return {convenio + nossoNumero(k001, nn, 10), true};
     }
-    if (convenio.size() == 6 && core::SoDigitos(nn) && nn.size() > 5) return {nossoNumero(k001, nn, 17), true};
+    if (convenio.size() == 6 && core::SoDigitos(nn) && nn.size() > 5) {
+        const QString recusa = RecusaNossoNumeroBB(convenio, t.Carteira, int(nn.size()));
+        if (!recusa.isEmpty()) throw core::Exception(QStringLiteral("Nosso número inválido para o banco 001: ") + recusa);
+        return {nossoNumero(k001, nn, 17), true};
+    }
     if (core::SoDigitos(nn) && nn.size() == 11 && nn.startsWith(convenio)) return {nn, false};
     return {convenio + nossoNumero(k001, nn, 11 - convenio.size()), false};
 }
@@ -182,6 +186,12 @@ int digitoCNR(const QString& numero) {
     return r < 2 ? 0 : 11 - r;
 }
 
+// Digit of the registered (CSB) number: modulo 11 with weights 2..7; remainders 0 and 1 give 0.
+int digitoCSB(const QString& numero) {
+    const int r = resto11(numero, 7);
+    return r < 2 ? 0 : 11 - r;
+}
+
 bool cnrComVencimento(const TgbTitulo& t) { return t.TipoIdentificadorBoleto.trimmed() != QLatin1String("5"); }
 
 QString julianaHSBC(const TgbTitulo& t) {
@@ -199,7 +209,7 @@ QString campoLivreHSBC(const TgbTitulo& t) {
         return codigoAjustado(k399, t.Cedente.CodigoCedente, 7) + nossoNumero(k399, t.NossoNumero, 13) + julianaHSBC(t) +
                QLatin1Char('2');
     const QString nn = nossoNumero(k399, t.NossoNumero, 10);
-    return nn + n(digitoCNR(nn)) + campoConta(k399, c.CodigoAgencia, 4) +
+    return nn + n(digitoCSB(nn)) + campoConta(k399, c.CodigoAgencia, 4) +
            codigoAjustado(k399, c.NumeroConta + c.DigitoConta, 7) + QStringLiteral("001");
 }
 
@@ -208,7 +218,7 @@ QString campoLivreHSBC(const TgbTitulo& t) {
 QString nossoNumeroImpressoHSBC(const TgbTitulo& t) {
     if (t.CobrancaRegistrada) {
         const QString nn = nossoNumero(k399, t.NossoNumero, 10);
-        return nn + QLatin1Char('-') + n(digitoCNR(nn));
+        return nn + QLatin1Char('-') + n(digitoCSB(nn));
     }
     const QString numero = QString::number(nossoNumero(k399, t.NossoNumero, 13).toLongLong());
     const QString tipo = cnrComVencimento(t) ? QStringLiteral("4") : QStringLiteral("5");
@@ -413,6 +423,15 @@ QString CodigoBancoImpresso(const QString& codigo) { return codigo + QLatin1Char
 QString CodigoBancoEmissor(const QString& codigo) {
     const QString c = codigo.trimmed().rightJustified(3, QLatin1Char('0'));
     return c == QLatin1String("107") || c == QLatin1String("741") ? k237 : codigo;
+}
+
+QString RecusaNossoNumeroBB(const QString& convenio, const QString& carteira, int digitosNumero) {
+    const QString c = convenio.trimmed(), w = carteira.trimmed();
+    if (c.size() != 6 || digitosNumero <= 5 || w == QLatin1String("16") || w == QLatin1String("18")) return {};
+    return QStringLiteral("o convênio %1 do Banco do Brasil, de 6 dígitos, aceita na carteira %2 nosso número de até 5 dígitos "
+                          "e o número tem %3 (o número de 17 dígitos é só das carteiras 16 e 18, sem registro)")
+        .arg(c, w.isEmpty() ? QStringLiteral("(sem carteira)") : w)
+        .arg(digitosNumero);
 }
 
 }  // namespace cobranca

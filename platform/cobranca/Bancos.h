@@ -31,4 +31,9 @@ QString CodigoBancoImpresso(const QString& codigo);
 // comes back as it stands.
 QString CodigoBancoEmissor(const QString& codigo);
 
+// Banco do Brasil's 6-digit agreement takes a number of more than 5 digits only in the 17-digit "21"
+// form, which the bank gives to collection without registration (wallets 16 and 18). Empty when the
+// agreement, wallet and number's length go together, else the refusal's text.
+QString RecusaNossoNumeroBB(const QString& convenio, const QString& carteira, int digitosNumero);
+
 }  // namespace cobranca

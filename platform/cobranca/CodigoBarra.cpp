@@ -47,6 +47,21 @@ QString LinhaDigitavelDoCodigo(const QString& c) {
            campo3 + QString::number(DigitoModulo10(campo3)) + c.mid(4, 1) + c.mid(5, 14);
 }
 
+QString CodigoBarrasDaLinha(const QString& l) {
+    return l.mid(0, 4) + l.mid(32, 1) + l.mid(33, 14) + l.mid(4, 5) + l.mid(10, 10) + l.mid(21, 10);
+}
+
+bool ValidaCodigoBarras(const QString& c) {
+    if (c.size() != 44 || !core::SoDigitos(c)) return false;
+    return c.at(4).digitValue() == DigitoGeralCodigoBarras(c.left(4) + c.mid(5));
+}
+
+bool ValidaLinhaDigitavel(const QString& l) {
+    if (l.size() != 47 || !core::SoDigitos(l)) return false;
+    return DigitoModulo10(l.mid(0, 9)) == l.at(9).digitValue() && DigitoModulo10(l.mid(10, 10)) == l.at(20).digitValue() &&
+           DigitoModulo10(l.mid(21, 10)) == l.at(31).digitValue();
+}
+
 QString CodigoBancoTitulo(const TgbTitulo& titulo) {
     return titulo.Cedente.ContaBancaria.Banco.Codigo.trimmed().rightJustified(3, QLatin1Char('0'));
 }

@@ -19,6 +19,16 @@ int DigitoGeralCodigoBarras(const QString& codigo43);
 // The 44 digits: bank(3) + "9" + digit + factor(4) + value in cents(10) + free field(25).
 QString MontaCodigoBarras(const QString& banco, int fator, qint64 centavos, const QString& campoLivre);
 QString LinhaDigitavelDoCodigo(const QString& codigoBarras);
+// The 44-digit code a 47-digit typed line stands for (bank, currency, general digit, factor and value,
+// free field); no check is made here.
+QString CodigoBarrasDaLinha(const QString& linha);
+
+// A 44-digit slip code whose fifth digit is the general digit of the other 43. False, never a raise,
+// for any other text.
+bool ValidaCodigoBarras(const QString& codigoBarras);
+// A 47-digit typed line whose three field digits (positions 10, 21 and 32) agree; the general digit
+// and the factor and value are not checked. False, never a raise, for any other text.
+bool ValidaLinhaDigitavel(const QString& linha);
 
 // The bank's 3-digit code of the title ("1" -> "001").
 QString CodigoBancoTitulo(const TgbTitulo& titulo);

@@ -89,8 +89,10 @@ QString codigoFormatado(const QString& texto, const QString& mascara) {
 
 QString primeiros(const QString& texto, int n) { return texto.left(n); }
 
+}  // namespace
+
 // The wallet a slip prints, by the wallet text of the collection, the bank and its registration.
-QString carteiraDoBoleto(const db::Query& q, const QString& metodo) {
+QString CarteiraDoBoleto(const db::Query& q, const QString& metodo) {
     const int banco = int(q.FieldByName(QStringLiteral("CODIGO_BANCO")).AsInteger());
     const int registrada = int(q.FieldByName(QStringLiteral("COBRANCA_REGISTRADA")).AsInteger());
     const db::Field& impressao = q.FieldByName(QStringLiteral("CARTEIRA_IMPRESSAO"));
@@ -105,6 +107,8 @@ QString carteiraDoBoleto(const db::Query& q, const QString& metodo) {
         return registrada == 1 ? QStringLiteral("CSB") : QStringLiteral("CNR");
     return impressao.AsString();
 }
+
+namespace {
 
 // Line breaks go without a blank in their place; other control characters become blanks.
 QString semControles(const QString& texto) {
@@ -346,7 +350,7 @@ TF_eDocImpressaoBoleto::TConteudoBoleto TF_eDocImpressaoBoleto::preencheBoleto(i
     b.NumeroDocumento = NomeArquivoValido(texto("NUMERO_TITULO"));
     b.DataProcessamento = QDateTime::currentDateTime();
     b.NossoNumero = NumeroBoletoTitulo;
-    b.Carteira = carteiraDoBoleto(q, Metodo_Faturamento);
+    b.Carteira = CarteiraDoBoleto(q, Metodo_Faturamento);
     b.ValorDocumento = cobranca::MoedaDe(numero("VALOR"));
 
     const bool abatimentoMetodo = Metodo_Faturamento == QLatin1String("METODO_C") ||

@@ -18,6 +18,10 @@
 #include <memory>
 #include <utility>
 
+// The wallet a slip prints, by the wallet text of the collection, the bank and its registration,
+// from the current row of the selection.
+QString CarteiraDoBoleto(const db::Query& q, const QString& metodo);
+
 enum class TOperacaoBoleto { opEnviar, opReenviar, opVisualizar };
 
 class TF_eDocImpressaoBoleto : public TFilter {

@@ -105,6 +105,19 @@ QString TF_eDocImpressaoBoleto::RecusaDoTitulo() const {
     const QString convenio = texto(q, "CODIGO_EMPRESA_BANCO").trimmed();
     if (banco == QLatin1String("001") && !(core::SoDigitos(convenio) && (convenio.size() == 4 || convenio.size() == 6 || convenio.size() == 7)))
         return QStringLiteral("o convênio \"%1\" da conta deve ter 4, 6 ou 7 dígitos").arg(convenio);
+    if (banco == QLatin1String("001") && convenio.size() == 6) {
+        const bool correspondente = !q.FieldByName(QStringLiteral("BANCO_CORRESPONDENTE")).IsNull();
+        const double proximo =
+            ProximoNossoNumero(q.FieldByName(correspondente ? QStringLiteral("BANCO_CORRESPONDENTE") : QStringLiteral("CODIGO_BANCO")).Value(),
+                               q.FieldByName(correspondente ? QStringLiteral("SEQ_CONTA_CORRESPONDENTE")
+                                                            : QStringLiteral("SEQ_CONTA_CORRENTE_DEFAULT"))
+                                   .Value());
+        if (proximo > 0) {
+            const QString recusa =
+                cobranca::RecusaNossoNumeroBB(convenio, CarteiraDoBoleto(q, Metodo_Faturamento), int(QString::number(qint64(proximo)).size()));
+            if (!recusa.isEmpty()) return recusa;
+        }
+    }
     return {};
 }
 

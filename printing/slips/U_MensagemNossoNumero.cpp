@@ -87,6 +87,14 @@ bool VerificaFaixaNossoNumero(const core::Variant& CodigoBanco, const core::Vari
     return resultado;
 }
 
+double ProximoNossoNumero(const core::Variant& CodigoBanco, const core::Variant& SeqNumeroConta) {
+    consultas::Consulta q(QString(), kFaixa);
+    q.ParamByName(QStringLiteral("CODIGO_BANCO")).setValue(CodigoBanco);
+    q.ParamByName(QStringLiteral("SEQ_NUMERO_CONTA")).setValue(SeqNumeroConta);
+    q.Open();
+    return q.IsEmpty() ? -1 : q.FieldByName(QStringLiteral("NUMERO_BOLETO")).AsFloat() + 1;
+}
+
 void ExibeMensagemNossoNumero(const QString& texto, const core::Variant& SeqNumeroConta) {
     std::unique_ptr<TF_MensagemNossoNumero, void (*)(TF_MensagemNossoNumero*)> dialogo(
         ui::CreateForm<TF_MensagemNossoNumero>(), [](TF_MensagemNossoNumero* f) { ui::Free(f); });

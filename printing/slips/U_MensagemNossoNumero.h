@@ -22,6 +22,10 @@ public:
 // of the dialog are swallowed: the result is then what had been decided before them.
 bool VerificaFaixaNossoNumero(const core::Variant& CodigoBanco, const core::Variant& SeqNumeroConta);
 
+// The number the next slip of the bank and account will take (the bank's or the account's counter
+// plus one, by the bank's numbering kind); -1 when the bank and account are not found.
+double ProximoNossoNumero(const core::Variant& CodigoBanco, const core::Variant& SeqNumeroConta);
+
 // The range check's dialog with its text and the account it is about, shown modally and
 // released also when showing fails.
 void ExibeMensagemNossoNumero(const QString& texto, const core::Variant& SeqNumeroConta);

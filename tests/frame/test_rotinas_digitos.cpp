@@ -1,4 +1,4 @@
-// Check digits of bank slips, utility bills, bank accounts and NF-e access keys.
+// Check digits of utility bills, bank accounts and NF-e access keys.
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library_Servicos.h"
 
@@ -6,61 +6,11 @@
 
 namespace {
 
-// Bank slips as printed (Banco do Brasil and Bradesco layouts): bar code and its typed line.
-const QString kBarrasBB = QStringLiteral("00193373700000001000500940144816060680935031");
-const QString kLinhaBB = QStringLiteral("00190500954014481606906809350314337370000000100");
-const QString kBarrasBradesco = QStringLiteral("23797404300001240200448056168623793601105800");
-const QString kLinhaBradesco = QStringLiteral("23790448095616862379336011058009740430000124020");
-
 // The text with the digit at position (1-based) moved one up.
 QString umDigitoAcima(const QString& texto, int posicao) {
     QString r = texto;
     r[posicao - 1] = QChar(u'0' + (r[posicao - 1].unicode() - u'0' + 1) % 10);
     return r;
-}
-
-TEST(Digitos, BankSlipBarCodes) {
-    const struct {
-        const char* caso;
-        QString codigo;
-        bool valido;
-    } casos[] = {
-        {"BB", kBarrasBB, true},
-        {"Bradesco", kBarrasBradesco, true},
-        {"BB, check digit off", umDigitoAcima(kBarrasBB, 5), false},
-        {"BB, value digit off", umDigitoAcima(kBarrasBB, 19), false},
-        {"Bradesco, free field digit off", umDigitoAcima(kBarrasBradesco, 44), false},
-        {"43 digits", kBarrasBB.left(43), false},
-        {"45 digits", kBarrasBB + QLatin1Char('0'), false},
-        {"a letter", kBarrasBB.left(10) + QLatin1Char('x') + kBarrasBB.mid(11), false},
-        {"empty", QString(), false},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.caso);
-        EXPECT_EQ(ValidaCodigoBarras(c.codigo), c.valido) << c.caso;
-    }
-}
-
-TEST(Digitos, BankSlipTypedLines) {
-    const struct {
-        const char* caso;
-        QString linha;
-        bool valida;
-    } casos[] = {
-        {"BB", kLinhaBB, true},
-        {"Bradesco", kLinhaBradesco, true},
-        {"field 1 digit off", umDigitoAcima(kLinhaBB, 10), false},
-        {"field 2 content off", umDigitoAcima(kLinhaBB, 15), false},
-        {"field 3 digit off", umDigitoAcima(kLinhaBradesco, 32), false},
-        {"general digit is not checked", umDigitoAcima(kLinhaBB, 33), true},
-        {"value is not checked", umDigitoAcima(kLinhaBB, 47), true},
-        {"46 digits", kLinhaBB.left(46), false},
-        {"with the printed dots and blanks", QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"), false},
-    };
-    for (const auto& c : casos) {
-        SCOPED_TRACE(testing::Message() << c.caso);
-        EXPECT_EQ(ValidaLinhaDigitavel(c.linha), c.valida) << c.caso;
-    }
 }
 
 TEST(Digitos, UtilityBillBlocks) {

@@ -37,6 +37,12 @@ const QString kTelefoneLinha = QStringLiteral("846600000026266702962017910100130
 // A published bill of segment 6 (the company identified by its CNPJ, free field from 24).
 const QString kSegmento6 = QStringLiteral("86680000002540915578569005751940810061000000");
 
+// The line with its first field's digit moved one up.
+QString umaLinhaComCampoErrado(QString linha) {
+    linha[9] = QChar(u'0' + (linha[9].unicode() - u'0' + 1) % 10);
+    return linha;
+}
+
 class CodBarModalidade : public TelaModalidade {
 protected:
     // The item of a fixed payment-form list that gives the code asked for.
@@ -44,6 +50,9 @@ protected:
         static const std::map<std::pair<int, QString>, const char*> textos = {
             {{745, QStringLiteral("081")}, "Pagamento de título bancário (Ficha de Compensação)"},
             {{341, QStringLiteral("31")}, "PAGAMENTO DE TÍTULOS EM COBRANÇA EM OUTROS BANCOS"},
+            {{341, QStringLiteral("13")}, "PAGAMENTO DE CONCESSIONÁRIAS"},
+            {{341, QStringLiteral("19")}, "IPTU"},
+            {{237, QStringLiteral("19")}, "Tributo - IPTU - Prefeituras\t"},
             {{33, QStringLiteral("30")}, "Liquidação de Títulos do Próprio Banco"},
             {{33, QStringLiteral("11")}, "Pagamento de Contas e Tributos com Código de Barras"},
             {{237, QStringLiteral("31")}, "Pagamento de Títulos de Outros Bancos"},
@@ -339,6 +348,46 @@ TEST_F(CodBarModalidade, EachSlipTabChecksItsOwnPaymentCodes) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// Itaú's utility and tax payments and Bradesco's IPTU take collection codes on the slip tab: each is
+// checked by its own general digit, modulo 10 or 11 by its value type, not by the slip's.
+TEST_F(CodBarModalidade, CollectionCodesOnTheSlipTabKeepTheirOwnDigit) {
+    QString luzRuim = kLuz;
+    luzRuim[3] = QLatin1Char('9');  // its digit is 4
+    QString gpsRuim = kGps;
+    gpsRuim[3] = QLatin1Char('9');  // its digit is 2
+    const struct {
+        int banco;
+        const char* modalidade;
+        const char* lista;
+        const char* edit;
+        QString codigo;
+        bool aceito;
+    } casos[] = {
+        {341, "13", "dbFormaLancamentoItau", "edtCodBarItau", kLuz, true},
+        {341, "13", "dbFormaLancamentoItau", "edtCodBarItau", luzRuim, false},
+        {341, "19", "dbFormaLancamentoItau", "edtCodBarItau", kGps, true},
+        {341, "19", "dbFormaLancamentoItau", "edtCodBarItau", gpsRuim, false},
+        {237, "19", "DBCBFormaLancamentoBradesco", "edtCodBarBradesco", kTelefone, true},
+        {237, "19", "DBCBFormaLancamentoBradesco", "edtCodBarBradesco", gpsRuim, false},
+    };
+    abre();
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.banco << " " << c.modalidade << " " << c.codigo.toStdString());
+        novo([&](F& f) {
+            banco_(f, c.banco);
+            forma(f, w<ui::ComboBox>(f, c.lista), c.banco, c.modalidade);
+            auto* e = w<ui::Edit>(f, c.edit);
+            if (!c.aceito) dialogs().expect(QStringLiteral("Atenção! Código de Barra Incorreto!\rDígito verificador do Código de Barras não confere!"));
+            substitui(e, c.codigo);
+            EXPECT_EQ(e->hasFocus(), !c.aceito);
+            e->Clear();
+            sai(f);
+        });
+        EXPECT_TRUE(dialogs().allAnswered());
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 // HSBC's own slips (modality 30) are checked as its other-bank slips (31): a code with a wrong
 // general digit is refused and cuts nothing.
 TEST_F(CodBarModalidade, HSBCChecksItsOwnSlipsAndOtherBanks) {
@@ -367,6 +416,25 @@ TEST_F(CodBarModalidade, HSBCChecksItsOwnSlipsAndOtherBanks) {
         });
         EXPECT_TRUE(dialogs().allAnswered());
     }
+    // A refused typed line left in the edit keeps the row from being saved.
+    const QString linhaRuim = umaLinhaComCampoErrado(linhaDigitavel(codigoBarras(
+        QStringLiteral("399"), QStringLiteral("1000"), QStringLiteral("0000012345"), QStringLiteral("1234567890123456789012345"))));
+    novo([&](F& f) {
+        banco_(f, 399);
+        escolhe(f.DBComboBox2, 6);
+        screen::click(f.rgTipoLayoutHSBC->Buttons(1));
+        dialogs().expect(QStringLiteral("Dac´s da Linha Digitável não conferem!"));
+        substitui(f.edtCodBarHSBC, linhaRuim);
+        dialogs().expect(QStringLiteral("Dac´s da Linha Digitável não conferem!"));
+        screen::click(f.B_Grava);
+        EXPECT_TRUE(f.edtCodBarHSBC->hasFocus());
+        EXPECT_TRUE(f.isVisible());
+        f.edtCodBarHSBC->Clear();
+        sai(f);
+    });
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = 9000")),
+              QStringLiteral("0"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -49,7 +49,64 @@ void preenche(TgbTitulo& t, const Conta& c, QDate vencimento, double valor) {
     t.ValorDocumento = MoedaDe(valor);
 }
 
+// Bank slips as printed (Banco do Brasil and Bradesco layouts): bar code and its typed line.
+const QString kBarrasBB = QStringLiteral("00193373700000001000500940144816060680935031");
+const QString kLinhaBB = QStringLiteral("00190500954014481606906809350314337370000000100");
+const QString kBarrasBradesco = QStringLiteral("23797404300001240200448056168623793601105800");
+const QString kLinhaBradesco = QStringLiteral("23790448095616862379336011058009740430000124020");
+
+// The text with the digit at position (1-based) moved one up.
+QString umDigitoAcima(const QString& texto, int posicao) {
+    QString r = texto;
+    r[posicao - 1] = QChar(u'0' + (r[posicao - 1].unicode() - u'0' + 1) % 10);
+    return r;
+}
+
 }  // namespace
+
+TEST(BoletoCodigoBarra, ValidaCodigosBarras) {
+    const struct {
+        const char* caso;
+        QString codigo;
+        bool valido;
+    } casos[] = {
+        {"BB", kBarrasBB, true},
+        {"Bradesco", kBarrasBradesco, true},
+        {"BB, check digit off", umDigitoAcima(kBarrasBB, 5), false},
+        {"BB, value digit off", umDigitoAcima(kBarrasBB, 19), false},
+        {"Bradesco, free field digit off", umDigitoAcima(kBarrasBradesco, 44), false},
+        {"43 digits", kBarrasBB.left(43), false},
+        {"45 digits", kBarrasBB + QLatin1Char('0'), false},
+        {"a letter", kBarrasBB.left(10) + QLatin1Char('x') + kBarrasBB.mid(11), false},
+        {"empty", QString(), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
+        EXPECT_EQ(ValidaCodigoBarras(c.codigo), c.valido) << c.caso;
+    }
+}
+
+TEST(BoletoCodigoBarra, ValidaLinhasDigitaveis) {
+    const struct {
+        const char* caso;
+        QString linha;
+        bool valida;
+    } casos[] = {
+        {"BB", kLinhaBB, true},
+        {"Bradesco", kLinhaBradesco, true},
+        {"field 1 digit off", umDigitoAcima(kLinhaBB, 10), false},
+        {"field 2 content off", umDigitoAcima(kLinhaBB, 15), false},
+        {"field 3 digit off", umDigitoAcima(kLinhaBradesco, 32), false},
+        {"general digit is not checked", umDigitoAcima(kLinhaBB, 33), true},
+        {"value is not checked", umDigitoAcima(kLinhaBB, 47), true},
+        {"46 digits", kLinhaBB.left(46), false},
+        {"with the printed dots and blanks", QStringLiteral("00190.50095 40144.816069 06809.350314 3 37370000000100"), false},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(testing::Message() << c.caso);
+        EXPECT_EQ(ValidaLinhaDigitavel(c.linha), c.valida) << c.caso;
+    }
+}
 
 TEST(BoletoCodigoBarra, FatorVencimentoComReinicio) {
     const struct {
@@ -175,12 +232,13 @@ TEST(BoletoCodigoBarra, CampoLivreDeCadaBanco) {
              t.Cedente.CodigoCedente = QStringLiteral("003517304");
          },
          "3517304000023910476135462", "239104761940"},
+        // HSBC's manual: registered number 1111122222 has digit 5.
         {"399, CSB",
          [](TgbTitulo& t) {
-             preenche(t, {"399", "1234", "12345", "CSB", "", "12345"}, {}, 0);
+             preenche(t, {"399", "1234", "12345", "CSB", "", "1111122222"}, {}, 0);
              t.Cedente.ContaBancaria.DigitoConta = QStringLiteral("67");
          },
-         "0000012345512341234567001", "0000012345-5"},
+         "1111122222512341234567001", "1111122222-5"},
         // The Santander manual's example: beneficiary 0282033, number 566612457800 with digit 2.
         {"033",
          [](TgbTitulo& t) {
@@ -238,6 +296,9 @@ TEST(BoletoCodigoBarra, CampoLivreDeCadaBanco) {
         EXPECT_EQ(t.CodigoBarra.NossoNumeroImpresso(), QString::fromLatin1(c.nossoNumero));
         EXPECT_TRUE(ValidaCodigoBarras(codigo)) << codigo.toStdString();
         EXPECT_TRUE(ValidaLinhaDigitavel(t.CodigoBarra.LinhaDigitavel()));
+        // Each conversion undoes the other.
+        EXPECT_EQ(CodigoBarrasDaLinha(t.CodigoBarra.LinhaDigitavel()), codigo);
+        EXPECT_EQ(LinhaDigitavelDoCodigo(CodigoBarrasDaLinha(t.CodigoBarra.LinhaDigitavel())), t.CodigoBarra.LinhaDigitavel());
         EXPECT_EQ(codigo.left(3), CodigoBancoTitulo(t));
     }
     // The banks whose slips carry the account's operation or agreement: agency, wallet, operation, number.
@@ -249,6 +310,46 @@ TEST(BoletoCodigoBarra, CampoLivreDeCadaBanco) {
         EXPECT_EQ(t.CodigoBarra.NossoNumeroImpresso(), QStringLiteral("121/0000000123-3"));
         EXPECT_TRUE(ValidaLinhaDigitavel(t.CodigoBarra.LinhaDigitavel()));
     }
+}
+
+// The registered number's digit takes weights 2 to 7 (the unregistered one's go to 9): the two part
+// from seven digits on.
+TEST(BoletoCodigoBarra, DigitoHSBCRegistrado) {
+    const struct {
+        const char* numero;
+        char digito;
+    } casos[] = {
+        {"7", '8'},          {"58", '2'},         {"903", '2'},        {"4712", '0'},
+        {"65031", '5'},      {"998877", '7'},     {"1234567", '4'},    {"23456789", '6'},
+        {"876543210", '4'},  {"9999999999", '5'}, {"2000000001", '0'}, {"1111122222", '5'},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.numero);
+        TgbTitulo t;
+        preenche(t, {"399", "1234", "12345", "CSB", "", c.numero}, QDate(2026, 12, 20), 10.00);
+        const QString numero = QString::fromLatin1(c.numero).rightJustified(10, QLatin1Char('0'));
+        EXPECT_EQ(t.CodigoBarra.NossoNumeroImpresso(), numero + QLatin1Char('-') + QLatin1Char(c.digito));
+        EXPECT_EQ(t.CodigoBarra.Codigo().mid(19, 11), numero + QLatin1Char(c.digito));
+        EXPECT_TRUE(ValidaCodigoBarras(t.CodigoBarra.Codigo()));
+    }
+}
+
+// Banco do Brasil's 17-digit number of a 6-digit agreement only on the wallets without registration.
+TEST(BoletoCodigoBarra, NumeroLongoDoBBSoNasCarteirasSemRegistro) {
+    for (const char* carteira : {"16", "18"}) {
+        TgbTitulo t;
+        preenche(t, {"1", "1584", "210169", carteira, "123456", "1234567"}, QDate(2026, 12, 20), 10.00);
+        EXPECT_EQ(t.CodigoBarra.Codigo().mid(19), QStringLiteral("1234560000000000123456721")) << carteira;
+    }
+    TgbTitulo t;
+    preenche(t, {"1", "1584", "210169", "17", "123456", "1234567"}, QDate(2026, 12, 20), 10.00);
+    EXPECT_EQ(mensagemDe([&] { t.CodigoBarra.Codigo(); }),
+              QStringLiteral("Nosso número inválido para o banco 001: o convênio 123456 do Banco do Brasil, de 6 dígitos, aceita na "
+                             "carteira 17 nosso número de até 5 dígitos e o número tem 7 (o número de 17 dígitos é só das carteiras 16 "
+                             "e 18, sem registro)"));
+    // Five digits keep the 11-digit number on any wallet.
+    preenche(t, {"1", "1584", "210169", "17", "123456", "12345"}, QDate(2026, 12, 20), 10.00);
+    EXPECT_EQ(t.CodigoBarra.NossoNumeroImpresso(), QStringLiteral("12345612345-3"));
 }
 
 // Clearing the object between titles leaves nothing of the previous one.

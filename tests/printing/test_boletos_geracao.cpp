@@ -384,6 +384,13 @@ TEST_F(GeracaoBoletos, Recusas) {
         {"vencimento fora da faixa", "UPDATE palun_fin.titulo_receber SET data_vencimento = TO_DATE('10/01/2000', 'DD/MM/YYYY') WHERE sequencial_titulo_receber = 9002",
          "Atenção! O título referente a nota 4501 não pode ter boleto: o vencimento 10/01/2000 está fora da faixa do boleto. Nenhum "
          "boleto foi gerado."},
+        // Banco do Brasil's 6-digit agreement past five digits, on a wallet with registration.
+        {"convênio de 6 com número de 6 dígitos na carteira 17",
+         "UPDATE palun_fin.conta_corrente SET codigo_empresa_banco = '123456' WHERE sequencial_conta_corrente = 1;\n"
+         "UPDATE palun_fin.banco SET numero_boleto = 99999 WHERE codigo_banco = 1",
+         "Atenção! O título referente a nota 4501 não pode ter boleto: o convênio 123456 do Banco do Brasil, de 6 dígitos, aceita na "
+         "carteira 17 nosso número de até 5 dígitos e o número tem 6 (o número de 17 dígitos é só das carteiras 16 e 18, sem "
+         "registro). Nenhum boleto foi gerado."},
     };
     int caso = 0;
     for (const auto& c : casos) {
@@ -392,7 +399,7 @@ TEST_F(GeracaoBoletos, Recusas) {
             TearDown();
             SetUp();
         }
-        sql(QString::fromUtf8(c.preparo));
+        for (const QString& comando : QString::fromUtf8(c.preparo).split(QStringLiteral(";\n"))) sql(comando);
         const QString antes = valor(QStringLiteral("SELECT COUNT(numero_titulo_banco) FROM palun_fin.titulo_receber")).toString();
         dialogs().expect(QString::fromUtf8(c.mensagem));
         if (c.aviso) dialogs().expect(QString::fromUtf8(c.aviso));
