@@ -278,7 +278,7 @@ QString TSAT::ImprimirCFE(const QString& chaveAcesso) {
         const QString endereco = F_SAT->IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/nfce/imprime?ChaveNota=") + chave + QStringLiteral("&Url=1&ModoImpressao=PDF"));
         const QString arquivo = edoc::GetNomeDiretorioTemp() + NomeArquivoSeguro(chaveAcesso + QStringLiteral(".pdf"));
         F_SAT->IdHTTP1.baixarPDF(endereco, arquivo);
-        ImprimeArquivo(arquivo);
+        ImprimeArquivoOuRecusa(arquivo);
         return endereco;
     } catch (const core::EAbort&) {
         throw;

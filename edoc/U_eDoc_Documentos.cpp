@@ -201,7 +201,8 @@ void TF_eDoc::documentosNFe() {
             geracao.Empresa = empresa;
             geracao.EnviaBoletoApenasSeNaoExistir = 0;
             geracao.Visualizar = true;
-            GeraBoletos(geracao);
+            if (!GeraBoletos(geracao))
+                ui::MessageDlg(QStringLiteral("Os boletos das notas selecionadas não puderam ser exibidos."), ui::mtWarning, ui::mbOK);
         }
     }
     // The return voucher of the last selected note.

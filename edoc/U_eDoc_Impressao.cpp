@@ -344,7 +344,7 @@ void TF_eDoc::previewNotas(bool nfse) {
             }
             if (!sDanfes.isEmpty()) {
                 if (!nfse) exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."), ui::clBlack);
-                AbreArquivo(MesclaPDF(sDanfes, nomeMesclado("Danfe")));
+                AbreArquivoOuRecusa(MesclaPDF(sDanfes, nomeMesclado("Danfe")));
             }
         } catch (const core::EAbort&) {
             selecao = nullptr;
@@ -403,7 +403,7 @@ void TF_eDoc::previewCTe() {
                         conferencia = true;
                     }
                 });
-                if (!arquivos.isEmpty()) AbreArquivo(MesclaPDF(arquivos, nomeMesclado("Dactes")));
+                if (!arquivos.isEmpty()) AbreArquivoOuRecusa(MesclaPDF(arquivos, nomeMesclado("Dactes")));
             }
         } catch (const core::EAbort&) {
             valido = false;
@@ -478,7 +478,7 @@ void TF_eDoc::tratarDocumentoImportado() {
             const QString arquivo = GetNomeDiretorioTemp() + NomeArquivoSeguro(chave) + QStringLiteral(".pdf");
             IdHTTP1.baixarPDF(retorno, arquivo);
             exibirLog(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."), ui::clGreen);
-            AbreArquivo(MesclaPDF({arquivo}, nomeMesclado(cte ? "Dactes" : "Danfe")));
+            AbreArquivoOuRecusa(MesclaPDF({arquivo}, nomeMesclado(cte ? "Dactes" : "Danfe")));
         } else if (vTipo == QLatin1String("Imprimir")) {
             retorno = IdHTTP1.get(cte ? QStringLiteral("/ManagerAPIWeb/cte/imprime?ChaveNota=") + cod(chave) +
                                             QStringLiteral("&Url=2&Impressora=&ModoImpressao=impressora&quantidade=1")

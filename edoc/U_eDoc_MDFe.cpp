@@ -407,5 +407,5 @@ void TF_eDoc::previewMDFe() {
     if (!pulados.isEmpty())
         ui::MessageDlg(aviso + QStringLiteral("\nOS outros Documentos Selecionados foram impressos!"), ui::mtWarning, ui::mbOK);
     const QString nome = QStringLiteral("MDFe") + core::FormatDateTime(QStringLiteral("ddmmyyyyhhmmss"), core::Now()) + QStringLiteral(".pdf");
-    AbreArquivo(MesclaPDF(arquivos, nome));
+    AbreArquivoOuRecusa(MesclaPDF(arquivos, nome));
 }

@@ -35,7 +35,7 @@ QString TF_eDoc::ImprimirNFe_NFCeManagerEdoc(double, const QString& chave, TTipo
     const QString chaveUrl = QString::fromLatin1(net::percentEncode(chave.trimmed()));
     try {
         if (TipoEnvio != teNFCE) {
-            AbreArquivo(baixarPDFCupom(QStringLiteral("/ManagerAPIWeb/nfe/imprime?chavenota=") + chaveUrl + QStringLiteral("&url=1&ModoImpressao=PDF"),
+            AbreArquivoOuRecusa(baixarPDFCupom(QStringLiteral("/ManagerAPIWeb/nfe/imprime?chavenota=") + chaveUrl + QStringLiteral("&url=1&ModoImpressao=PDF"),
                                        chave));
             return resultado;
         }
@@ -48,7 +48,7 @@ QString TF_eDoc::ImprimirNFe_NFCeManagerEdoc(double, const QString& chave, TTipo
                                     QStringLiteral("&quantidade=1&TextoLivre=SEGUNDA%20VIA"));
             validaException(resultado);
         } else if (forma == QLatin1String("L")) {
-            ImprimeArquivo(baixarPDFCupom(QStringLiteral("/ManagerAPIWeb/nfce/imprime?chavenota=") + chaveUrl +
+            ImprimeArquivoOuRecusa(baixarPDFCupom(QStringLiteral("/ManagerAPIWeb/nfce/imprime?chavenota=") + chaveUrl +
                                               (reimpressao ? QStringLiteral("&url=1&TextoLivre=SEGUNDA%20VIA") : QStringLiteral("&url=1")),
                                           chave));
         } else if (forma == QLatin1String("P") && reimpressao) {
@@ -82,7 +82,7 @@ void TF_eDoc::PreviewNFCe(const QString& chave_acesso, ui::RichLog* mmFita) {
     const QString chaveUrl = QString::fromLatin1(net::percentEncode(chave));
     const QString caminho = nfce ? QStringLiteral("/ManagerAPIWeb/nfce/imprime?chavenota=") + chaveUrl + QStringLiteral("&url=1")
                                  : QStringLiteral("/ManagerAPIWeb/nfe/imprime?chavenota=") + chaveUrl + QStringLiteral("&url=1&ModoImpressao=PDF");
-    AbreArquivo(baixarPDFCupom(caminho, chave));
+    AbreArquivoOuRecusa(baixarPDFCupom(caminho, chave));
     RegistrarLogNFCe(kSeparadorImpressao, mmFita, 0);
 }
 
@@ -158,7 +158,7 @@ void TF_eDoc::RecuperarXMLNFCe(const QString& chave_acesso, ui::RichLog* mmFita,
         if (ui::MessageDlg(QStringLiteral("Deseja visualizar o arquivo XML referente ao cupom nº ") + QString::number(id_Cupom, 'f', 0) +
                                QStringLiteral("?"),
                            ui::mtConfirmation, ui::mbYesNo) == ui::mrYes)
-            AbreArquivo(arquivo);
+            AbreArquivoOuRecusa(arquivo);
     }
     RegistrarLogNFCe(kSeparadorImpressao, mmFita, 0);
 }

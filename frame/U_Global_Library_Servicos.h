@@ -97,11 +97,17 @@ QString MesclaPDF(const QStringList& Arquivos, const QString& Nome);
 // ---- desktop ----
 
 // When the file exists, hands it to the desktop ("xdg-open") / the print spooler ("lp"), through
-// the process's program launcher without waiting; true when the program was started.
+// the process's program launcher, and waits for the program's answer within a time-out; true when
+// it answered success.
 bool AbreArquivo(const QString& Arquivo);
 // Hands an http or https address to the desktop's browser ("xdg-open"); false for any other text.
 bool AbreEndereco(const QString& Endereco);
 bool ImprimeArquivo(const QString& Arquivo);
+// As AbreArquivo and ImprimeArquivo, waiting for the program's answer; a failure raises
+// core::Exception saying, in Portuguese, which file and what failed (no printer, no viewer, the
+// program's own message).
+void AbreArquivoOuRecusa(const QString& Arquivo);
+void ImprimeArquivoOuRecusa(const QString& Arquivo);
 
 // The session's own temporary folder (mode 0700), made on first use; what is written there stays.
 QString PastaTemporariaPrivada();

@@ -35,11 +35,34 @@ bool iniciaDesanexado(const QString& programa, const QStringList& argumentos) {
 }
 
 // The file as an absolute path, so that no name is ever read as an option of the program; the
-// program's exit code, within the time-out, is the answer.
-bool entregaArquivo(const QString& programa, const QString& arquivo, int esperaMs) {
+// program's exit code, within the time-out, is the answer. Empty when it succeeded, else why not.
+QString entregaArquivo(const QString& programa, const QString& arquivo, int esperaMs) {
     const QFileInfo info(arquivo);
-    if (arquivo.isEmpty() || !info.isFile()) return false;
-    return core::runProgram({programa, {info.absoluteFilePath()}, core::ProgramWait::Timeout, esperaMs}).succeeded();
+    if (arquivo.isEmpty() || !info.isFile()) return QStringLiteral("o arquivo \"%1\" não existe").arg(arquivo);
+    const core::ProgramResult r = core::runProgram({programa, {info.absoluteFilePath()}, core::ProgramWait::Timeout, esperaMs});
+    if (r.succeeded()) return {};
+    const bool lp = programa == QLatin1String("lp");
+    if (!r.started)
+        return lp ? QStringLiteral("o programa de impressão (lp) não está instalado")
+                  : QStringLiteral("o programa que abre arquivos (xdg-open) não está instalado");
+    if (!r.finished) return QStringLiteral("o programa %1 não respondeu em %2 segundos").arg(programa).arg(esperaMs / 1000);
+    const QString proprio = QString::fromLocal8Bit(r.errors).simplified();
+    QString motivo;
+    if (lp)
+        motivo = proprio.contains(QLatin1String("No default destination"), Qt::CaseInsensitive)
+                     ? QStringLiteral("não há impressora padrão configurada")
+                     : QStringLiteral("a impressão foi recusada (lp terminou com o código %1)").arg(r.exitCode);
+    else
+        motivo = r.exitCode == 3 ? QStringLiteral("não há programa que abra este tipo de arquivo")
+                                 : QStringLiteral("o programa que abre arquivos falhou (xdg-open terminou com o código %1)").arg(r.exitCode);
+    return proprio.isEmpty() ? motivo : motivo + QStringLiteral(" - ") + proprio;
+}
+
+void entregaOuRecusa(const QString& acao, const QString& programa, const QString& arquivo, int esperaMs) {
+    const QString motivo = entregaArquivo(programa, arquivo, esperaMs);
+    if (motivo.isEmpty()) return;
+    throw core::Exception(QStringLiteral("Não foi possível %1 o arquivo %2: %3").arg(acao, arquivo, motivo) +
+                          (motivo.endsWith(QLatin1Char('.')) ? QString() : QStringLiteral(".")));
 }
 
 QString primeiraPasta(QStandardPaths::StandardLocation local) {
@@ -51,7 +74,11 @@ QString primeiraPasta(QStandardPaths::StandardLocation local) {
 
 // The desktop's answer counts: xdg-open ends once the viewer has the file, and fails when no
 // program opens that kind of file.
-bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo, kEsperaAberturaMs); }
+bool AbreArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("xdg-open"), Arquivo, kEsperaAberturaMs).isEmpty(); }
+
+void AbreArquivoOuRecusa(const QString& Arquivo) {
+    entregaOuRecusa(QStringLiteral("abrir"), QStringLiteral("xdg-open"), Arquivo, kEsperaAberturaMs);
+}
 
 bool AbreEndereco(const QString& Endereco) {
     const QUrl url(Endereco, QUrl::StrictMode);
@@ -62,7 +89,11 @@ bool AbreEndereco(const QString& Endereco) {
 
 // The print counts once the spooler has taken the file: "lp" answers when it has queued it, and
 // fails when there is no printer ("No default destination").
-bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo, kEsperaImpressaoMs); }
+bool ImprimeArquivo(const QString& Arquivo) { return entregaArquivo(QStringLiteral("lp"), Arquivo, kEsperaImpressaoMs).isEmpty(); }
+
+void ImprimeArquivoOuRecusa(const QString& Arquivo) {
+    entregaOuRecusa(QStringLiteral("imprimir"), QStringLiteral("lp"), Arquivo, kEsperaImpressaoMs);
+}
 
 QString PastaTemporariaPrivada() {
     static const QString pasta = [] {

@@ -426,9 +426,9 @@ void SolicitaImpressaoLotePlugBoleto(db::DataSet& Dados, const QString& Acao, co
             throw core::Exception(QStringLiteral("Não foi possível gravar o arquivo ") + arquivo);
     }
     if (Acao == QLatin1String("Print"))
-        ImprimeArquivo(arquivo);
+        ImprimeArquivoOuRecusa(arquivo);
     else if (Acao == QLatin1String("Open"))
-        AbreArquivo(arquivo);
+        AbreArquivoOuRecusa(arquivo);
 }
 
 // ---- the rows ----

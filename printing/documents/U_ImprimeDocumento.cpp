@@ -624,7 +624,7 @@ void TF_ImprimeDocumento::VisualizaEditorTexto(QObject* Sender, double Modelo) {
         return;
     }
     if (!AbreModeloOpenOffice(Sender, Modelo)) return;
-    for (const QString& arquivo : DocOpenOffice) AbreArquivo(arquivo);
+    for (const QString& arquivo : DocOpenOffice) AbreArquivoOuRecusa(arquivo);
     processoConcluido();
 }
 

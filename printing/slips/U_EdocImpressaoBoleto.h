@@ -88,6 +88,9 @@ public:
     // is left in ResultadoGeracao.
     void GerenciarGeracaoBoleto(TOperacaoBoleto operacao, bool Enviar, bool SomenteLinhaDigitavel);
     bool ResultadoGeracao = false;
+    // Why the run's slips were not opened or printed at its end (which file, what failed); empty
+    // when they were or when the run stopped for another reason.
+    QString FalhaImpressao;
     // The result is that of the last title handled, or of the merged print when it runs.
     bool GerarBoleto(const QString& Origem, const QString& Operacao, int OpcaoValor, const QDate& DataBase,
                      const QString& Justificativa, bool regerar, bool Enviar, bool SomenteLinhaDigitavel);

@@ -429,8 +429,13 @@ bool TF_eDocImpressaoBoleto::ImprimeBoletosGerados(const QStringList& Boletos) {
         for (const QString& b : Boletos)
             if (!b.isEmpty()) arquivos << b;
         const QString mesclado = MesclaPDF(arquivos, QStringLiteral("Merge.pdf"));
-        return modo == QLatin1String("V") || Imprimir == 0 ? AbreArquivo(mesclado) : ImprimeArquivo(mesclado);
-    } catch (const std::exception&) {
+        if (modo == QLatin1String("V") || Imprimir == 0)
+            AbreArquivoOuRecusa(mesclado);
+        else
+            ImprimeArquivoOuRecusa(mesclado);
+        return true;
+    } catch (const std::exception& e) {
+        FalhaImpressao = QString::fromUtf8(e.what());
         return false;
     }
 }

@@ -1,6 +1,7 @@
 // The slip run behind the one the document manager starts after a send, and its trade bills.
 #include "frame/U_GeracaoBoletos.h"
 
+#include "platform/core/Exceptions.h"
 #include "platform/core/ScopeGuard.h"
 #include "frame/forms/U_Preview.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
@@ -16,6 +17,8 @@ bool gerarPeloGerenciador(const TGeracaoBoletos& g) {
                                      : g.Reenviar ? TOperacaoBoleto::opReenviar
                                                   : TOperacaoBoleto::opEnviar;
     form->GerenciarGeracaoBoleto(operacao, g.Enviar, g.SomenteLinhaDigitavel);
+    // The slips were stored: what kept them from the viewer or the printer is said.
+    if (!form->ResultadoGeracao && !form->FalhaImpressao.isEmpty()) throw core::Exception(form->FalhaImpressao);
     return form->ResultadoGeracao;
 }
 

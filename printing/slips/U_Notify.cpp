@@ -252,7 +252,7 @@ void TF_Notify::lvAnexosDblClick(QObject*) {
     QTreeWidgetItem* item = lvAnexos->currentItem();
     if (!item) return;
     for (const auto& a : listaAnexos)
-        if (var(a->nomeArquivo) == item->text(0)) AbreArquivo(var(a->caminhoArquivo));
+        if (var(a->nomeArquivo) == item->text(0)) AbreArquivoOuRecusa(var(a->caminhoArquivo));
 }
 
 void TF_Notify::marcaTodos(const std::function<int(int)>& novo) {

@@ -251,6 +251,30 @@ TEST_F(Impressao, PreviewAbreOsDanfesERecusaACanceladaSemTarja) {
     EXPECT_TRUE(modal().allRun());
 }
 
+// A preview the desktop cannot open says so in red after the download line, naming the file and
+// the cause.
+TEST_F(Impressao, PreviewSemVisualizadorDizOQueFalhou) {
+    romaneio({{6, "A", kChave1}});
+    gravador->espera = [this](const core::ProgramRun& pedido) {
+        iniciados << pedido.program + QLatin1Char(' ') + pedido.arguments.join(QLatin1Char(' '));
+        core::ProgramResult r;
+        r.started = r.finished = true;
+        r.exitCode = 3;  // xdg-open: no program for the file's kind
+        return r;
+    };
+    gerenciaLista([&](TF_eDoc& f) {
+        screen::click(f.btnPreview);
+        const QString l = log(f);
+        const qsizetype baixado = l.indexOf(QStringLiteral("Donwload realizado com sucesso, abrindo arquivo ..."));
+        const qsizetype falha = l.indexOf(QStringLiteral("Não foi possível abrir o arquivo "));
+        ASSERT_GE(baixado, 0) << l.toStdString();
+        EXPECT_GT(falha, baixado) << l.toStdString();
+        EXPECT_TRUE(l.contains(QStringLiteral(".pdf: não há programa que abra este tipo de arquivo."))) << l.toStdString();
+        EXPECT_EQ(cor(f, QStringLiteral("Não foi possível abrir o arquivo ")), QColor(ui::clRed));
+    });
+    EXPECT_EQ(iniciados.size(), 1);
+}
+
 // A note the manager names no PDF for is logged and left out of the merge; a typing note goes to
 // the check report in the preview with the conference watermark.
 TEST_F(Impressao, PreviewDeixaForaODownloadRecusadoEMostraAConferencia) {

@@ -422,6 +422,68 @@ TEST(Desktop, PrintAndOpenReportTheProgramsAnswer) {
     }
 }
 
+// The raising forms say which file and what failed, in Portuguese, with the program's own words.
+TEST(Desktop, FailuresSayTheFileAndTheCause) {
+    QTemporaryDir dir;
+    const QString arquivo = dir.filePath(QStringLiteral("boletos.pdf"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    const struct {
+        const char* caso;
+        bool imprime;  // else opens
+        bool iniciou, terminou;
+        int saida;
+        const char* erros;
+        QString mensagem;  // empty: it succeeds
+    } casos[] = {
+        {"impresso", true, true, true, 0, "", {}},
+        {"aberto", false, true, true, 0, "", {}},
+        {"sem impressora padrão", true, true, true, 1, "lp: Error - No default destination.",
+         QStringLiteral("Não foi possível imprimir o arquivo %1: não há impressora padrão configurada - lp: Error - No default "
+                        "destination.").arg(arquivo)},
+        {"impressora recusou", true, true, true, 1, "",
+         QStringLiteral("Não foi possível imprimir o arquivo %1: a impressão foi recusada (lp terminou com o código 1).").arg(arquivo)},
+        {"lp ausente", true, false, false, -1, "",
+         QStringLiteral("Não foi possível imprimir o arquivo %1: o programa de impressão (lp) não está instalado.").arg(arquivo)},
+        {"lp parado", true, true, false, -1, "",
+         QStringLiteral("Não foi possível imprimir o arquivo %1: o programa lp não respondeu em 60 segundos.").arg(arquivo)},
+        {"sem visualizador", false, true, true, 3, "",
+         QStringLiteral("Não foi possível abrir o arquivo %1: não há programa que abra este tipo de arquivo.").arg(arquivo)},
+        {"visualizador falhou", false, true, true, 4, "gio: erro",
+         QStringLiteral("Não foi possível abrir o arquivo %1: o programa que abre arquivos falhou (xdg-open terminou com o código 4) "
+                        "- gio: erro.").arg(arquivo)},
+        {"xdg-open ausente", false, false, false, -1, "",
+         QStringLiteral("Não foi possível abrir o arquivo %1: o programa que abre arquivos (xdg-open) não está instalado.").arg(arquivo)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        testing_support::ProgramasGravados gravador;
+        gravador.espera = [&c](const core::ProgramRun&) {
+            core::ProgramResult r;
+            r.started = c.iniciou;
+            r.finished = c.terminou;
+            r.exitCode = c.saida;
+            r.errors = c.erros;
+            return r;
+        };
+        QString mensagem;
+        try {
+            c.imprime ? ImprimeArquivoOuRecusa(arquivo) : AbreArquivoOuRecusa(arquivo);
+        } catch (const core::Exception& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_EQ(mensagem, c.mensagem);
+    }
+    const QString falta = dir.filePath(QStringLiteral("falta.pdf"));
+    try {
+        AbreArquivoOuRecusa(falta);
+        ADD_FAILURE() << "sem exceção";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("Não foi possível abrir o arquivo %1: o arquivo \"%1\" não existe.").arg(falta));
+    }
+}
+
 TEST(Desktop, MergeServerIsAlwaysAvailableAndNothingIsElevated) {
     ScriptedDialogsScope dialogos;  // no message at all
     EXPECT_TRUE(DLLDisponivel(QStringLiteral("PDFSplitMerge.DLL")));

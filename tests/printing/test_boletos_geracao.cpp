@@ -473,6 +473,13 @@ TEST_F(GeracaoBoletos, ImpressaoRecusadaPeloSpoolerEhFalha) {
         };
         form->GerenciarGeracaoBoleto(TOperacaoBoleto::opVisualizar, true, false);
         EXPECT_EQ(form->ResultadoGeracao, saida == 0);
+        // The failure names the merged file, in the session's folder, and the spooler's cause.
+        if (saida)
+            EXPECT_EQ(form->FalhaImpressao, QStringLiteral("Não foi possível imprimir o arquivo %1/Merge.pdf: não há impressora padrão "
+                                                           "configurada - lp: Error - No default destination.")
+                                                .arg(QDir(PastaTemporariaPrivada()).absolutePath()));
+        else
+            EXPECT_TRUE(form->FalhaImpressao.isEmpty());
         EXPECT_EQ(paginasMescladas(QStringLiteral("lp")), 4);
         chamadas.clear();
     }
