@@ -1,5 +1,5 @@
 // The items follow the header: each item's share of the discount and expenses and its ICMS,
-// the rounding remainder on one item, the cost lines and unit costs; the DIFAL titles of an
+// the rounding remainder on the largest items, the cost lines and unit costs; the DIFAL titles of an
 // invoice without items.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
@@ -129,9 +129,9 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialN
         const double diferencaAcrescimo = core::RoundHalfAway(depois[k].despesas - antes[k].despesas, 2);
         if (diferencaDesconto == 0 && diferencaAcrescimo == 0) continue;
         const double ajustado = depois[k].sequencial;
-        consultas::Executa(QStringLiteral("Begin \nUpdate palun_mat.item_entrada \n   set desconto_nota  = desconto_nota + :diferenca_desconto, \n"
-                                    "       acrescimo_nota = acrescimo_nota + :diferenca_acrescimo, \n"
-                                    "       despesas_acessorias = despesas_acessorias + :diferenca_acrescimo \n"
+        consultas::Executa(QStringLiteral("Begin \nUpdate palun_mat.item_entrada \n   set desconto_nota  = nvl(desconto_nota,0) + :diferenca_desconto, \n"
+                                    "       acrescimo_nota = nvl(despesas_acessorias,0) + :diferenca_acrescimo, \n"
+                                    "       despesas_acessorias = nvl(despesas_acessorias,0) + :diferenca_acrescimo \n"
                                     " where sequencial_item_entrada = :sequencial_item_entrada \n"
                                     "   and sequencial_nota_entrada = :sequencial_nota_entrada; \nEnd; "),
                      {{QStringLiteral("diferenca_desconto"), diferencaDesconto},
