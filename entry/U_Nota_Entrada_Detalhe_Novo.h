@@ -464,6 +464,10 @@ public:
     bool existemItensCompostos();
     void RecalculaImpostoItens();
     void AjustaArredondamentoRateio(double SequencialNotaEntrada, double DespesasAcessorias, double Descontos);
+    // The header discount the items share: none while an item carries a discount of its own.
+    double descontoARatear();
+    // Each item's unit cost computed again as the item screen computes it, with the header as typed.
+    void AtualizaCustoUnitarioItens();
     void atualizaDadosCustoMedioUnitario();
     void ExcluiTitulosDifal(double CodigoEmpresa, double SequencialNotaEntrada);
     // Throws the invoice's automatic tax lines away and has the server write them again, in one

@@ -440,6 +440,11 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterPost(db::DataSet& d) {
     const db::Field& entrada = campo(QStringLiteral("Data_Entrada"));
     DBDateEdit1->setEnabled(!(!core::VarIsNull(dataCusto) && !entrada.IsNull() &&
                               core::VarToDateTime(dataCusto).value > entrada.AsDateTime().value));
+    // With this item the invoice may be complete: the rest of the shares that the item could not
+    // take goes to the other items.
+    const double despesas = Numero(campo(QStringLiteral("DESPESAS_ACESSORIAS"))), desconto = descontoARatear();
+    if (despesas > 0 || desconto > 0)
+        AjustaArredondamentoRateio(Numero(campo(QStringLiteral("sequencial_nota_entrada"))), despesas, desconto);
     RegeneraTributacao(campo(QStringLiteral("sequencial_nota_entrada")).Value());
     tela.Q_SeriePlaca->Close();
     tela.Q_SeriePlaca->ParamByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).setValue(d.FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value());

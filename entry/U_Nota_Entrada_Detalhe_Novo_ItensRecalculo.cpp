@@ -1,5 +1,5 @@
 // The items follow the header: each item's share of the discount and expenses and its ICMS,
-// the rounding remainder on one item, the cost lines and unit costs; the DIFAL titles of an
+// the rounding remainder on the largest items, the cost lines and unit costs; the DIFAL titles of an
 // invoice without items.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
@@ -8,6 +8,8 @@
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Rounding.h"
+#include "platform/core/ScopeGuard.h"
 #include "platform/db/Database.h"
 #include "platform/db/Field.h"
 #include "platform/db/Query.h"
@@ -52,12 +54,7 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
     if (propria) base.StartTransaction();
     try {
         abreItens();
-        const double descontoItens =
-            Numero(consultas::Abre(QStringLiteral("select nvl(sum(valor_desconto_item),0) desc_item from palun_mat.item_entrada "
-                                          "where sequencial_nota_entrada = :sequencial_nota_entrada"),
-                           {{QStringLiteral("sequencial_nota_entrada"), nota}})
-                       ->Fields(0));
-        const double desconto = descontoItens == 0 ? Numero(campo(QStringLiteral("DESCONTOS"))) : 0.0;
+        const double desconto = descontoARatear();
         const double totalProdutos = Numero(campo(QStringLiteral("TOTAL_PRODUTOS"))) + Numero(campo(QStringLiteral("VALOR_SERVICO")));
         for (Q_Item_Entrada->First(); !Q_Item_Entrada->Eof(); Q_Item_Entrada->Next()) {
             auto f = [&](const char* c) { return Numero(Q_Item_Entrada->FieldByName(QLatin1String(c))); };
@@ -95,7 +92,8 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
                           {QStringLiteral("NEW_DESPESAS_ACESSORIAS"), despesaItem}});
         }
         AjustaArredondamentoRateio(Numero(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"))),
-                                   Numero(campo(QStringLiteral("DESPESAS_ACESSORIAS"))), Numero(campo(QStringLiteral("DESCONTOS"))));
+                                   Numero(campo(QStringLiteral("DESPESAS_ACESSORIAS"))), desconto);
+        AtualizaCustoUnitarioItens();
         // "Processar": the automatic tax lines from the recomputed items, in the same transaction.
         RegeneraTributacao(nota);
         if (propria && base.InTransaction()) base.Commit();
@@ -110,37 +108,63 @@ void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
     old_despesas_acessorias = new_despesas_acessorias;
 }
 
+double TF_Nota_Entrada_Detalhe_Novo::descontoARatear() {
+    const double descontoItens =
+        Numero(consultas::Abre(QStringLiteral("select nvl(sum(valor_desconto_item),0) desc_item from palun_mat.item_entrada "
+                                              "where sequencial_nota_entrada = :sequencial_nota_entrada"),
+                               {{QStringLiteral("sequencial_nota_entrada"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}})
+                   ->Fields(0));
+    return descontoItens == 0 ? Numero(campo(QStringLiteral("DESCONTOS"))) : 0.0;
+}
+
 void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialNotaEntrada, double DespesasAcessorias,
                                                               double Descontos) {
-    auto r = consultas::Abre(
-        QStringLiteral("SELECT diferenca_desconto, diferenca_despesas_acessorias, sequencial_item_entrada FROM ("
-                       "SELECT nvl(descontos,0) - nvl(desconto_nota,0) diferenca_desconto, "
-                       "nvl(despesas_acessorias,0) - nvl(acrescimo_nota,0) diferenca_despesas_acessorias, sequencial_item_entrada, "
-                       "valor_total FROM (SELECT SUM(ie.acrescimo_nota) over() acrescimo_nota, SUM(ie.desconto_nota) over() desconto_nota, "
-                       "ROUND(SUM(nvl(ie.valor_mercadoria, ie.valor_total) + nvl(ie.valor_desconto_item,0)) over(), 2) total_produtos_item, "
-                       "ie.valor_total, ie.sequencial_item_entrada, ie.codigo_material, "
-                       "nvl(:p_desconto_nota,0) descontos, nvl(:p_acrescimo_nota,0) despesas_acessorias, "
-                       "ROUND(nvl(ne.total_produtos,0) + nvl(ne.valor_servico,0), 2) total_produtos_nota "
-                       "FROM palun_mat.item_entrada ie, palun_mat.nota_entrada ne "
-                       "WHERE ne.sequencial_nota_entrada = ie.sequencial_nota_entrada AND ie.sequencial_nota_entrada = :nota) "
-                       "WHERE total_produtos_nota = total_produtos_item AND (descontos > 0 OR despesas_acessorias > 0) "
-                       "ORDER BY valor_total DESC, sequencial_item_entrada) FETCH FIRST 1 ROWS ONLY"),
-        {{QStringLiteral("p_desconto_nota"), Descontos}, {QStringLiteral("p_acrescimo_nota"), DespesasAcessorias},
-         {QStringLiteral("nota"), SequencialNotaEntrada}});
-    double ajustado = 0;
-    if (!r->IsEmpty() && (Numero(r->Fields(0)) != 0 || Numero(r->Fields(1)) != 0)) {
-        ajustado = Numero(r->Fields(2));
-        consultas::Executa(QStringLiteral("Begin \nUpdate palun_mat.item_entrada \n   set desconto_nota  = desconto_nota + :diferenca_desconto, \n"
-                                    "       acrescimo_nota = acrescimo_nota + :diferenca_acrescimo, \n"
-                                    "       despesas_acessorias = despesas_acessorias + :diferenca_acrescimo \n"
+    // The header as typed: its products total may not be stored yet.
+    const double totalProdutos = Numero(campo(QStringLiteral("TOTAL_PRODUTOS"))) + Numero(campo(QStringLiteral("VALOR_SERVICO")));
+    const QList<ItemRateioNota> antes = ItensRateioNota(SequencialNotaEntrada, 0);
+    QList<ItemRateioNota> depois = antes;
+    ColocaRestoRateio(depois, totalProdutos, Descontos, DespesasAcessorias);
+    for (qsizetype k = 0; k < depois.size(); ++k) {
+        const double diferencaDesconto = core::RoundHalfAway(depois[k].desconto - antes[k].desconto, 2);
+        const double diferencaAcrescimo = core::RoundHalfAway(depois[k].despesas - antes[k].despesas, 2);
+        if (diferencaDesconto == 0 && diferencaAcrescimo == 0) continue;
+        const double ajustado = depois[k].sequencial;
+        consultas::Executa(QStringLiteral("Begin \nUpdate palun_mat.item_entrada \n   set desconto_nota  = nvl(desconto_nota,0) + :diferenca_desconto, \n"
+                                    "       acrescimo_nota = nvl(despesas_acessorias,0) + :diferenca_acrescimo, \n"
+                                    "       despesas_acessorias = nvl(despesas_acessorias,0) + :diferenca_acrescimo \n"
                                     " where sequencial_item_entrada = :sequencial_item_entrada \n"
                                     "   and sequencial_nota_entrada = :sequencial_nota_entrada; \nEnd; "),
-                     {{QStringLiteral("diferenca_desconto"), Numero(r->Fields(0))},
-                      {QStringLiteral("diferenca_acrescimo"), Numero(r->Fields(1))},
+                     {{QStringLiteral("diferenca_desconto"), diferencaDesconto},
+                      {QStringLiteral("diferenca_acrescimo"), diferencaAcrescimo},
                       {QStringLiteral("sequencial_item_entrada"), ajustado},
                       {QStringLiteral("sequencial_nota_entrada"), SequencialNotaEntrada}});
-    }
-    if (ajustado != 0) {
+        // Its ICMS with the shares it now has, as the recomputation gives the others; a base or
+        // value typed by hand stays.
+        auto i = consultas::Abre(QStringLiteral("SELECT i.icms, i.reducao_icms, i.base_calculo_icms, i.valor_icms_nfe, i.valor_mercadoria, "
+                                                "i.valor_frete, i.valor_ipi, i.destaca_ipi_base_calculo_icms, i.nao_considera_desconto, "
+                                                "i.tributacao_alterada_manual, i.liberado_valor_icms_nfe, st.codigo_tipo_tributacao "
+                                                "FROM palun_mat.item_entrada i LEFT JOIN palun_fis.situacao_tributaria st "
+                                                "ON st.codigo_situacao_tributaria = i.codigo_situacao_tributaria "
+                                                "WHERE i.sequencial_item_entrada = :item"),
+                                 {{QStringLiteral("item"), ajustado}});
+        if (!i->IsEmpty()) {
+            auto f = [&](const char* c) { return Numero(i->FieldByName(QLatin1String(c))); };
+            double aliquota = f("icms"), reducao = f("reducao_icms"), base_ = f("base_calculo_icms"), valorIcms = f("valor_icms_nfe");
+            CalculaICMSComRateio(aliquota, reducao, base_, f("valor_mercadoria"), f("valor_frete"),
+                                 f("destaca_ipi_base_calculo_icms") == 1 ? f("valor_ipi") : 0,
+                                 static_cast<int>(f("codigo_tipo_tributacao")), depois[k].desconto, depois[k].despesas, valorIcms,
+                                 f("tributacao_alterada_manual") == 1 ? 0 : 1, 1, SequencialNotaEntrada,
+                                 static_cast<int>(f("nao_considera_desconto")), 0, 0, 0, 0, 0);
+            if (f("liberado_valor_icms_nfe") == 1) valorIcms = f("valor_icms_nfe");
+            consultas::Executa(QStringLiteral("UPDATE palun_mat.item_entrada SET icms = :icms, reducao_icms = :reducao_icms, "
+                                              "base_calculo_icms = :base_calculo_icms, valor_icms_nfe = :valor_icms_nfe "
+                                              "WHERE sequencial_item_entrada = :sequencial_item_entrada"),
+                               {{QStringLiteral("icms"), aliquota},
+                                {QStringLiteral("reducao_icms"), reducao},
+                                {QStringLiteral("base_calculo_icms"), base_},
+                                {QStringLiteral("valor_icms_nfe"), valorIcms},
+                                {QStringLiteral("sequencial_item_entrada"), ajustado}});
+        }
         auto o = consultas::Abre(QStringLiteral("SELECT (I.VALOR_TOTAL + NVL(I.DESPESAS_ACESSORIAS, 0) - NVL(I.DESCONTO_NOTA, 0) + "
                                         "NVL(I.VALOR_ICMS_ST_RETIDO, 0)) - SUM(O.VALOR) DIFERENCA, MAX(O.ID_OBJETO_CUSTO_ITEM_ENTRADA) ID "
                                         "FROM PALUN_MAT.OBJETO_CUSTO_ITEM_ENTRADA O, PALUN_MAT.ITEM_ENTRADA I "
@@ -155,15 +179,26 @@ void TF_Nota_Entrada_Detalhe_Novo::AjustaArredondamentoRateio(double SequencialN
                                         " WHERE o.id_objeto_custo_item_entrada = :id_objeto_custo_item_entrada; \nEND; "),
                          {{QStringLiteral("diferenca"), Numero(o->Fields(0))}, {QStringLiteral("id_objeto_custo_item_entrada"), o->Fields(1).Value()}});
     }
-    // Each item's unit value net of its share of the header discount, in one statement: the
-    // value is computed from the goods values and expenses, which it does not change.
-    if (Numero(campo(QStringLiteral("DESCONTOS"))) > 0)
-        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.ITEM_ENTRADA SET VALOR_UNITARIO = PALUN_MAT.CALCULA_VALOR_UNITARIO("
-                                          "SEQUENCIAL_NOTA_ENTRADA, CODIGO_MATERIAL, :DESCONTO_NOTA, :TOTAL_PRODUTOS) / "
-                                          "DECODE(NVL(QUANTIDADE_UND,0),0,1,QUANTIDADE_UND) WHERE SEQUENCIAL_NOTA_ENTRADA = :NOTA"),
-                           {{QStringLiteral("DESCONTO_NOTA"), campo(QStringLiteral("DESCONTOS")).Value()},
-                            {QStringLiteral("TOTAL_PRODUTOS"), campo(QStringLiteral("TOTAL_PRODUTOS")).Value()},
-                            {QStringLiteral("NOTA"), SequencialNotaEntrada}});
+}
+
+void TF_Nota_Entrada_Detalhe_Novo::AtualizaCustoUnitarioItens() {
+    // Per item, with the credits the item screen takes: the same cost whether the header
+    // amounts were typed before the items or after them.
+    abreItens();
+    TF_Nota_Entrada_Detalhe_Item_Novo& tela = *F_Nota_Entrada_Detalhe_Item_Novo;
+    db::Query* principal = tela.MainTable;
+    core::ScopeGuard volta([&] { tela.MainTable = principal; });
+    tela.MainTable = Q_Item_Entrada.get();
+    for (Q_Item_Entrada->First(); !Q_Item_Entrada->Eof(); Q_Item_Entrada->Next()) {
+        Q_Item_Entrada->Edit();
+        tela.Valor_Unitario(&tela);
+        const core::Variant unitario = Q_Item_Entrada->FieldByName(QStringLiteral("VALOR_UNITARIO")).Value();
+        const core::Variant item = Q_Item_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_ITEM_ENTRADA")).Value();
+        Q_Item_Entrada->Cancel();
+        consultas::Executa(QStringLiteral(" UPDATE PALUN_MAT.ITEM_ENTRADA \n    SET VALOR_UNITARIO = :VALOR_UNITARIO \n"
+                                          "  WHERE SEQUENCIAL_ITEM_ENTRADA = :SEQUENCIAL_ITEM_ENTRADA "),
+                           {{QStringLiteral("VALOR_UNITARIO"), unitario}, {QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item}});
+    }
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::atualizaDadosCustoMedioUnitario() {

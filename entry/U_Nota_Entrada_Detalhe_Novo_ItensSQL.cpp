@@ -172,6 +172,8 @@ std::vector<std::pair<QString, QString>> pares(bool inclusao) {
     p.emplace_back(QStringLiteral("ALIQUOTA_DESONERACAO"), QStringLiteral("NVL(:ALIQUOTA_DESONERACAO,0)"));
     p.emplace_back(QStringLiteral("VALOR_DESONERACAO"), QStringLiteral("NVL(:VALOR_DESONERACAO,0)"));
     p.emplace_back(QStringLiteral("LIBERA_VALOR_DESONERACAO"), QStringLiteral("NVL(:LIBERA_VALOR_DESONERACAO1,0)"));
+    // The item's share of the header expenses, kept equal to DESPESAS_ACESSORIAS.
+    p.emplace_back(QStringLiteral("ACRESCIMO_NOTA"), QStringLiteral(":DESPESAS_ACESSORIAS"));
     p.emplace_back(QStringLiteral("ALIQUOTA_ICMS_NFE"), QStringLiteral(":ICMS"));
     p.emplace_back(QStringLiteral("ALIQUOTA_IPI_NFE"), QStringLiteral(":IPI"));
     return p;

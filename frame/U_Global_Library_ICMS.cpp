@@ -2,8 +2,13 @@
 #include "frame/U_Global_Library.h"
 
 #include "frame/U_Consultas.h"
+#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/Query.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
 
 namespace {
 
@@ -50,8 +55,18 @@ void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalcu
     DespesasRateadas = rateio(bruto, TotalProdutos, DespesasNota);
     if (AjustaRateio == 1)
         AjustaDiferencaRateio(DescontoRateado, DespesasRateadas, SequencialNota, SequencialItem, DespesasNota,
-                              DescontoNota, bruto);
+                              DescontoNota, bruto, TotalProdutos);
+    CalculaICMSComRateio(Aliquota, Reducao, BaseCalculo, ValorMercadoria, ValorFrete, ValorIPIBase, TipoTributacao,
+                         DescontoRateado, DespesasRateadas, ValorICMS, AtualizaBase, CalculaValor, SequencialNota,
+                         NaoConsideraDesconto, ST090, ICMSDiferido, ValorDescontoItem, ModalidadeICMS, ValorPauta);
+}
 
+void CalculaICMSComRateio(double& Aliquota, double& Reducao, double& BaseCalculo, double ValorMercadoria, double ValorFrete,
+                          double ValorIPIBase, int TipoTributacao, double DescontoRateado, double DespesasRateadas,
+                          double& ValorICMS, int AtualizaBase, int CalculaValor, double SequencialNota,
+                          int NaoConsideraDesconto, int ST090, double ICMSDiferido, double ValorDescontoItem,
+                          int ModalidadeICMS, double ValorPauta) {
+    const double bruto = ValorMercadoria + ValorDescontoItem;
     double base = (ModalidadeICMS == 1 && ValorPauta > 0 ? ValorPauta : bruto) + ValorIPIBase + DespesasRateadas + ValorFrete;
     if (NaoConsideraDesconto == 0) base -= DescontoRateado;
     const double diferimento = 1 - ICMSDiferido / 100;
@@ -81,36 +96,58 @@ void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalcu
     }
 }
 
-void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double SequencialNota, double SequencialItem,
-                           double AcrescimoNota, double DescontoNota, double /*ValorProduto*/) {
-    if (DescontoNota <= 0 && AcrescimoNota <= 0) return;
-    auto outros = std::make_unique<consultas::Consulta>(QStringLiteral(
-        "select count(*) itens,\n"
-        "       sum(nvl(i.desconto_nota, 0)) desconto_rateado,\n"
-        "       sum(nvl(i.despesas_acessorias, 0)) despesas_rateadas\n"
+QList<ItemRateioNota> ItensRateioNota(double SequencialNota, double ExcetoItem) {
+    auto q = std::make_unique<consultas::Consulta>(QStringLiteral(
+        "select i.sequencial_item_entrada,\n"
+        "       nvl(i.valor_mercadoria, i.valor_total) + nvl(i.valor_desconto_item, 0) valor,\n"
+        "       nvl(i.desconto_nota, 0) desconto_rateado,\n"
+        "       nvl(i.despesas_acessorias, 0) despesas_rateadas\n"
         "  from palun_mat.item_entrada i\n"
-        "  join palun_mat.nota_entrada n on n.sequencial_nota_entrada = i.sequencial_nota_entrada\n"
         " where i.sequencial_nota_entrada = :p_sequencial_nota_entrada\n"
-        "   and i.sequencial_item_entrada <> :p_sequencial_item_entrada"));
-    outros->ParamByName(QStringLiteral("p_sequencial_nota_entrada")).setAsFloat(SequencialNota);
-    outros->ParamByName(QStringLiteral("p_sequencial_item_entrada")).setAsFloat(SequencialItem);
-    outros->Open();
-    if (outros->FieldByName(QStringLiteral("ITENS")).AsFloat() == 0) return;
-    const double diferencaDesconto =
-        round2(DescontoNota - (outros->FieldByName(QStringLiteral("DESCONTO_RATEADO")).AsFloat() + DescontoItem));
-    const double diferencaAcrescimo =
-        round2(AcrescimoNota - (outros->FieldByName(QStringLiteral("DESPESAS_RATEADAS")).AsFloat() + AcrescimoItem));
-    if (diferencaDesconto == 0 && diferencaAcrescimo == 0) return;
+        "   and i.sequencial_item_entrada <> :p_sequencial_item_entrada\n"
+        " order by i.sequencial_item_entrada"));
+    q->ParamByName(QStringLiteral("p_sequencial_nota_entrada")).setAsFloat(SequencialNota);
+    q->ParamByName(QStringLiteral("p_sequencial_item_entrada")).setAsFloat(ExcetoItem);
+    QList<ItemRateioNota> itens;
+    for (q->Open(); !q->Eof(); q->Next())
+        itens.append({q->Fields(0).AsFloat(), q->Fields(1).AsFloat(), q->Fields(2).AsFloat(), q->Fields(3).AsFloat()});
+    return itens;
+}
 
-    auto maior = std::make_unique<consultas::Consulta>(QStringLiteral(
-        "select i.sequencial_item_entrada\n"
-        "  from palun_mat.item_entrada i\n"
-        " where i.sequencial_nota_entrada = :p_sequencial_nota_entrada\n"
-        " order by i.valor_total desc, i.sequencial_item_entrada\n"
-        " fetch first 1 rows only"));
-    maior->ParamByName(QStringLiteral("p_sequencial_nota_entrada")).setAsFloat(SequencialNota);
-    maior->Open();
-    if (maior->IsEmpty() || maior->Fields(0).AsFloat() != SequencialItem) return;
-    DescontoItem = round2(DescontoItem + diferencaDesconto);
-    AcrescimoItem = round2(AcrescimoItem + diferencaAcrescimo);
+void ColocaRestoRateio(QList<ItemRateioNota>& Itens, double TotalProdutos, double DescontoNota, double DespesasNota) {
+    if (Itens.isEmpty() || (DescontoNota <= 0 && DespesasNota <= 0)) return;
+    auto centavos = [](double v) { return std::llround(core::RoundHalfAway(v, 2) * 100); };
+    long long soma = 0;
+    for (const ItemRateioNota& i : Itens) soma += centavos(i.valor);
+    if (soma != centavos(TotalProdutos)) return;  // not every item is in, or the header says otherwise
+    QList<qsizetype> ordem(Itens.size());
+    std::iota(ordem.begin(), ordem.end(), 0);
+    std::stable_sort(ordem.begin(), ordem.end(), [&](qsizetype a, qsizetype b) {
+        const long long va = centavos(Itens[a].valor), vb = centavos(Itens[b].valor);
+        return va != vb ? va > vb : Itens[a].sequencial < Itens[b].sequencial;
+    });
+    QList<double> descontos, despesas, valores;
+    for (const ItemRateioNota& i : Itens) {
+        descontos << i.desconto;
+        despesas << i.despesas;
+        valores << std::max(0.0, i.valor);
+    }
+    descontos = core::RateiaComResto(std::max(0.0, DescontoNota), descontos, ordem, valores);
+    despesas = core::RateiaComResto(std::max(0.0, DespesasNota), despesas, ordem, {});
+    for (qsizetype i = 0; i < Itens.size(); ++i) {
+        Itens[i].desconto = descontos[i];
+        Itens[i].despesas = despesas[i];
+    }
+}
+
+void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double SequencialNota, double SequencialItem,
+                           double AcrescimoNota, double DescontoNota, double ValorProduto, double TotalProdutos) {
+    if (DescontoNota <= 0 && AcrescimoNota <= 0) return;
+    QList<ItemRateioNota> itens = ItensRateioNota(SequencialNota, SequencialItem);
+    if (itens.isEmpty()) return;
+    // The item being typed is not stored yet: it joins the others with its own shares.
+    itens.append({SequencialItem, ValorProduto, round2(DescontoItem), round2(AcrescimoItem)});
+    ColocaRestoRateio(itens, TotalProdutos, DescontoNota, AcrescimoNota);
+    DescontoItem = itens.last().desconto;
+    AcrescimoItem = itens.last().despesas;
 }

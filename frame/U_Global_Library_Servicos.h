@@ -6,6 +6,7 @@
 #include "platform/core/Variant.h"
 
 #include <QString>
+#include <QList>
 #include <QStringList>
 
 #include <functional>
@@ -153,6 +154,32 @@ void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalcu
                             double SequencialNota, double SequencialItem, int NaoConsideraDesconto, int ST090,
                             double ICMSDiferido, double ValorDescontoItem, int ModalidadeICMS, double ValorPauta);
 
-// Puts the rounding remainder of the shared discount and expenses on the invoice's largest item.
+// The ICMS base and value of an item whose shares of the invoice discount and expenses are given
+// (steps 6 and 7 of CalculaICMSItemEntrada).
+void CalculaICMSComRateio(double& Aliquota, double& Reducao, double& BaseCalculo, double ValorMercadoria, double ValorFrete,
+                          double ValorIPIBase, int TipoTributacao, double DescontoRateado, double DespesasRateadas,
+                          double& ValorICMS, int AtualizaBase, int CalculaValor, double SequencialNota,
+                          int NaoConsideraDesconto, int ST090, double ICMSDiferido, double ValorDescontoItem,
+                          int ModalidadeICMS, double ValorPauta);
+
+// One item of an invoice in the settling of its shares of the header discount and expenses.
+struct ItemRateioNota {
+    double sequencial = 0;
+    double valor = 0;  // goods before the item's own discount: the share's weight, the discount share's bound
+    double desconto = 0, despesas = 0;  // the item's shares
+};
+
+// The invoice's stored items but one (0: all), by sequence, with their shares as stored.
+QList<ItemRateioNota> ItensRateioNota(double SequencialNota, double ExcetoItem);
+
+// Settles the shares to the cent: when the items' values add up to the products total and a
+// discount or expenses are shared, what each header amount differs from the sum of its shares
+// goes to the largest item (by value; on a tie the lower sequence), a discount share never above
+// its item's value and no share below 0, what that item cannot take passing to the next largest.
+// Otherwise (an item still missing, a header total that says otherwise) nothing changes.
+void ColocaRestoRateio(QList<ItemRateioNota>& Itens, double TotalProdutos, double DescontoNota, double DespesasNota);
+
+// The rounding remainder of the shared discount and expenses on the item being typed, as far as
+// it is the one that takes it (ColocaRestoRateio over the stored items and this one).
 void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double SequencialNota, double SequencialItem,
-                           double AcrescimoNota, double DescontoNota, double ValorProduto);
+                           double AcrescimoNota, double DescontoNota, double ValorProduto, double TotalProdutos);

@@ -68,4 +68,29 @@ QList<double> RateiaComResto(double total, const QList<double>& partes, qsizetyp
     return RateiaCentavos(total, pesos);
 }
 
+QList<double> RateiaComResto(double total, const QList<double>& partes, const QList<qsizetype>& ordem,
+                             const QList<double>& limites) {
+    const long long centavos = std::llround(RoundHalfAway(total, 2) * 100);
+    const long long sinal = centavos < 0 ? -1 : 1;
+    auto emCentavos = [sinal](double v) { return sinal * std::llround(RoundHalfAway(v, 2) * 100); };
+    std::vector<long long> c(partes.size(), 0);
+    long long resto = sinal * centavos;
+    for (qsizetype i = 0; i < partes.size(); ++i) {
+        c[i] = emCentavos(partes[i]);
+        resto -= c[i];
+    }
+    for (qsizetype k = 0; k < ordem.size() && resto != 0; ++k) {
+        const qsizetype i = ordem[k];
+        if (i < 0 || i >= partes.size()) continue;
+        long long toma = resto;
+        if (resto > 0 && i < limites.size()) toma = std::min(resto, std::max(0LL, emCentavos(limites[i]) - c[i]));
+        if (resto < 0) toma = std::max(resto, -std::max(0LL, c[i]));
+        c[i] += toma;
+        resto -= toma;
+    }
+    QList<double> saida(partes.size(), 0.0);
+    for (qsizetype i = 0; i < partes.size(); ++i) saida[i] = double(sinal * c[i]) / 100.0;
+    return saida;
+}
+
 }  // namespace core

@@ -17,4 +17,12 @@ QList<double> RateiaCentavos(double total, const QList<double>& pesos);
 // still add up to the total and none has the opposite sign.
 QList<double> RateiaComResto(double total, const QList<double>& partes, qsizetype resto = -1);
 
+// A split whose rest is taken in an order of preference, within bounds: the shares as given (in
+// cents), the total less their sum taken by the share first in `ordem` as far as it can, what it
+// cannot take by the next, and so on. A share stays between 0 and its bound (`limites[i]`, none
+// when `limites` is shorter); a rest that no share can take stays untaken. A negative total
+// works as its mirror.
+QList<double> RateiaComResto(double total, const QList<double>& partes, const QList<qsizetype>& ordem,
+                             const QList<double>& limites);
+
 }  // namespace core

@@ -106,3 +106,32 @@ TEST(Rateio, UmaParteComORestoNuncaPassaParaOOutroSinal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(Rateio, ORestoPelaOrdemDentroDosLimites) {
+    const struct {
+        const char* nome;
+        double total;
+        QList<double> partes;
+        QList<qsizetype> ordem;
+        QList<double> limites;
+        QList<double> esperado;
+    } casos[] = {
+        {"a primeira da ordem leva o resto", 1.00, {0.29, 0.29, 0.43}, {2, 0, 1}, {}, {0.29, 0.29, 0.42}},
+        {"o resto que passa do limite vai às seguintes, o que sobra fica de fora", 0.10, {0, 0, 0, 0}, {3, 0, 1, 2}, {0.01, 0.01, 0.01, 0.05},
+         {0.01, 0.01, 0.01, 0.05}},
+        {"nenhuma parte abaixo de 0", 0.00, {0.02, 0.03}, {0, 1}, {}, {0, 0}},
+        {"um resto que nenhuma cabe fica de fora", 1.00, {0, 0}, {0, 1}, {0.10, 0.20}, {0.10, 0.20}},
+        {"uma posição fora da lista é ignorada", 0.05, {0.01, 0.01}, {7, 1}, {}, {0.01, 0.04}},
+        {"total negativo, o espelho", -1.00, {-0.29, -0.29, -0.43}, {2, 0, 1}, {}, {-0.29, -0.29, -0.42}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const QList<double> partes = RateiaComResto(c.total, c.partes, c.ordem, c.limites);
+        ASSERT_EQ(partes.size(), c.esperado.size());
+        for (qsizetype i = 0; i < partes.size(); ++i) EXPECT_EQ(centavos(partes[i]), centavos(c.esperado[i])) << "share " << i;
+    }
+}
+
+}  // namespace

@@ -225,9 +225,9 @@ TEST_F(ItensNotaEntrada, TheRemainderOfAHeaderDiscountAlsoLandsWhenTheItemsCarry
     for (double p : partes) EXPECT_GE(p, 3.33);
 }
 
-// With a header discount each item's unit value is its material's goods net of the discount's
-// share (10 of 100: 54 + 36), over the item's own stock quantity.
-TEST_F(ItensNotaEntrada, AHeaderDiscountSetsEachItemsUnitValueNetOfItsMaterialsShare) {
+// With a header discount each item's unit value is its own goods net of its share of the
+// discount (10 of 100), over its own stock quantity, though both items are of one material.
+TEST_F(ItensNotaEntrada, AHeaderDiscountSetsEachItemsUnitValueNetOfItsOwnShare) {
     const double seq = testing_support::grava(banco->conn(), {.sequencial = 9106, .numero = 4807, .valorTotal = 100, .totalProdutos = 100},
                                               {suprimento(7121, 30, 2), suprimento(7122, 10, 4)});
     abreLista();
@@ -240,7 +240,7 @@ TEST_F(ItensNotaEntrada, AHeaderDiscountSetsEachItemsUnitValueNetOfItsMaterialsS
     const struct {
         int item;
         double unitario;
-    } casos[] = {{7121, 45}, {7122, 22.5}};
+    } casos[] = {{7121, 27}, {7122, 9}};  // (60 − 6) / 2, (40 − 4) / 4
     for (const auto& c : casos) {
         SCOPED_TRACE(c.item);
         EXPECT_DOUBLE_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT valor_unitario FROM palun_mat.item_entrada "

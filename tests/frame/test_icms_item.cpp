@@ -105,13 +105,33 @@ TEST_F(ICMSItem, RemainderStaysWhenTheItemIsNotTheLargestOrAloneOrNothingIsShare
     item(1, 1, 1.00);
     item(3, 1, 1.50);
     double desconto = 0.29, despesas = 0;
-    AjustaDiferencaRateio(desconto, despesas, 1, 1, 0, 1.00, 1.00);  // item 3 is the largest
+    AjustaDiferencaRateio(desconto, despesas, 1, 1, 0, 1.00, 1.00, 2.50);  // item 3 is the largest
     EXPECT_DOUBLE_EQ(desconto, 0.29);
-    AjustaDiferencaRateio(desconto, despesas, 1, 3, 0, 0, 1.50);      // nothing to share
+    AjustaDiferencaRateio(desconto, despesas, 1, 3, 0, 0, 1.50, 2.50);      // nothing to share
     EXPECT_DOUBLE_EQ(desconto, 0.29);
     item(5, 2, 9.00);
-    AjustaDiferencaRateio(desconto, despesas, 2, 5, 0, 1.00, 9.00);   // no other item
+    AjustaDiferencaRateio(desconto, despesas, 2, 5, 0, 1.00, 9.00, 9.00);   // no other item
     EXPECT_DOUBLE_EQ(desconto, 0.29);
+    desconto = 0.43;
+    AjustaDiferencaRateio(desconto, despesas, 1, 4, 0, 1.00, 1.50, 4.50);   // an item still missing
+    EXPECT_DOUBLE_EQ(desconto, 0.43);
+}
+
+TEST_F(ICMSItem, TheItemBeingTypedTakesTheRestUpToItsValueAndLeavesTheOthersTheirs) {
+    // Stored items of 0.01 each with no share; the item typed (0.02, not stored yet) is the largest.
+    item(1, 1, 0.01);
+    item(2, 1, 0.01);
+    Item i;
+    i.item = 3;
+    i.valorMercadoria = 0.02;
+    i.totalProdutos = 0.04;
+    i.descontoNota = 0.04;
+    i.despesasNota = 0.03;
+    i.ajustaRateio = 1;
+    i.calcula();
+    EXPECT_DOUBLE_EQ(i.descontoRateado, 0.02) << "no discount share beyond the item's value";
+    EXPECT_DOUBLE_EQ(i.despesasRateadas, 0.03) << "its own share and the rest";
+    EXPECT_DOUBLE_EQ(i.base, 0.03);
 }
 
 TEST_F(ICMSItem, BaseAndValueByTheItemsKind) {
