@@ -1,6 +1,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
 #include "platform/core/Rateio.h"
+#include "platform/core/Rounding.h"
 
 #include "frame/Rotinas.h"
 #include "platform/core/Format.h"
@@ -90,12 +91,12 @@ QString ErroParcelasFrete(const QString& Transportadora, const std::vector<TParc
 }
 
 std::vector<double> ValoresParcelasFrete(double Restante, double Retido, const std::vector<TParcelaFrete>& Parcelas) {
-    const double base = ArredondaCasas(2, Restante - Retido);
+    const double base = core::RoundHalfAway(Restante - Retido, 2);
     QList<double> partes;
     qsizetype resto = -1;
     for (const TParcelaFrete& p : Parcelas) {
         if (p.Ultima && resto < 0) resto = partes.size();
-        partes << ArredondaCasas(2, p.Percentual * base / 100);
+        partes << core::RoundHalfAway(p.Percentual * base / 100, 2);
     }
     // Without an instalment marked last the shares stay as they are.
     if (resto < 0) return {partes.begin(), partes.end()};

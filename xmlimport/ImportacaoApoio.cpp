@@ -1,6 +1,7 @@
 #include "xmlimport/ImportacaoApoio.h"
 
 #include "edoc/ManagerEDoc.h"
+#include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 #include "frame/GrupoFornecedor.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
@@ -17,7 +18,6 @@
 #include "platform/db/Query.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Field.h"
-#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/ui/StdControls.h"
 #include "platform/xml/XmlDocument.h"
@@ -113,19 +113,6 @@ std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, d
     return resto;
 }
 
-std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString&, int ultima) {
-    QList<double> partes;
-    qsizetype resto = -1;
-    for (const RegraParcela& r : regras) {
-        if (r.numero == ultima && resto < 0) resto = partes.size();
-        partes << core::RoundHalfAway(r.percentual * base / 100.0, 2);
-    }
-    // The last instalment takes the rest, whatever the approval criterion, so the titles add up to
-    // the document.
-    const QList<double> valores = core::RateiaComResto(base, partes, resto);
-    return {valores.begin(), valores.end()};
-}
-
 // The index factor of an order at the entry date; 1 when the index has no value there.
 const QString kFatorIndice = QStringLiteral(
     "NVL(NULLIF((SELECT MAX(VI.VALOR) FROM PALUN_FIN.VALOR_INDICE VI WHERE VI.CODIGO_INDICE = OC.CODIGO_INDICE AND "
@@ -190,18 +177,22 @@ void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QStri
 void titulosTransportadora(db::DataSet& q, db::MemTable& titulos, double base,
                            const std::optional<core::TDateTime>& emissao, const QString& numero, double fornecedor,
                            const QString& razao, int& sequencial, const QString& criterioFixo) {
-    std::vector<RegraParcela> regras;
+    std::vector<regras_nota_entrada::TParcelaFrete> regras;
     const QString criterio = criterioFixo.isEmpty() ? q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString() : criterioFixo;
     const int ultima = int(q.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger());
-    for (q.First(); !q.Eof(); q.Next())
-        regras.push_back({int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger()), q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(),
-                          int(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
-    const std::vector<double> valores = parcelasTransportadora(regras, base, criterio, ultima);
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int numero = int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger());
+        regras.push_back({numero == ultima, q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(), numero,
+                          double(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
+    }
+    // The last instalment takes the rest, whatever the approval criterion, so the titles add up to
+    // the document.
+    const std::vector<double> valores = regras_nota_entrada::ValoresParcelasFrete(base, 0, regras);
     for (std::size_t i = 0; i < valores.size(); ++i) {
-        if (valores[i] <= 0) continue;
+        if (!(valores[i] > 0)) continue;
         std::optional<core::TDateTime> vencimento;
-        if (emissao) vencimento = emissao->addDays(regras[i].diasVencimento);
-        const int aprovado = criterio == QLatin1String("S") && regras[i].numero == 1 && ultima > 1 ? 1 : 0;
+        if (emissao) vencimento = emissao->addDays(int(regras[i].Dias));
+        const int aprovado = criterio == QLatin1String("S") && regras[i].Numero == 1 && ultima > 1 ? 1 : 0;
         novoTitulo(titulos, valores[i], numero, vencimento, fornecedor, razao, sequencial++, aprovado);
     }
 }
