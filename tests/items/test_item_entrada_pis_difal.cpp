@@ -349,6 +349,23 @@ TEST_F(AbasImpostosItem, TheReliefFollowsTheBillingMethodAndKeepsTheItemsOwnCode
 
 class PrevidenciaItem : public AbasImpostosItem {
 protected:
+    // The processes dialog opened by its link: the company's first process added with `valor`;
+    // `antes` runs on the dialog before it is left.
+    void processo(ui::SpeedButton* link, double valor, const std::function<void(TF_Nota_Entrada_Detalhe_Item_Processos&)>& antes = {}) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Processos"), [this, valor, antes](ui::Form& f) {
+            auto& d = static_cast<TF_Nota_Entrada_Detalhe_Item_Processos&>(f);
+            modal().expect(QStringLiteral("F_PesquisaGlobal5"), [](ui::Form& p) {
+                auto& pesquisa = static_cast<TF_PesquisaGlobal5&>(p);
+                ASSERT_TRUE(pesquisa.Query->Locate(QStringLiteral("ID"), 1));
+                screen::click(pesquisa.B_OK);
+            });
+            screen::click(d.btnAdiciona);
+            d.qryItemProcesso.FieldByName(QStringLiteral("valor")).setValue(valor);
+            if (antes) antes(d);
+            screen::click(d.B_Sair);
+        });
+        clica(link);
+    }
     void SetUp() override {
         AbasImpostosItem::SetUp();
         // Only what the test seeds.
@@ -470,21 +487,6 @@ TEST_F(PrevidenciaItem, SubcontractorsAboveThePrincipalWithholdingAreATypingErro
 // withholding never falls below what subcontractors and processes take off; once corrected, it saves.
 TEST_F(PrevidenciaItem, EveryRecomputationAndTheSaveKeepTheWithholdingAtOrAboveZero) {
     using Tela = TF_Nota_Entrada_Detalhe_Item_Novo;
-    // A process of the company left unwithheld, typed in its dialog.
-    const auto processo = [this](ui::SpeedButton* link, double valor) {
-        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Processos"), [this, valor](ui::Form& f) {
-            auto& d = static_cast<TF_Nota_Entrada_Detalhe_Item_Processos&>(f);
-            modal().expect(QStringLiteral("F_PesquisaGlobal5"), [](ui::Form& p) {
-                auto& pesquisa = static_cast<TF_PesquisaGlobal5&>(p);
-                ASSERT_TRUE(pesquisa.Query->Locate(QStringLiteral("ID"), 1));
-                screen::click(pesquisa.B_OK);
-            });
-            screen::click(d.btnAdiciona);
-            d.qryItemProcesso.FieldByName(QStringLiteral("valor")).setValue(valor);
-            screen::click(d.B_Sair);
-        });
-        clica(link);
-    };
     const struct {
         const char* nome;
         std::function<void(Tela&)> recalcula;
@@ -580,23 +582,13 @@ TEST_F(PrevidenciaItem, TheProcessesDialogKeepsItsRowsWithinTheWithholding) {
         digita(t.edtTipoServico, QStringLiteral("100000001"));
         digita(t.edtPrevBaseCalculo, QStringLiteral("1000"));
         digita(t.edtPrincipalSub, QStringLiteral("100"));
-        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Processos"), [&](ui::Form& f) {
-            auto& d = static_cast<TF_Nota_Entrada_Detalhe_Item_Processos&>(f);
-            modal().expect(QStringLiteral("F_PesquisaGlobal5"), [](ui::Form& p) {
-                auto& pesquisa = static_cast<TF_PesquisaGlobal5&>(p);
-                ASSERT_TRUE(pesquisa.Query->Locate(QStringLiteral("ID"), 1));
-                screen::click(pesquisa.B_OK);
-            });
-            screen::click(d.btnAdiciona);
-            d.qryItemProcesso.FieldByName(QStringLiteral("valor")).setValue(20);
+        processo(t.lblPrevProcessoPrincipal, 20, [&](TF_Nota_Entrada_Detalhe_Item_Processos& d) {
             dialogs().expect(QStringLiteral("O valor Não Retido por Processos (20,00) não pode ser maior que a retenção principal menos os "
                                             "subcontratados (10,00): o total retido ficaria negativo. Por favor verifique!"));
             screen::click(d.B_Sair);
             EXPECT_TRUE(d.isVisible()) << "the row stays in edit";
             d.qryItemProcesso.FieldByName(QStringLiteral("valor")).setValue(10);
-            screen::click(d.B_Sair);
         });
-        clica(t.lblPrevProcessoPrincipal);
         EXPECT_TRUE(dialogs().allAnswered());
         EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada_processo WHERE sequencial_item_entrada = 7430 AND valor = 10")), 1);
         EXPECT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 0);
