@@ -27,6 +27,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace importacao {
@@ -63,6 +64,13 @@ std::optional<double> numeroXML(const QString& texto) {
     const double v = t.toDouble(&ok);  // the XML's decimal point, whatever the screen's format
     if (!ok) return std::nullopt;
     return v;
+}
+
+QString despesasAcessoriasXML(const QString& vOutro, const QString& vSeg) {
+    const std::optional<double> seguro = numeroXML(vSeg);
+    if (!seguro || *seguro == 0) return vOutro;
+    const long long centavos = std::llround(numeroXML(vOutro).value_or(0) * 100) + std::llround(*seguro * 100);
+    return QString::number(double(centavos) / 100.0, 'f', 2);
 }
 
 QString dataXML(const QString& texto) {

@@ -56,6 +56,9 @@ QWidget* painelCategoria(QWidget* pai, TNumEdit*& edit, ui::SpeedButton*& pesqui
 QString valorExibido(const QString& texto);
 // An XML decimal ("1234.56"); nullopt for an empty or unreadable text.
 std::optional<double> numeroXML(const QString& texto);
+// The accessory expenses of an NF-e, of its totals or of one line: the other expenses (vOutro)
+// and the insurance (vSeg) added in cents, as an XML decimal; vOutro as it stands without insurance.
+QString despesasAcessoriasXML(const QString& vOutro, const QString& vSeg);
 // "2018-08-13T10:00:00-03:00" or "2018-08-13" as "13/08/2018"; "//" when the text is too short
 // to hold a date (the document had none).
 QString dataXML(const QString& texto);
