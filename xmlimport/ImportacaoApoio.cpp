@@ -1,7 +1,6 @@
 #include "xmlimport/ImportacaoApoio.h"
 
 #include "edoc/ManagerEDoc.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 #include "frame/GrupoFornecedor.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
@@ -18,6 +17,7 @@
 #include "platform/db/Query.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Field.h"
+#include "platform/core/Rateio.h"
 #include "platform/core/Rounding.h"
 #include "platform/ui/StdControls.h"
 #include "platform/xml/XmlDocument.h"
@@ -185,22 +185,28 @@ void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QStri
 void titulosTransportadora(db::DataSet& q, db::MemTable& titulos, double base,
                            const std::optional<core::TDateTime>& emissao, const QString& numero, double fornecedor,
                            const QString& razao, int& sequencial, const QString& criterioFixo) {
-    std::vector<regras_nota_entrada::TParcelaFrete> regras;
+    struct Regra {
+        int numero, dias;
+    };
+    std::vector<Regra> regras;
+    QList<double> percentuais;
+    qsizetype resto = -1;
     const QString criterio = criterioFixo.isEmpty() ? q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString() : criterioFixo;
     const int ultima = int(q.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger());
     for (q.First(); !q.Eof(); q.Next()) {
         const int numero = int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger());
-        regras.push_back({numero == ultima, q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(), numero,
-                          double(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
+        if (numero == ultima && resto < 0) resto = percentuais.size();
+        regras.push_back({numero, int(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
+        percentuais << q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat();
     }
     // The last instalment takes the rest, whatever the approval criterion, so the titles add up to
     // the document.
-    const std::vector<double> valores = regras_nota_entrada::ValoresParcelasFrete(base, 0, regras);
-    for (std::size_t i = 0; i < valores.size(); ++i) {
+    const QList<double> valores = core::RateiaPercentuais(base, percentuais, resto);
+    for (qsizetype i = 0; i < valores.size(); ++i) {
         if (!(valores[i] > 0)) continue;
         std::optional<core::TDateTime> vencimento;
-        if (emissao) vencimento = emissao->addDays(int(regras[i].Dias));
-        const int aprovado = criterio == QLatin1String("S") && regras[i].Numero == 1 && ultima > 1 ? 1 : 0;
+        if (emissao) vencimento = emissao->addDays(regras[i].dias);
+        const int aprovado = criterio == QLatin1String("S") && regras[i].numero == 1 && ultima > 1 ? 1 : 0;
         novoTitulo(titulos, valores[i], numero, vencimento, fornecedor, razao, sequencial++, aprovado);
     }
 }

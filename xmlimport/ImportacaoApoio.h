@@ -86,7 +86,7 @@ void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QStri
 
 // The carrier's instalment titles over the base, from the rules of the open carrier query (its rows
 // NUMERO, PERCENTUAL, DIAS_VENCIMENTO; CRITERIO_APROVACAO_PARCELAS and ULTIMA_PARCELA), valued as
-// the invoice's freight instalments are (regras_nota_entrada::ValoresParcelasFrete): each due its
+// the invoice's freight instalments are (core::RateiaPercentuais): each due its
 // days after the emission, the first born approved under criterion "S" when more follow, instalments
 // of no value left out; sequencial counts on. A criterioFixo stands for the query's criterion.
 void titulosTransportadora(db::DataSet& regras, db::MemTable& titulos, double base,

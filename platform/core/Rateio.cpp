@@ -68,4 +68,11 @@ QList<double> RateiaComResto(double total, const QList<double>& partes, qsizetyp
     return RateiaCentavos(total, pesos);
 }
 
+QList<double> RateiaPercentuais(double total, const QList<double>& percentuais, qsizetype resto) {
+    const double base = RoundHalfAway(total, 2);
+    QList<double> partes;
+    for (double p : percentuais) partes << RoundHalfAway(p * base / 100.0, 2);
+    return RateiaComResto(base, partes, resto);
+}
+
 }  // namespace core
