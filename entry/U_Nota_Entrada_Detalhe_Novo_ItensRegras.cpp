@@ -268,6 +268,8 @@ void TF_Nota_Entrada_Detalhe_Novo::BeforePostItemEntrada() {
     db::Query& d = *Q_Item_Entrada;
     auto f = [&](const char* c) -> db::Field& { return d.FieldByName(QLatin1String(c)); };
     TF_Nota_Entrada_Detalhe_Item_Novo& tela = *F_Nota_Entrada_Detalhe_Item_Novo;
+    // The social-security withholding is stored never below zero.
+    tela.ConfereRetencaoPrevidencia();
     // 1. stock quantity
     auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ PALUN_MAT.PKG_CONTA_CORRENTE_ESTOQUE.QUANTIDADE_CONVERTIDA(:MATERIAL,:QUANTIDADE,:UNIDADE) "
                                "QTDE FROM DUAL "),

@@ -90,16 +90,13 @@ QString ErroParcelasFrete(const QString& Transportadora, const std::vector<TParc
 }
 
 std::vector<double> ValoresParcelasFrete(double Restante, double Retido, const std::vector<TParcelaFrete>& Parcelas) {
-    const double base = ArredondaCasas(2, Restante - Retido);
-    QList<double> partes;
+    QList<double> percentuais;
     qsizetype resto = -1;
     for (const TParcelaFrete& p : Parcelas) {
-        if (p.Ultima && resto < 0) resto = partes.size();
-        partes << ArredondaCasas(2, p.Percentual * base / 100);
+        if (p.Ultima && resto < 0) resto = percentuais.size();
+        percentuais << p.Percentual;
     }
-    // Without an instalment marked last the shares stay as they are.
-    if (resto < 0) return {partes.begin(), partes.end()};
-    const QList<double> valores = core::RateiaComResto(base, partes, resto);
+    const QList<double> valores = core::RateiaPercentuais(Restante - Retido, percentuais, resto);
     return {valores.begin(), valores.end()};
 }
 

@@ -68,9 +68,11 @@ struct TParcelaFrete {
 // Why a carrier's instalment rules cannot make titles (a negative percentage, percentages adding up
 // to more than 100 % or negative days), naming the carrier and the instalment; empty when they can.
 QString ErroParcelasFrete(const QString& Transportadora, const std::vector<TParcelaFrete>& Parcelas);
-// The values of the freight instalments of an amount from which the withheld taxes are paid
-// apart: the shares are taken of the amount less the withheld total (it is deducted once, not
-// from every instalment), each rounded to cents but the last, which takes the rest.
+// The values of a carrier's freight instalments over an amount from which the withheld taxes are
+// paid apart: the shares of the amount less the withheld total (deducted once, not from every
+// instalment), split as the import's CT-e titles are (core::RateiaPercentuais: halves away from
+// zero, the instalment marked last, else the last one, taking the rest). A share of 0 makes no
+// title: the caller skips it.
 std::vector<double> ValoresParcelasFrete(double Restante, double Retido, const std::vector<TParcelaFrete>& Parcelas);
 
 }  // namespace regras_nota_entrada

@@ -424,6 +424,8 @@ core::Variant TF_Nota_Entrada_Detalhe_Novo::geraParcelasFrete(double Restante, d
         const int ultima = regras.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger();
         size_t i = 0;
         for (regras.First(); !regras.Eof(); regras.Next(), ++i) {
+            // A share of 0 makes no title.
+            if (!(valores.at(i) > 0)) continue;
             chave = ProximaSequencia(QStringLiteral("PALUN_FIN.SQ_TITULO_PAGAR"));
             const core::TDateTime vencimento =
                 campo(QStringLiteral("DATA_ENTRADA")).AsDateTime() + regras.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsFloat();

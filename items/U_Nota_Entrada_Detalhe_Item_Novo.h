@@ -578,10 +578,17 @@ public:
         *edtValorProcessoAdicional, *edtAdicionalTotal, *edtTotalGeralPrevidencia;
     std::unique_ptr<db::StoredProc> strprcdCalculaPrevidencia;
     void HabilitaCamposPrevidencia(bool Habilita);
-    void CalculaPrevidencia();
+    // The server's withholding, then the totals and the bound (ConfereSubcontratados(Recusa)).
+    void CalculaPrevidencia(ui::DBEdit* Recusa = nullptr);
     void TotalizaPrevidencia();
-    // Subcontractors above what the principal withholding leaves: a typing error, refused.
-    void ConfereSubcontratados(ui::DBEdit* Campo);
+    // The withholding never below zero: subcontractors and the processes above the principal
+    // withholding, or processes above the additional one, are told with the page shown, and
+    // refused with the focus on the field given for that withholding (none: only told). Only for
+    // an item that has the withholding; run by every recomputation and, refusing, by the save.
+    void ConfereSubcontratados(ui::DBEdit* Campo, ui::DBEdit* CampoAdicional = nullptr);
+    // The bound as the save holds it: refused, the focus on the subcontractors, or on the
+    // additional withholding when it is typed (else its first base).
+    void ConfereRetencaoPrevidencia();
     void AbreProcessosPrevidencia(int tipo, const QString& Campo, double CodigoEmpresa, double SequencialItemEntrada);
     void MostraPrevidencia();  // the page's part of the show
     void tbPrevidenciaShow();

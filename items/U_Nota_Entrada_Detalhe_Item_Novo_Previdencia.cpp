@@ -23,6 +23,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/PageControl.h"
 
+#include <cmath>
 #include <memory>
 
 using namespace apoio_nota_entrada;
@@ -88,20 +89,45 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::TotalizaPrevidencia() {
     poe("PREV_TOTAL_GERAL", t.geral);
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::ConfereSubcontratados(ui::DBEdit* Campo) {
+void TF_Nota_Entrada_Detalhe_Item_Novo::ConfereSubcontratados(ui::DBEdit* Campo, ui::DBEdit* CampoAdicional) {
+    if (Numero(campo(QStringLiteral("PREV_POSSUI_CONTRIBUICAO"))) != 1) return;
     auto n = [&](const char* c) { return Numero(campo(QLatin1String(c))); };
-    const double disponivel = n("PREV_RETENCAO_PRINCIPAL") - n("PREV_VALOR_PROCESSO_PRINCIPAL");
-    if (n("PREV_RETENCAO_SUBCONTRATADO") <= disponivel + 0.004) return;
-    ui::MessageDlg(QStringLiteral("O valor de Ret. Subcontratados (%1) não pode ser maior que a retenção principal (%2): o total "
-                                  "retido ficaria negativo. Por favor verifique!")
-                       .arg(core::FormatFloat(QStringLiteral("#,##0.00"), n("PREV_RETENCAO_SUBCONTRATADO")),
-                            core::FormatFloat(QStringLiteral("#,##0.00"), disponivel)),
-                   ui::mtWarning, ui::mbOK);
+    auto dinheiro = [](double v) { return core::FormatFloat(QStringLiteral("#,##0.00"), v); };
+    // In cents: what subcontractors and processes take off a withholding never passes it.
+    auto passa = [](double tirado, double retencao) { return std::llround(tirado * 100) > std::llround(retencao * 100); };
+    const double principal = n("PREV_RETENCAO_PRINCIPAL"), subcontratados = n("PREV_RETENCAO_SUBCONTRATADO"),
+                 processosPrincipal = n("PREV_VALOR_PROCESSO_PRINCIPAL");
+    const double adicional = n("PREV_RETENCAO_ADICIONAL"), processosAdicional = n("PREV_VALOR_PROCESSO_ADICIONAL");
+    QString mensagem;
+    ui::TabSheet* pagina = tbPrincipal;
+    if (passa(subcontratados + processosPrincipal, principal)) {
+        mensagem = processosPrincipal == 0
+                       ? QStringLiteral("O valor de Ret. Subcontratados (%1) não pode ser maior que a retenção principal (%2)")
+                             .arg(dinheiro(subcontratados), dinheiro(principal - processosPrincipal))
+                       : QStringLiteral("O valor de Ret. Subcontratados (%1) mais os Não Retidos por Processos (%2) não pode ser maior que "
+                                        "a retenção principal (%3)")
+                             .arg(dinheiro(subcontratados), dinheiro(processosPrincipal), dinheiro(principal));
+    } else if (passa(processosAdicional, adicional)) {
+        mensagem = QStringLiteral("O valor Não Retido por Processo (%1) não pode ser maior que a retenção adicional (%2)")
+                       .arg(dinheiro(processosAdicional), dinheiro(adicional));
+        pagina = tbAdicional;
+        Campo = CampoAdicional;
+    } else {
+        return;
+    }
+    ui::MessageDlg(mensagem + QStringLiteral(": o total retido ficaria negativo. Por favor verifique!"), ui::mtWarning, ui::mbOK);
+    PageControl4->setActivePage(tbPrevidencia);
+    pgctrlPrevidRetencoes->setActivePage(pagina);
+    if (!Campo) return;
     FocaSePuder(Campo);
     core::Abort();
 }
 
-void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaPrevidencia() {
+void TF_Nota_Entrada_Detalhe_Item_Novo::ConfereRetencaoPrevidencia() {
+    ConfereSubcontratados(edtPrincipalSub, chkLiberaRetencaoAdicional->Checked() ? edtAdicionalApurada : edt15Anos);
+}
+
+void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaPrevidencia(ui::DBEdit* Recusa) {
     db::StoredProc& sp = *strprcdCalculaPrevidencia;
     const std::pair<const char*, const char*> entradas[] = {
         {"p_prev_base_calculo", "PREV_BASE_CALCULO"},         {"p_prev_aliquota", "PREV_ALIQUOTA"},
@@ -119,6 +145,9 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::CalculaPrevidencia() {
     if (!chkLiberaRetencaoAdicional->Checked())
         campo(QStringLiteral("PREV_RETENCAO_ADICIONAL")).setValue(sp.ParamByName(QStringLiteral("p_valor_adicional")).Value());
     TotalizaPrevidencia();
+    // Every recomputation is held to the bound: a lower withholding that leaves the subcontractors
+    // above it is told at once (and refused on leaving the subcontractors), and the save refuses it.
+    ConfereSubcontratados(Recusa);
 }
 
 // ---- show ----
@@ -300,14 +329,15 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::ligaEventosPrevidencia() {
                           edtAliq20Anos, edtAliq25Anos})
         e->OnExit = [this, e](QObject*) {
             if (!itemEmEdicao()) return;
-            CalculaPrevidencia();
-            if (e == edtPrincipalSub) ConfereSubcontratados(e);
+            CalculaPrevidencia(e == edtPrincipalSub ? e : nullptr);
         };
     for (ui::DBEdit* e : {edtPrincipalRetApurada, edtAdicionalApurada})
         e->OnExit = [this, e](QObject*) {
             if (!itemEmEdicao()) return;
             TotalizaPrevidencia();
-            if (e == edtPrincipalRetApurada) ConfereSubcontratados(e);
+            // A typed withholding is refused; a computed one, read-only, is only told.
+            if (e == edtPrincipalRetApurada) ConfereSubcontratados(chkLiberaRetencaoPrincipal->Checked() ? e : nullptr);
+            else ConfereSubcontratados(nullptr, chkLiberaRetencaoAdicional->Checked() ? e : nullptr);
         };
     HabilitaCamposPrevidencia(false);
 }

@@ -6,12 +6,15 @@
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Satelites.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
 
 #include <QHBoxLayout>
+
+#include <cmath>
 
 using namespace apoio_nota_entrada;
 
@@ -170,10 +173,34 @@ void TF_Nota_Entrada_Detalhe_Item_Processos::PesquisaProcesso(ui::GridColumn&) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::qryItemProcessoBeforePost(db::DataSet& d) {
-    if (!d.FieldByName(QStringLiteral("id_reinf_processo_suspensao")).IsNull() && Numero(d.FieldByName(QStringLiteral("valor"))) <= 0) {
+    const double valor = Numero(d.FieldByName(QStringLiteral("valor")));
+    if (!d.FieldByName(QStringLiteral("id_reinf_processo_suspensao")).IsNull() && valor <= 0) {
         ui::MessageDlg(QStringLiteral("O valor retido não foi informado"), ui::mtError, ui::mbOK);
         core::Abort();
     }
+    // The rows are stored at once: what they leave unwithheld stays within the item's withholding
+    // as stored (the principal less the subcontractors, or the additional), the other rows counted.
+    const bool principal = FTipo == QLatin1String("P");
+    auto q = consultas::Abre(
+        QStringLiteral("SELECT /*PRG #1757*/ NVL(i.prev_possui_contribuicao, 0), ") +
+            (principal ? QStringLiteral("NVL(i.prev_retencao_principal, 0) - NVL(i.prev_retencao_subcontratado, 0)")
+                       : QStringLiteral("NVL(i.prev_retencao_adicional, 0)")) +
+            QStringLiteral(", (SELECT NVL(SUM(p.valor), 0) FROM palun_mat.item_entrada_processo p WHERE p.sequencial_item_entrada = "
+                           "i.sequencial_item_entrada AND p.tipo = :tipo AND p.id_item_entrada_processo <> :id) "
+                           "FROM palun_mat.item_entrada i WHERE i.sequencial_item_entrada = :item"),
+        {{QStringLiteral("tipo"), FTipo},
+         {QStringLiteral("id"), Numero(d.FieldByName(QStringLiteral("id_item_entrada_processo")))},
+         {QStringLiteral("item"), FSequencialItemEntrada}});
+    if (q->IsEmpty() || Numero(q->Fields(0)) != 1) return;
+    const double retencao = Numero(q->Fields(1)), outros = Numero(q->Fields(2));
+    if (std::llround((outros + valor) * 100) <= std::llround(retencao * 100)) return;
+    ui::MessageDlg(QStringLiteral("O valor Não Retido por Processos (%1) não pode ser maior que a retenção %2 (%3): o total retido "
+                                  "ficaria negativo. Por favor verifique!")
+                       .arg(core::FormatFloat(QStringLiteral("#,##0.00"), outros + valor),
+                            principal ? QStringLiteral("principal menos os subcontratados") : QStringLiteral("adicional"),
+                            core::FormatFloat(QStringLiteral("#,##0.00"), retencao)),
+                   ui::mtError, ui::mbOK);
+    core::Abort();
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Processos::B_SairClick(QObject* Sender) {

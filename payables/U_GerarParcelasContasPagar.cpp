@@ -328,6 +328,31 @@ void TF_GerarParcelasContasPagar::B_OKClick(QObject*) {
             core::Abort();
         }
     }
+    // The titles of the invoice once the series is written may not pass it: every instalment is
+    // the title's value, the last the invoice's remainder when one is left. A forecast, or a title
+    // of no invoice, is not held to it.
+    if (origem != QLatin1String("P") && !doTitulo("SEQUENCIAL_NOTA_ENTRADA").IsNull()) {
+        auto st = c.prepare(QStringLiteral("SELECT N.VALOR_TOTAL, (SELECT NVL(SUM(T.VALOR), 0) FROM PALUN_FIN.TITULO_PAGAR T\n"
+                                           "                         WHERE T.SEQUENCIAL_NOTA_ENTRADA = N.SEQUENCIAL_NOTA_ENTRADA)\n"
+                                           "  FROM PALUN_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_NOTA_ENTRADA = :1"));
+        st->bind(0, doTitulo("SEQUENCIAL_NOTA_ENTRADA").Value());
+        st->execute();
+        if (st->fetch() && !core::VarIsNull(st->value(0))) {
+            const auto centavos = [](const db::Variant& v) { return core::VarIsNull(v) ? 0LL : std::llround(core::VarToFloat(v) * 100); };
+            const long long nota = centavos(st->value(0));
+            const long long antesDaUltima = centavos(st->value(1)) + (n - 1) * std::llround(valor * 100);
+            const long long depois = nota - antesDaUltima > 0 ? nota : antesDaUltima + std::llround(valor * 100);
+            if (depois > nota) {
+                const auto dinheiro = [](long long v) { return core::FormatFloat(QStringLiteral("#,##0.00"), double(v) / 100.0); };
+                ui::MessageDlg(QStringLiteral("Operação não permitida! Os títulos da nota fiscal somariam %1 e passariam o valor total da nota "
+                                              "(%2) em %3. Verifique a quantidade de parcelas ou o valor do título!")
+                                   .arg(dinheiro(depois), dinheiro(nota), dinheiro(depois - nota)),
+                               ui::mtWarning, ui::mbOK);
+                FocaControle(Edit1);
+                return;
+            }
+        }
+    }
     struct Custo {
         db::Variant objeto, empenho, origem, historico;
         double valor;

@@ -83,7 +83,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaDocumento() {
         cMunicipioOrigem = d.cMunIni;
         cMunicipioDestino = d.cMunFim;
     } else {
-        DespesasAcessorias = d.vOutro;
+        DespesasAcessorias = d.despesas;
         ValorTotal = d.vNF;
         Descontos = d.vDesc;
         TotalProdutos = d.vProd;

@@ -135,7 +135,7 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
         if (!Antiga) {
             poeNumero(QStringLiteral("ValorFrete"), item.vFrete);
             poeNumero(QStringLiteral("DescontoItem"), item.vDesc);
-            poeNumero(QStringLiteral("DespesasAcessorias"), item.vOutro);
+            poeNumero(QStringLiteral("DespesasAcessorias"), item.despesas);
             double liquido = linha(QStringLiteral("ProdutoValor")).AsFloat();
             const double desconto = linha(QStringLiteral("DescontoItem")).AsFloat();
             const double outras = linha(QStringLiteral("DespesasAcessorias")).AsFloat();
@@ -193,7 +193,7 @@ void TF_DE_PARA_Produtos_Anterior::mapeiaItensNFe() {
             if (Antiga) {
                 poeNumero(QStringLiteral("ValorFrete"), item.vFrete);
                 poeNumero(QStringLiteral("DescontoItem"), item.vDesc);
-                poeNumero(QStringLiteral("DespesasAcessorias"), item.vOutro);
+                poeNumero(QStringLiteral("DespesasAcessorias"), item.despesas);
             } else {
                 btnVisualizaRegrasImpostos->setVisible(false);
             }

@@ -25,7 +25,8 @@ struct ComponenteXML {
     QString nome, valor;  // xNome, vComp
 };
 struct ItemXML {
-    QString nItem, cProd, xProd, CFOP, uCom, qCom, vUnCom, vProd, vFrete, vDesc, vOutro, xPed;
+    QString nItem, cProd, xProd, CFOP, uCom, qCom, vUnCom, vProd, vFrete, vDesc, xPed;
+    QString despesas;  // vOutro with the insurance vSeg
     TDadosICMS icms;
     TDadosImposto ipi, pis, cofins;
 };
@@ -34,7 +35,8 @@ struct DocumentoXML {
     bool cte = false;
     QString chave, dataEmissao, numero, serie, especie;
     // NF-e totals.
-    QString vOutro, vNF, vDesc, vProd, vIPI, vFrete, vST;
+    QString vNF, vDesc, vProd, vIPI, vFrete, vST;
+    QString despesas;  // vOutro with the insurance vSeg
     // NF-e transport: the last volume's weights and kind.
     QString pesoB, pesoL, esp, placa, ufTransportadora;
     QString modFrete;  // "0": freight on the emitter's account
@@ -77,7 +79,7 @@ DocumentoXML leNFe(Raiz* raiz, bool antiga) {
     d.serie = ide->Get_Serie();
     d.especie = ide->Get_Mod();
     auto* t = inf->Get_Total()->Get_ICMSTot();
-    d.vOutro = t->Get_VOutro();
+    d.despesas = importacao::despesasAcessoriasXML(t->Get_VOutro(), t->Get_VSeg());
     d.vNF = t->Get_VNF();
     d.vDesc = t->Get_VDesc();
     d.vProd = t->Get_VProd();
@@ -112,7 +114,7 @@ DocumentoXML leNFe(Raiz* raiz, bool antiga) {
         item.vProd = p->Get_VProd();
         item.vFrete = p->Get_VFrete();
         item.vDesc = p->Get_VDesc();
-        item.vOutro = p->Get_VOutro();
+        item.despesas = importacao::despesasAcessoriasXML(p->Get_VOutro(), p->Get_VSeg());
         if (!antiga) item.xPed = p->Get_XPed();
         auto* imp = det->Get_Imposto();
         retornaDadosICMS(imp->Get_ICMS(), item.icms);

@@ -27,6 +27,7 @@
 #include <QTemporaryFile>
 
 #include <algorithm>
+#include <cmath>
 #include <numeric>
 
 namespace importacao {
@@ -63,6 +64,13 @@ std::optional<double> numeroXML(const QString& texto) {
     const double v = t.toDouble(&ok);  // the XML's decimal point, whatever the screen's format
     if (!ok) return std::nullopt;
     return v;
+}
+
+QString despesasAcessoriasXML(const QString& vOutro, const QString& vSeg) {
+    const std::optional<double> seguro = numeroXML(vSeg);
+    if (!seguro || *seguro == 0) return vOutro;
+    const long long centavos = std::llround(numeroXML(vOutro).value_or(0) * 100) + std::llround(*seguro * 100);
+    return QString::number(double(centavos) / 100.0, 'f', 2);
 }
 
 QString dataXML(const QString& texto) {
@@ -111,19 +119,6 @@ std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, d
         falta = core::RoundHalfEven(falta - tirado, 2);
     }
     return resto;
-}
-
-std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString&, int ultima) {
-    QList<double> partes;
-    qsizetype resto = -1;
-    for (const RegraParcela& r : regras) {
-        if (r.numero == ultima && resto < 0) resto = partes.size();
-        partes << core::RoundHalfAway(r.percentual * base / 100.0, 2);
-    }
-    // The last instalment takes the rest, whatever the approval criterion, so the titles add up to
-    // the document.
-    const QList<double> valores = core::RateiaComResto(base, partes, resto);
-    return {valores.begin(), valores.end()};
 }
 
 // The index factor of an order at the entry date; 1 when the index has no value there.
@@ -190,17 +185,27 @@ void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QStri
 void titulosTransportadora(db::DataSet& q, db::MemTable& titulos, double base,
                            const std::optional<core::TDateTime>& emissao, const QString& numero, double fornecedor,
                            const QString& razao, int& sequencial, const QString& criterioFixo) {
-    std::vector<RegraParcela> regras;
+    struct Regra {
+        int numero, dias;
+    };
+    std::vector<Regra> regras;
+    QList<double> percentuais;
+    qsizetype resto = -1;
     const QString criterio = criterioFixo.isEmpty() ? q.FieldByName(QStringLiteral("CRITERIO_APROVACAO_PARCELAS")).AsString() : criterioFixo;
     const int ultima = int(q.FieldByName(QStringLiteral("ULTIMA_PARCELA")).AsInteger());
-    for (q.First(); !q.Eof(); q.Next())
-        regras.push_back({int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger()), q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat(),
-                          int(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
-    const std::vector<double> valores = parcelasTransportadora(regras, base, criterio, ultima);
-    for (std::size_t i = 0; i < valores.size(); ++i) {
-        if (valores[i] <= 0) continue;
+    for (q.First(); !q.Eof(); q.Next()) {
+        const int numero = int(q.FieldByName(QStringLiteral("NUMERO")).AsInteger());
+        if (numero == ultima && resto < 0) resto = percentuais.size();
+        regras.push_back({numero, int(q.FieldByName(QStringLiteral("DIAS_VENCIMENTO")).AsInteger())});
+        percentuais << q.FieldByName(QStringLiteral("PERCENTUAL")).AsFloat();
+    }
+    // The last instalment takes the rest, whatever the approval criterion, so the titles add up to
+    // the document.
+    const QList<double> valores = core::RateiaPercentuais(base, percentuais, resto);
+    for (qsizetype i = 0; i < valores.size(); ++i) {
+        if (!(valores[i] > 0)) continue;
         std::optional<core::TDateTime> vencimento;
-        if (emissao) vencimento = emissao->addDays(regras[i].diasVencimento);
+        if (emissao) vencimento = emissao->addDays(regras[i].dias);
         const int aprovado = criterio == QLatin1String("S") && regras[i].numero == 1 && ultima > 1 ? 1 : 0;
         novoTitulo(titulos, valores[i], numero, vencimento, fornecedor, razao, sequencial++, aprovado);
     }

@@ -56,6 +56,9 @@ QWidget* painelCategoria(QWidget* pai, TNumEdit*& edit, ui::SpeedButton*& pesqui
 QString valorExibido(const QString& texto);
 // An XML decimal ("1234.56"); nullopt for an empty or unreadable text.
 std::optional<double> numeroXML(const QString& texto);
+// The accessory expenses of an NF-e, of its totals or of one line: the other expenses (vOutro)
+// and the insurance (vSeg) added in cents, as an XML decimal; vOutro as it stands without insurance.
+QString despesasAcessoriasXML(const QString& vOutro, const QString& vSeg);
 // "2018-08-13T10:00:00-03:00" or "2018-08-13" as "13/08/2018"; "//" when the text is too short
 // to hold a date (the document had none).
 QString dataXML(const QString& texto);
@@ -75,19 +78,6 @@ struct Parcela {
 // document order), never below 0.
 std::vector<double> descontaAdiantamento(const std::vector<Parcela>& parcelas, double adiantamentos);
 
-// A carrier's instalment rule.
-struct RegraParcela {
-    int numero = 0;
-    double percentual = 0;
-    int diasVencimento = 0;
-};
-// The instalments over the base: each its percentage rounded half away from zero, the last rule
-// (numero == ultima; else the last one) taking what is left, whatever the approval criterion, so
-// they add up to the base; a rest that would be below zero splits the base in proportion
-// instead (core::RateiaComResto).
-std::vector<double> parcelasTransportadora(const std::vector<RegraParcela>& regras, double base, const QString& criterio,
-                                           int ultima);
-
 // One row of an import form's title table (its value only when known); a table with an advance
 // column gets 0 there.
 void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QString& numero,
@@ -95,7 +85,8 @@ void novoTitulo(db::MemTable& t, const std::optional<double>& valor, const QStri
                 int aprovado);
 
 // The carrier's instalment titles over the base, from the rules of the open carrier query (its rows
-// NUMERO, PERCENTUAL, DIAS_VENCIMENTO; CRITERIO_APROVACAO_PARCELAS and ULTIMA_PARCELA): each due its
+// NUMERO, PERCENTUAL, DIAS_VENCIMENTO; CRITERIO_APROVACAO_PARCELAS and ULTIMA_PARCELA), valued as
+// the invoice's freight instalments are (core::RateiaPercentuais): each due its
 // days after the emission, the first born approved under criterion "S" when more follow, instalments
 // of no value left out; sequencial counts on. A criterioFixo stands for the query's criterion.
 void titulosTransportadora(db::DataSet& regras, db::MemTable& titulos, double base,

@@ -172,7 +172,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaCabecalhoNFe() {
     Serie = ide->Get_Serie();
     Especie = ide->Get_Mod();
     auto* t = inf->Get_Total()->Get_ICMSTot();
-    DespesasAcessorias = t->Get_VOutro();
+    DespesasAcessorias = importacao::despesasAcessoriasXML(t->Get_VOutro(), t->Get_VSeg());
     ValorTotal = t->Get_VNF();
     Descontos = t->Get_VDesc();
     TotalProdutos = t->Get_VProd();

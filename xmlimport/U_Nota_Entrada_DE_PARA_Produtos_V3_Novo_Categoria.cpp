@@ -177,7 +177,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItensNFe() {
         poeNumero(QStringLiteral("ProdutoValor"), p->Get_VProd());
         poeNumero(QStringLiteral("ValorFrete"), p->Get_VFrete());
         poeNumero(QStringLiteral("DescontoItem"), p->Get_VDesc());
-        poeNumero(QStringLiteral("DespesasAcessorias"), p->Get_VOutro());
+        poeNumero(QStringLiteral("DespesasAcessorias"), importacao::despesasAcessoriasXML(p->Get_VOutro(), p->Get_VSeg()));
         // Net value: less the discount, plus the expenses; the freight is not added.
         double liquido = linha(QStringLiteral("ProdutoValor")).AsFloat();
         if (linha(QStringLiteral("DescontoItem")).AsFloat() > 0) liquido -= linha(QStringLiteral("DescontoItem")).AsFloat();

@@ -93,4 +93,11 @@ QList<double> RateiaComResto(double total, const QList<double>& partes, const QL
     return saida;
 }
 
+QList<double> RateiaPercentuais(double total, const QList<double>& percentuais, qsizetype resto) {
+    const double base = RoundHalfAway(total, 2);
+    QList<double> partes;
+    for (double p : percentuais) partes << RoundHalfAway(p * base / 100.0, 2);
+    return RateiaComResto(base, partes, resto);
+}
+
 }  // namespace core

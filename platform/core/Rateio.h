@@ -25,4 +25,9 @@ QList<double> RateiaComResto(double total, const QList<double>& partes, qsizetyp
 QList<double> RateiaComResto(double total, const QList<double>& partes, const QList<qsizetype>& ordem,
                              const QList<double>& limites);
 
+// Instalments by percentages of a total: each share its percentage of the total rounded to cents
+// with halves away from zero (on the decimal value: 1.125 is 1.13), the one at `resto` (the last
+// when -1) taking the rest, by RateiaComResto. A percentage of 0 gets 0 but for the rest.
+QList<double> RateiaPercentuais(double total, const QList<double>& percentuais, qsizetype resto = -1);
+
 }  // namespace core

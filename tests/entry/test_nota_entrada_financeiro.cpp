@@ -16,6 +16,7 @@
 #include "platform/report/Report.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
+#include "tests/support/CasosParcelasFrete.h"
 #include "tests/support/CasosRateio.h"
 #include "tests/support/TitulosPagar.h"
 
@@ -34,7 +35,7 @@ struct CasoParcelas {
     std::vector<double> valores;
 };
 
-TEST(ParcelasFrete, TheWithheldTotalIsDeductedOnceAndTheLastInstalmentTakesTheRest) {
+TEST(ParcelasFrete, SharesRoundHalfAwayTheLastTakesTheRestAndAShareOf0GetsNothing) {
     const CasoParcelas casos[] = {
         // 1000 with 10 withheld: the shares of 990, not 590 + 390.
         {1000, 10, {{false, 60}, {true, 40}}, {594.00, 396.00}},
@@ -42,10 +43,16 @@ TEST(ParcelasFrete, TheWithheldTotalIsDeductedOnceAndTheLastInstalmentTakesTheRe
         // Shares rounded to cents, the rest on the last one.
         {1000, 0, {{false, 33.333}, {false, 33.333}, {true, 33.334}}, {333.33, 333.33, 333.34}},
         {100, 0, {{false, 33.333}, {false, 33.333}, {true, 33.334}}, {33.33, 33.33, 33.34}},
+        {1000, 0, {{false, 33.33}, {false, 33.33}, {true, 33.33}}, {333.30, 333.30, 333.40}},
+        {100.01, 0, {{false, 30}, {false, 30}, {true, 40}}, {30.00, 30.00, 40.01}},
         {250.5, 0.5, {{true, 100}}, {250.00}},
-        // A last instalment of 0 % keeps 0: the rest is never below zero.
+        // The exact half goes away from zero: 1.125 is 1.13, the last 1.12.
+        {2.25, 0, {{false, 50}, {true, 50}}, {1.13, 1.12}},
+        {0.03, 0, {{false, 50}, {true, 50}}, {0.02, 0.01}},
+        // A last instalment of 0 % keeps 0: a rest below zero splits the amount in proportion.
+        {100.01, 0, {{false, 50}, {false, 50}, {true, 0}}, {50.01, 50.00, 0}},
         {100.03, 0, {{false, 50}, {false, 50}, {true, 0}}, {50.02, 50.01, 0}},
-        {0.01, 0, {{false, 50}, {false, 50}, {true, 0}}, {0, 0, 0.01}},
+        {0.01, 0, {{false, 50}, {false, 50}, {true, 0}}, {0.01, 0, 0}},
         {100.00, 0, {{false, 50}, {true, 50}, {false, 0}}, {50.00, 50.00, 0}},
     };
     for (const CasoParcelas& c : casos) {
@@ -55,6 +62,9 @@ TEST(ParcelasFrete, TheWithheldTotalIsDeductedOnceAndTheLastInstalmentTakesTheRe
         for (size_t i = 0; i < v.size(); ++i) {
             EXPECT_DOUBLE_EQ(v[i], c.valores[i]) << c.restante << " #" << i;
             EXPECT_GE(v[i], 0) << c.restante << " #" << i;
+            if (c.parcelas[i].Percentual == 0) {
+                EXPECT_EQ(v[i], 0) << c.restante << " #" << i;
+            }
             soma += v[i];
         }
         EXPECT_NEAR(soma, c.restante - c.retido, 1e-9);
@@ -170,6 +180,39 @@ TEST_F(FinanceiroNota, FreightInstalmentsFollowTheCarrierRulesWithTheWithholding
         screen::snapshot(&d, QStringLiteral("nota_entrada_financeiro_frete"));
         screen::click(d.B_Sair);
     });
+}
+
+TEST_F(FinanceiroNota, FreightInstalmentsMakeTheHandComputedTitlesAndNoneOf0) {
+    const auto casos = testing_support::casosParcelasFrete();
+    for (std::size_t k = 0; k < casos.size(); ++k) {
+        const testing_support::CasoParcelasFrete& c = casos[k];
+        SCOPED_TRACE(c.nome);
+        double seq = 0;
+        if (k == 0) {
+            seq = notaFrete(2060, c.total, {});
+            abreLista();
+        } else {
+            seq = testing_support::grava(banco->conn(), {.sequencial = 9160.0 + double(k), .numero = 2060 + int(k), .categoria = 4,
+                                                          .valorTotal = c.total, .totalProdutos = c.total});
+        }
+        sql(QStringLiteral("DELETE FROM palun_ven.transp_parametros_parcelas"));
+        for (const auto& r : c.regras)
+            sql(QStringLiteral("INSERT INTO palun_ven.transp_parametros_parcelas (sequencial_transportadora, numero, percentual, "
+                               "dias_vencimento) VALUES (71, :1, :2, :3)"),
+                {r.numero, r.percentual, 10 * r.numero});
+        posiciona(seq);
+        altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            financeiro(d);
+            screen::click(d.b_add_vencimento);
+            QStringList esperados;
+            for (double v : c.titulos) esperados << QString::number(v, 'f', 2);
+            QStringList valores;
+            for (const QString& t : titulos(seq)) valores << t.section(QLatin1Char('|'), 0, 0);
+            EXPECT_EQ(valores, esperados);
+            screen::click(d.B_Sair);
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(FinanceiroNota, ASingleFreightInstalmentIsNotApprovedAndAFailingOneRollsAllBack) {

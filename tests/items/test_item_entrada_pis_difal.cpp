@@ -349,6 +349,23 @@ TEST_F(AbasImpostosItem, TheReliefFollowsTheBillingMethodAndKeepsTheItemsOwnCode
 
 class PrevidenciaItem : public AbasImpostosItem {
 protected:
+    // The processes dialog opened by its link: the company's first process added with `valor`;
+    // `antes` runs on the dialog before it is left.
+    void processo(ui::SpeedButton* link, double valor, const std::function<void(TF_Nota_Entrada_Detalhe_Item_Processos&)>& antes = {}) {
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Processos"), [this, valor, antes](ui::Form& f) {
+            auto& d = static_cast<TF_Nota_Entrada_Detalhe_Item_Processos&>(f);
+            modal().expect(QStringLiteral("F_PesquisaGlobal5"), [](ui::Form& p) {
+                auto& pesquisa = static_cast<TF_PesquisaGlobal5&>(p);
+                ASSERT_TRUE(pesquisa.Query->Locate(QStringLiteral("ID"), 1));
+                screen::click(pesquisa.B_OK);
+            });
+            screen::click(d.btnAdiciona);
+            d.qryItemProcesso.FieldByName(QStringLiteral("valor")).setValue(valor);
+            if (antes) antes(d);
+            screen::click(d.B_Sair);
+        });
+        clica(link);
+    }
     void SetUp() override {
         AbasImpostosItem::SetUp();
         // Only what the test seeds.
@@ -422,10 +439,15 @@ TEST_F(PrevidenciaItem, TheWithholdingIsProposedComputedByTheServerAndTotalled) 
         clica(t.chkLiberaRetencaoPrincipal);
         EXPECT_DOUBLE_EQ(v(it, "PREV_RETENCAO_PRINCIPAL"), 220) << "11 % of 2000";
         EXPECT_TRUE(t.edtPrincipalRetApurada->ReadOnly());
-        // A supplier on gross revenue gets the CPRB rate.
+        // A supplier on gross revenue gets the CPRB rate; its lower withholding no longer covers the
+        // subcontractors and the processes, and the recomputation says so (the save would refuse it).
         sql(QStringLiteral("UPDATE palun_mat.fornecedor SET previdencia_sobre_receita_bru = 1 WHERE codigo_fornecedor = 1"));
+        dialogs().expect(QStringLiteral("O valor de Ret. Subcontratados (50,00) mais os Não Retidos por Processos (100,00) não pode ser "
+                                        "maior que a retenção principal (70,00): o total retido ficaria negativo."));
         digita(t.edtTipoImposto, QStringLiteral("30"));
+        EXPECT_TRUE(dialogs().allAnswered());
         EXPECT_DOUBLE_EQ(v(it, "PREV_ALIQUOTA"), 3.5);
+        it.FieldByName(QStringLiteral("PREV_VALOR_PROCESSO_PRINCIPAL")).setValue(0);
         // The service classification.
         dialogs().expect(QStringLiteral("Código tipo serviço informado não foi encontrado."));
         digita(t.edtTipoServico, QStringLiteral("7"));
@@ -457,6 +479,119 @@ TEST_F(PrevidenciaItem, SubcontractorsAboveThePrincipalWithholdingAreATypingErro
         EXPECT_TRUE(t.edtPrincipalRetApurada->hasFocus());
         digita(t.edtPrincipalRetApurada, QStringLiteral("20"));
         EXPECT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 9);
+    });
+}
+
+// The item's withholding of 110.00 (11 % of 1000.00) with subcontractors of 100.00, then one
+// recomputation that lowers it: the recomputation says so and the save refuses it, so the stored
+// withholding never falls below what subcontractors and processes take off; once corrected, it saves.
+TEST_F(PrevidenciaItem, EveryRecomputationAndTheSaveKeepTheWithholdingAtOrAboveZero) {
+    using Tela = TF_Nota_Entrada_Detalhe_Item_Novo;
+    const struct {
+        const char* nome;
+        std::function<void(Tela&)> recalcula;
+        const char* recusa;
+        std::function<void(Tela&)> corrige;
+    } casos[] = {
+        {"a base baixada",
+         [](Tela& t) { digita(t.edtPrevBaseCalculo, QStringLiteral("100")); },
+         "O valor de Ret. Subcontratados (100,00) não pode ser maior que a retenção principal (11,00)",
+         [](Tela& t) { digita(t.edtPrincipalSub, QStringLiteral("11")); }},
+        {"o tipo de imposto com a alíquota da receita bruta",
+         [this](Tela& t) {
+             sql(QStringLiteral("UPDATE palun_mat.fornecedor SET previdencia_sobre_receita_bru = 1 WHERE codigo_fornecedor = 1"));
+             digita(t.edtTipoImposto, QStringLiteral("30"));
+         },
+         "O valor de Ret. Subcontratados (100,00) não pode ser maior que a retenção principal (35,00)",
+         [](Tela& t) { digita(t.edtPrincipalSub, QStringLiteral("35")); }},
+        {"a retenção principal liberada e desmarcada",
+         [](Tela& t) {
+             clica(t.chkLiberaRetencaoPrincipal);
+             digita(t.edtPrincipalRetApurada, QStringLiteral("500"));
+             digita(t.edtPrincipalSub, QStringLiteral("200"));
+             clica(t.chkLiberaRetencaoPrincipal);
+         },
+         "O valor de Ret. Subcontratados (200,00) não pode ser maior que a retenção principal (110,00)",
+         [](Tela& t) { digita(t.edtPrincipalSub, QStringLiteral("110")); }},
+        {"processos e a retenção adicional liberada e desmarcada",
+         [&](Tela& t) {
+             digita(t.edt15Anos, QStringLiteral("500"));  // 4 %: 20.00
+             clica(t.chkLiberaRetencaoAdicional);
+             digita(t.edtAdicionalApurada, QStringLiteral("40"));
+             processo(t.lblPrevProcessoAdicional, 30);
+             clica(t.chkLiberaRetencaoAdicional);
+         },
+         "O valor Não Retido por Processo (30,00) não pode ser maior que a retenção adicional (20,00)",
+         [](Tela& t) { digita(t.edt15Anos, QStringLiteral("750")); }},
+    };
+    double item = 7420;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_mat.fornecedor SET previdencia_sobre_receita_bru = 0 WHERE codigo_fornecedor = 1"));
+        ++item;
+        testing_support::ItemEntrada i = servico(item);
+        i.situacaoPis = QStringLiteral("70");  // no PIS/COFINS rates wanted by the save
+        const double nf = grava(item + 2000, i);
+        naTela(nf, item, [&](Tela& t, db::Query& it) {
+            clica(t.chkPossuiContribuicao);
+            digita(t.edtTipoImposto, QStringLiteral("30"));
+            digita(t.edtTipoServico, QStringLiteral("100000001"));
+            digita(t.edtPrevBaseCalculo, QStringLiteral("1000"));
+            digita(t.edtPrincipalSub, QStringLiteral("100"));
+            ASSERT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 10);
+            ASSERT_TRUE(dialogs().allAnswered());
+            dialogs().expect(QString::fromUtf8(c.recusa));
+            c.recalcula(t);
+            EXPECT_TRUE(dialogs().allAnswered());
+            dialogs().expect(QString::fromUtf8(c.recusa));
+            screen::click(t.B_Grava);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_TRUE(t.isVisible()) << "the save stopped";
+            // What is stored never goes below zero.
+            EXPECT_GE(db::selectValue(banco->conn(),
+                                      QStringLiteral("SELECT MIN(v) FROM (SELECT NVL(i.prev_retencao_principal, 0) - NVL(i.prev_retencao_subcontratado, 0) "
+                                                     "- (SELECT NVL(SUM(p.valor), 0) FROM palun_mat.item_entrada_processo p WHERE "
+                                                     "p.sequencial_item_entrada = i.sequencial_item_entrada AND p.tipo = 'P') v "
+                                                     "FROM palun_mat.item_entrada i UNION ALL SELECT NVL(i.prev_retencao_adicional, 0) - "
+                                                     "(SELECT NVL(SUM(p.valor), 0) FROM palun_mat.item_entrada_processo p WHERE "
+                                                     "p.sequencial_item_entrada = i.sequencial_item_entrada AND p.tipo = 'A') "
+                                                     "FROM palun_mat.item_entrada i) x"))
+                          .toDouble(),
+                      0);
+            c.corrige(t);
+            screen::click(t.B_Grava);
+            EXPECT_TRUE(dialogs().allAnswered());
+            EXPECT_GE(v(it, "PREV_TOTAL_GERAL"), 0);
+        });
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada WHERE sequencial_item_entrada = :1 AND "
+                                       "prev_possui_contribuicao = 1 AND prev_retencao_subcontratado <= prev_retencao_principal"),
+                        {item}),
+                  1)
+            << "the corrected item was saved";
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The dialog stores each row at once: a row that would leave more unwithheld than the stored
+// withholding less the subcontractors is refused and stays in edit.
+TEST_F(PrevidenciaItem, TheProcessesDialogKeepsItsRowsWithinTheWithholding) {
+    const double nf = grava(9430, servico(7430));
+    naTela(nf, 7430, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        clica(t.chkPossuiContribuicao);
+        digita(t.edtTipoImposto, QStringLiteral("30"));
+        digita(t.edtTipoServico, QStringLiteral("100000001"));
+        digita(t.edtPrevBaseCalculo, QStringLiteral("1000"));
+        digita(t.edtPrincipalSub, QStringLiteral("100"));
+        processo(t.lblPrevProcessoPrincipal, 20, [&](TF_Nota_Entrada_Detalhe_Item_Processos& d) {
+            dialogs().expect(QStringLiteral("O valor Não Retido por Processos (20,00) não pode ser maior que a retenção principal menos os "
+                                            "subcontratados (10,00): o total retido ficaria negativo. Por favor verifique!"));
+            screen::click(d.B_Sair);
+            EXPECT_TRUE(d.isVisible()) << "the row stays in edit";
+            d.qryItemProcesso.FieldByName(QStringLiteral("valor")).setValue(10);
+        });
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada_processo WHERE sequencial_item_entrada = 7430 AND valor = 10")), 1);
+        EXPECT_DOUBLE_EQ(v(it, "PREV_TOTAL_PRINCIPAL"), 0);
     });
 }
 

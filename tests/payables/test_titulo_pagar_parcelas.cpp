@@ -19,7 +19,9 @@ class ParcelasTituloPagar : public testing_payables::TelaTituloPagar {
 protected:
     // The title opened for change, its instalment button clicked and the dialog driven by the
     // script up to its OK; the success answered, the dialog and the detail closed.
-    void gera(double chave, int parcelas, const std::function<void(TF_GerarParcelasContasPagar&)>& prazo, const QString& recusa = {}) {
+    // `depois` queues what the detail asks once it shows the last instalment.
+    void gera(double chave, int parcelas, const std::function<void(TF_GerarParcelasContasPagar&)>& prazo, const QString& recusa = {},
+              const std::function<void()>& depois = {}) {
         criaPelaNota(chave);
         modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
             auto& d = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
@@ -32,6 +34,7 @@ protected:
                 prazo(p);
                 dialogs().expect(QStringLiteral("Confirma a criação das parcelas?"), ui::mrYes);
                 dialogs().expect(recusa.isEmpty() ? QStringLiteral("Parcelas geradas com sucesso !") : recusa);
+                if (depois) depois();
                 screen::click(p.B_OK);
                 screen::click(p.B_Sair);
             });
@@ -110,6 +113,56 @@ TEST_F(ParcelasTituloPagar, TheLastInstalmentOfAnInvoiceTitleTakesTheInvoicesRem
     const double antes = ultimaChave();
     gera(9001, 2, [](TF_GerarParcelasContasPagar& p) { screen::click(p.AdrockRadioGroup1->Buttons(0)); });
     EXPECT_EQ(parcelas(antes), QStringLiteral("4711-2 20/03 100.00; 4711-3 20/03 150.00"));
+}
+
+// The titles of an invoice never pass it: a series whose last instalment finds no remainder left
+// is refused before the first is written, with the excess; a forecast, or a title of no invoice,
+// is not held to it.
+TEST_F(ParcelasTituloPagar, TheInvoicesTitlesNeverPassItsTotal) {
+    sql(QStringLiteral("INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_EMPRESA, NOTA_ENTRADA, ORIGEM, VALOR_TOTAL) "
+                       "VALUES (9500, 1, 4711, 'M', 7000)"));
+    const struct {
+        const char* nome;
+        int parcelas;
+        bool previsao, daNota;
+        const char* recusa;  // empty: written
+        int gravadas;
+        double somaDaNota;
+    } casos[] = {
+        {"7 de 1.000,00 numa nota de 7.000,00", 7, false, true,
+         "Operação não permitida! Os títulos da nota fiscal somariam 8.000,00 e passariam o valor total da nota (7.000,00) em "
+         "1.000,00. Verifique a quantidade de parcelas ou o valor do título!",
+         0, 1000},
+        {"6: a última leva o que resta", 6, false, true, "", 6, 7000},
+        {"previsão", 7, true, true, "", 7, 8000},
+        {"título sem nota", 7, false, false, "", 7, 0},
+    };
+    double chave = 9200;
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_NOTA_ENTRADA = 9500"));
+        testing_support::TituloPagar t{.sequencial = ++chave, .numero = QStringLiteral("P%1-1").arg(chave), .valor = 1000,
+                                       .origem = QStringLiteral("M")};
+        if (c.daNota) t.notaEntrada = 9500;
+        testing_support::grava(banco->conn(), t);
+        const double antes = ultimaChave();
+        gera(chave, c.parcelas,
+             [&](TF_GerarParcelasContasPagar& p) {
+                 if (c.previsao) screen::click(p.cxRadioGroup1->Buttons(1));
+             },
+             QString::fromUtf8(c.recusa), [&] {
+                 // The detail shows the last instalment, a forecast: the invoice stays linked.
+                 if (c.previsao) dialogs().expect(QStringLiteral("As notas relacionadas ao título serão excluidas!"), ui::mrNo);
+             });
+        EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM PALUN_FIN.TITULO_PAGAR WHERE SEQUENCIAL_TITULO_PAGAR > :1 AND "
+                                              "SEQUENCIAL_TITULO_PAGAR < 9000"),
+                               {antes}),
+                  c.gravadas);
+        EXPECT_DOUBLE_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT NVL(SUM(VALOR), 0) FROM PALUN_FIN.TITULO_PAGAR "
+                                                                       "WHERE SEQUENCIAL_NOTA_ENTRADA = 9500"))
+                             .toDouble(),
+                         c.somaDaNota);
+    }
 }
 
 TEST_F(ParcelasTituloPagar, ADuplicateNumberLeavesNothingWritten) {

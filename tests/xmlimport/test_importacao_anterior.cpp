@@ -627,6 +627,35 @@ TEST_F(ImportacaoAnterior, TheOldestFormNeedsItsContextAndReadsTheOlderDocuments
 
 // ---- the DANFE ----
 
+// An NF-e's insurance (vSeg) is an accessory expense of the header and of its line in both older
+// forms: V2 over the NF-e 3.10, the oldest over the NF-e 2.00.
+TEST_F(ImportacaoAnterior, BothOlderFormsTakeTheInsuranceIntoTheAccessoryExpenses) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET inicio_imposto_entrada_auto = NULL"));
+    fornecedor(9301, QStringLiteral("00822602000124"), QStringLiteral("Plotag Sistemas e Suprimentos Ltda"), QStringLiteral("SP"));
+    fornecedor(9501, QStringLiteral("12323434322222"), QStringLiteral("Square Enix Ltd"), QStringLiteral("RS"));
+    categoria(840, QStringLiteral("Compra de suprimentos"));
+    const auto despesas = [](TF_DE_PARA_Produtos_Anterior& f) {
+        double soma = 0;
+        db::MemTable& t = *f.RxMemoryData;
+        if (t.State() != db::DataSetState::Browse) t.Post();
+        for (t.First(); !t.Eof(); t.Next()) soma += t.FieldByName(QStringLiteral("DespesasAcessorias")).AsFloat();
+        return soma;
+    };
+    auto& v = criaV2(comSeguro(documento("nfe310", kNFe310), "1.11", "689.91", "691.02"), QStringLiteral("NFE"));
+    screen::show(v);
+    EXPECT_EQ(v.DespesasAcessorias, QStringLiteral("1.11"));
+    confirma(v, QStringLiteral("27032015"), QStringLiteral("840"));
+    ASSERT_TRUE(v.RxMemoryData->Locate(QStringLiteral("id_item"), 1));
+    EXPECT_DOUBLE_EQ(v.linha(QStringLiteral("DespesasAcessorias")).AsFloat(), 1.11);
+    EXPECT_NEAR(despesas(v), 1.11, 1e-9);
+    auto& a = criaAntiga(comChaveDoDocumento(comSeguro(documento("nfe200", kNFe200), "0.45", "117.87", "118.32")), 0);
+    screen::show(a);
+    EXPECT_EQ(a.DespesasAcessorias, QStringLiteral("0.45"));
+    confirma(a, QStringLiteral("02102014"), QStringLiteral("840"));
+    EXPECT_NEAR(despesas(a), 0.45, 1e-9);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
 TEST_F(ImportacaoAnterior, TheDanfeComesFromTheManagersPrintPathIntoAFileOfItsOwn) {
     fakes::ManagerEDocPeer fake{QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("compras"), QStringLiteral("s3nh@")};
     fake.start();

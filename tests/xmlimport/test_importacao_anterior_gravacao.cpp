@@ -372,6 +372,22 @@ TEST_F(GravacaoAnterior, TheOldestFormSavesACTe104WithItsCreatorsContext) {
 
 // Neither older form saves a document twice: the form that saved it refuses a second press,
 // and another form with the same key is refused inside the save's transaction.
+// The document's insurance (vSeg) saved as an accessory expense: the header's parts add up to
+// its total and the item of the insured line carries it.
+TEST_F(GravacaoAnterior, TheInsuranceMakesTheSavedHeadersPartsAddUpToTheDocument) {
+    xml = comSeguro(xml, "1.11", "689.91", "691.02");
+    escolhaDePasta();
+    auto& f = abreV2();
+    dialogs().expect(QStringLiteral("Documento 992346 - Dados Importados com sucesso."));
+    importa(f);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '992346'"));
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(partesDoCabecalho(nota), QStringLiteral("691.02|691.02|1.11"));
+    // Lines 1 and 3 are one item of 9311.
+    EXPECT_EQ(despesasDosItens(nota, 9311), QStringLiteral("1.11|1.11"));
+}
+
 TEST_F(GravacaoAnterior, NeitherOlderFormImportsTheSameDocumentTwice) {
     escolhaDePasta();
     auto& f = abreV2();

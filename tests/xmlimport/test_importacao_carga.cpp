@@ -8,6 +8,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
+#include "tests/support/CasosParcelasFrete.h"
 #include "tests/support/NotasEntrada.h"
 
 namespace {
@@ -203,6 +204,37 @@ TEST_F(CargaImportacao, CarrierRulesMakeTheCteTitlesOnceTheFreightCategoryIsKnow
     EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("Sequencial")).AsInteger(), 0);
     EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("RazaoSocial")).AsString(), QStringLiteral("Kerber Transportes"));
     EXPECT_FALSE(f.sbInserirTitulo->isEnabled());
+}
+
+// The same rules over the same amounts as the invoice's freight instalments, through the form:
+// the entry date and the freight category typed, the titles made by the carrier's rules.
+TEST_F(CargaImportacao, TheCteCarrierInstalmentsAreTheHandComputedTitlesAndNoneOf0) {
+    freteCTe(880, QStringLiteral("Fretes de compra"), 1, QStringLiteral("Frete"));
+    sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social, "
+                       "criterio_aprovacao_parcelas) VALUES (71, 9001, 'Kerber Transportes', 'S')"));
+    sql(QStringLiteral("UPDATE palun.config_palun SET utiliza_fechamento_fin_frete = 1"));
+    for (const testing_support::CasoParcelasFrete& c : testing_support::casosParcelasFrete()) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("DELETE FROM palun_ven.transp_parametros_parcelas"));
+        for (const auto& r : c.regras)
+            sql(QStringLiteral("INSERT INTO palun_ven.transp_parametros_parcelas (sequencial_transportadora, numero, percentual, "
+                               "dias_vencimento) VALUES (71, :1, :2, :3)"),
+                {r.numero, r.percentual, 10 * r.numero});
+        QByteArray xml = cte300();
+        xml.replace("<vTPrest>2300.00</vTPrest>", "<vTPrest>" + QByteArray::number(c.total, 'f', 2) + "</vTPrest>");
+        auto& f = cria(cteProc(xml, kChaveCte300), QStringLiteral("CTE"));
+        screen::show(f);
+        screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+        screen::typeAndLeave(f.edt_CategoriaEntrada, QStringLiteral("880"));
+        std::vector<double> valores;
+        int sequencial = 0;
+        for (const Titulo& t : titulos(*f.RxMTitulos)) valores.push_back(t.valor);
+        for (f.RxMTitulos->First(); !f.RxMTitulos->Eof(); f.RxMTitulos->Next())
+            EXPECT_EQ(f.RxMTitulos->FieldByName(QStringLiteral("Sequencial")).AsInteger(), sequencial++);
+        EXPECT_EQ(valores, c.titulos);
+        ui::Free(std::exchange(form, nullptr));
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

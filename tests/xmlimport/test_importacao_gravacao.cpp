@@ -178,6 +178,27 @@ TEST_F(GravacaoImportacao, TheDocumentBecomesOneInvoiceAndTeachesTheNextImport) 
     EXPECT_EQ(coluna(QStringLiteral("CofinsPara")), (QStringList{"50", "50", "50", "50", "70", "50"}));
 }
 
+// An insurance (vSeg) is an accessory expense of the invoice and of its line: the saved header's
+// parts add up to the document's total and the item carries it into its cost.
+TEST_F(GravacaoImportacao, TheInsuranceIsAnAccessoryExpenseOfTheHeaderAndOfItsLine) {
+    auto& f = cria(comSeguro(documento("nfe400", kQuinoa), "1.11", "347.28", "348.39"), QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("700"));
+    completa(f);
+    ASSERT_TRUE(f.RxMemoryData->Locate(QStringLiteral("id_item"), 1));
+    EXPECT_DOUBLE_EQ(f.linha(QStringLiteral("DespesasAcessorias")).AsFloat(), 1.11);
+    EXPECT_NEAR(f.linha(QStringLiteral("ProdutoValorLiquido")).AsFloat(), 42.93 + 1.11, 1e-9);
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    ASSERT_FALSE(nota.isEmpty());
+    EXPECT_EQ(partesDoCabecalho(nota), QStringLiteral("348.39|348.39|1.11"));
+    // Lines 1 and 3 are one item of material 9101: it carries the line's insurance.
+    EXPECT_EQ(despesasDosItens(nota, 9101), QStringLiteral("1.11|1.11"));
+}
+
 // Each document through the save: refused with one message and nothing written, unless it is
 // authorised by the protocol of its own key, addressed to the company (in production) and the
 // company gives its titles a species; the one imported has its titles in "Títulos a pagar".

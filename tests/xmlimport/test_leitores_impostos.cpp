@@ -237,31 +237,6 @@ TEST(ImportacaoApoio, TheAdvanceComesOffOnceInDueDateOrder) {
     }
 }
 
-TEST(ImportacaoApoio, CarrierInstalments) {
-    const std::vector<importacao::RegraParcela> regras{{1, 30, 10}, {2, 30, 20}, {3, 40, 30}};
-    const auto s = importacao::parcelasTransportadora(regras, 100.01, QStringLiteral("S"), 3);
-    EXPECT_EQ(s, (std::vector<double>{30.00, 30.00, 40.01}));
-    // Under any criterion the last instalment takes the rest: the titles add up to the document.
-    const auto t = importacao::parcelasTransportadora(regras, 100.01, QStringLiteral("T"), 3);
-    EXPECT_EQ(t, (std::vector<double>{30.00, 30.00, 40.01}));
-    EXPECT_EQ(importacao::parcelasTransportadora({{1, 33.33, 0}, {2, 33.33, 0}, {3, 33.33, 0}}, 1000.00, QStringLiteral("T"), 3),
-              (std::vector<double>{333.30, 333.30, 333.40}));
-    // Halves away from zero on the decimal value, the rest on the last.
-    EXPECT_EQ(importacao::parcelasTransportadora({{1, 50, 0}, {2, 50, 0}}, 0.03, QStringLiteral("T"), 2),
-              (std::vector<double>{0.02, 0.01}));
-    // A rest below zero splits the document in proportion instead.
-    EXPECT_EQ(importacao::parcelasTransportadora({{1, 50, 0}, {2, 50, 0}, {3, 0, 0}}, 100.03, QStringLiteral("S"), 3),
-              (std::vector<double>{50.02, 50.01, 0}));
-    for (const char* criterio : {"S", "T"})
-        for (const testing_support::CasoRateio& caso : testing_support::casosRateio()) {
-            SCOPED_TRACE(criterio);
-            std::vector<importacao::RegraParcela> r;
-            for (qsizetype i = 0; i < caso.pesos.size(); ++i) r.push_back({int(i + 1), caso.pesos[i], 0});
-            const auto v = importacao::parcelasTransportadora(r, caso.total, QLatin1String(criterio), int(r.size()));
-            testing_support::confereRateio(caso, QList<double>(v.begin(), v.end()));
-        }
-}
-
 TEST(ImportacaoApoio, QuantitiesCodesAndTexts) {
     const struct {
         double quantidade, fator, esperado;

@@ -98,6 +98,20 @@ inline QByteArray inserido(QByteArray texto, const char* marca, const char* trec
     return em < 0 ? texto : texto.insert(em + qsizetype(qstrlen(marca)), trecho);
 }
 
+// The document with an insurance (vSeg) of `seguro` on its first line and in its totals, its
+// total, instalments and payments raised from `total` to `novoTotal`; every other byte is the
+// file's own (the samples write vSeg 0.00 in the totals and none on the lines).
+inline QByteArray comSeguro(QByteArray xml, const char* seguro, const char* total, const char* novoTotal) {
+    const qsizetype linha = xml.indexOf("<indTot>");
+    EXPECT_GE(linha, 0) << "no line";
+    if (linha >= 0) xml.insert(linha, QByteArray("<vSeg>") + seguro + "</vSeg>");
+    EXPECT_TRUE(xml.contains("<vSeg>0.00</vSeg>")) << "no insurance in the totals";
+    xml.replace("<vSeg>0.00</vSeg>", QByteArray("<vSeg>") + seguro + "</vSeg>");
+    for (const char* tag : {"vNF", "vDup", "vPag"})
+        xml.replace(QByteArray("<") + tag + ">" + total + "</" + tag + ">", QByteArray("<") + tag + ">" + novoTotal + "</" + tag + ">");
+    return xml;
+}
+
 // The CT-e 3.00 sample, its key's check digit (7 in the file) made right; the key as it then reads.
 inline constexpr const char* kCte300 = "43120178408960000182570010000000041000000047-cte.xml";
 inline constexpr const char* kChaveCte300 = "43120178408960000182570010000000041000000044";
@@ -253,6 +267,27 @@ protected:
             antiga->ExecutaWS();
         }
         return guarda.release();
+    }
+
+    // The saved invoice's header as "parts|total|expenses": its products less the discounts plus
+    // the accessory expenses, freight, IPI and ICMS ST, its total and its accessory expenses.
+    QString partesDoCabecalho(const QString& nota) {
+        return db::selectValue(banco->conn(),
+                               QStringLiteral("SELECT TO_CHAR(NVL(total_produtos, 0) - NVL(descontos, 0) + NVL(despesas_acessorias, 0) + "
+                                              "NVL(frete, 0) + NVL(valor_ipi, 0) + NVL(substituicao_icms, 0), 'FM99990.00') || '|' || "
+                                              "TO_CHAR(valor_total, 'FM99990.00') || '|' || TO_CHAR(despesas_acessorias, 'FM99990.00') "
+                                              "FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"),
+                               {nota})
+            .toString();
+    }
+    // The accessory expenses of the saved invoice's items as "all|material's".
+    QString despesasDosItens(const QString& nota, int material) {
+        return db::selectValue(banco->conn(),
+                               QStringLiteral("SELECT TO_CHAR(SUM(despesas_acessorias), 'FM99990.00') || '|' || TO_CHAR(MAX(CASE WHEN "
+                                              "codigo_material = :1 THEN despesas_acessorias END), 'FM99990.00') FROM palun_mat.item_entrada "
+                                              "WHERE sequencial_nota_entrada = :2"),
+                               {material, nota})
+            .toString();
     }
 
     // The item lines as (field values) in the set's order.
