@@ -49,7 +49,7 @@ void TF_eDoc::enviarReclassificacaoWebhooks(const QString& AId_Reclassificacao, 
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        throw core::Exception(QStringLiteral("Erro ao comunicar com o WebHooks \n") + QString::fromUtf8(e.what()));
+        throw core::Exception(QStringLiteral("Erro ao comunicar com o WebHooks \r") + QString::fromUtf8(e.what()));
     }
 }
 

@@ -201,9 +201,11 @@ double ProximaSequencia(const QString& Sequencia, const QString& NomeBanco) {
         q->Open();
         return q->FieldByName(QStringLiteral("SEQUENCIAL")).AsFloat();
     } catch (const core::EDatabaseError& e) {
-        // Only an unknown sequence is reported as one: a fault of the sequence file is shown as it is.
+        // Every failure is the sequence's; the cause of one that is not an unknown name goes beside it.
         if (e.ErrorCode() == 2289 || e.ErrorCode() == 904 || e.ErrorCode() == 900) throw core::Exception(erro);
-        throw;
+        throw core::Exception(erro + QLatin1Char('\n') + e.Message());
+    } catch (const core::Exception& e) {
+        throw core::Exception(erro + QLatin1Char('\n') + e.Message());
     }
 }
 

@@ -19,13 +19,18 @@ namespace {
 __attribute__((constructor)) void aoCarregar() {
     // The proxies in the system's order: the XML status service, the import's NF-e service, postal
     // code, cargo, NF-e, CT-e, MDF-e, the CT-e cargo-insurance registration, then trip monitoring.
-    proxies::RegisterQTWProxies();
-    RodedizOzadServices1::RegisterRodedizOzadServices1();
-    proxies::RegisterPostalCodeProxy();
-    WSCargas::RegisterWSCargas();
-    proxies::RegisterFiscalDocumentProxies();
-    U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM();
-    proxies::RegisterMonitoramentoProxies();
+    // A unit whose table fails is logged and the others still register: nothing raised here may
+    // end the host that loads the library.
+    for (void (*registra)() : {&proxies::RegisterQTWProxies, &RodedizOzadServices1::RegisterRodedizOzadServices1,
+                               &proxies::RegisterPostalCodeProxy, &WSCargas::RegisterWSCargas,
+                               &proxies::RegisterFiscalDocumentProxies, &U_AverbacaoSeguroATM::RegisterU_AverbacaoSeguroATM,
+                               &proxies::RegisterMonitoramentoProxies}) {
+        try {
+            registra();
+        } catch (const std::exception& e) {
+            qWarning("palun_compras: %s", e.what());
+        }
+    }
     if (!QCoreApplication::instance()) return;
     try {
         InicializaBiblioteca();

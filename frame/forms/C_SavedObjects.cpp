@@ -1,5 +1,6 @@
 #include "frame/forms/C_SavedObjects.h"
 
+#include "platform/ui/Form.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 #include "platform/ui/StdControls.h"
@@ -10,6 +11,14 @@ const QString Sair = QStringLiteral("B_Sair"), Sair1 = QStringLiteral("Sair1");
 const QString ClasseBotao = QStringLiteral("TSpeedButton"), ClasseMenu = QStringLiteral("TMenuItem"),
               ClasseGrade = QStringLiteral("TDBGrid");
 
+// The form's own components: its children and theirs, but not what a sub-dialog it owns holds.
+void componentesDoForm(QObject* pai, QList<QObject*>& componentes) {
+    for (QObject* c : pai->children()) {
+        componentes << c;
+        if (!qobject_cast<ui::Form*>(c)) componentesDoForm(c, componentes);
+    }
+}
+
 }  // namespace
 
 void EntraModoSomenteLeitura(ui::Form& form, TSavedObjects& SavedObjects, int& SavedObjectsCount) {
@@ -19,7 +28,9 @@ void EntraModoSomenteLeitura(ui::Form& form, TSavedObjects& SavedObjects, int& S
     mostra.OnShow = form.OnShow;
     SavedObjects.push_back(std::move(mostra));
     form.OnShow = nullptr;
-    for (QObject* c : form.findChildren<QObject*>()) {
+    QList<QObject*> componentes;
+    componentesDoForm(&form, componentes);
+    for (QObject* c : componentes) {
         TSavedObject s;
         s.SavedObject = c;
         if (auto* b = qobject_cast<ui::SpeedButton*>(c); b && b->objectName() != Sair) {

@@ -16,28 +16,14 @@
 
 namespace pesquisa {
 
-namespace {
-
-// A % or _ typed by the user is a character like any other, not a wildcard.
-QString semCuringas(const QString& texto) {
-    QString r;
-    for (const QChar c : texto) {
-        if (c == QLatin1Char('\\') || c == QLatin1Char('%') || c == QLatin1Char('_')) r += QLatin1Char('\\');
-        r += c;
-    }
-    return r;
-}
-
-}  // namespace
-
-// The LIKE operators escape a % or _ of the value itself.
+// A % the user types is the LIKE wildcard; the value is always bound, never written.
 Comparacao Predicado(const QString& operador, const QString& valor) {
     const QString v = valor.trimmed();
     const QString p = QLatin1Char(':') + ParametroValor;
-    const QString like = QStringLiteral("LIKE ") + p + QStringLiteral(" ESCAPE '\\'");
-    if (operador == QLatin1String("Contendo")) return {like, QLatin1Char('%') + semCuringas(v) + QLatin1Char('%')};
-    if (operador == QLatin1String("Iniciado")) return {like, semCuringas(v) + QLatin1Char('%')};
-    if (operador == QLatin1String("Finalizado")) return {like, QLatin1Char('%') + semCuringas(v)};
+    const QString like = QStringLiteral("LIKE ") + p;
+    if (operador == QLatin1String("Contendo")) return {like, QLatin1Char('%') + v + QLatin1Char('%')};
+    if (operador == QLatin1String("Iniciado")) return {like, v + QLatin1Char('%')};
+    if (operador == QLatin1String("Finalizado")) return {like, QLatin1Char('%') + v};
     // Only the operators of the dialog's own list reach the statement.
     static const QStringList comparacoes{QStringLiteral("="),  QStringLiteral("<"),  QStringLiteral("<="),
                                          QStringLiteral(">"),  QStringLiteral(">="), QStringLiteral("<>")};
@@ -89,9 +75,8 @@ QString PainelPesquisa::Condicao(QString& valor) const {
     QString coluna = campo;
     QString texto = Word_Search->Text();
     if (RadioMaiuscula->Checked()) {
-        // Without case, and without accents: "quim" finds "Química".
-        coluna = ExpressaoSemCaixaNemAcento(campo);
-        texto = TextoSemCaixaNemAcento(texto);
+        coluna = QStringLiteral("Upper(") + campo + QLatin1Char(')');
+        texto = texto.toUpper();
     } else if (RadioMinuscula->Checked()) {
         coluna = QStringLiteral("Lower(") + campo + QLatin1Char(')');
         texto = texto.toLower();

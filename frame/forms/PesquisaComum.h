@@ -40,7 +40,7 @@ inline const QString& MarcadorWhere = MarcaWhere;
 inline const QString& MarcadorOrderBy = MarcaOrderBy;
 // The search windows' title, without the trailing blank of the old caption: the window
 // manager adds " — " and the program's name after it.
-inline const QString TituloPesquisa = QStringLiteral("Pesquisa");
+inline const QString TituloPesquisa = QStringLiteral("Pesquisa ");
 // The bound parameter that carries the typed search value.
 inline const QString ParametroValor = QStringLiteral("VALOR_PESQUISA");
 

@@ -218,7 +218,10 @@ void TF_Print_Form5::exportar_pdf(report::Report& ppRelatorio, const QString& ca
 }
 
 void TF_Print_Form5::AbreArquivoExportado(const QString& caminho) {
-    if (AbreArquivo(caminho)) return;
-    ui::MessageBox(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes softwares estão instalado!"),
-                   QStringLiteral(".:: Advertência ::."), ui::MB_ICONWARNING);
+    // The desktop's viewer opens the sheet: what failed is said as it is.
+    try {
+        AbreArquivoOuRecusa(caminho);
+    } catch (const core::Exception& e) {
+        ui::MessageBox(e.Message(), QStringLiteral(".:: Advertência ::."), ui::MB_ICONWARNING);
+    }
 }

@@ -1,6 +1,7 @@
 #include "platform/net/SoapRegistry.h"
 
 #include <QRegularExpression>
+#include <QtGlobal>
 #include <cstring>
 #include <map>
 
@@ -16,6 +17,18 @@ std::map<QString, std::unique_ptr<UnitRegistry>>& units() {
 std::vector<LogEntry>& log() {
     static std::vector<LogEntry> entries;
     return entries;
+}
+std::vector<LogEntry>& descartados() {
+    static std::vector<LogEntry> entries;
+    return entries;
+}
+
+// What names an interface or class the registry does not hold is dropped, as the registry drops
+// it, and logged: a wrong contract table must not end the host while the library loads.
+void descarta(const QString& unidade, const QString& chamada, const QString& nome, const QString& motivo) {
+    descartados().push_back({unidade, chamada, nome, motivo});
+    qWarning("palun_compras: registro SOAP descartado: %s %s (%s)", qUtf8Printable(chamada), qUtf8Printable(nome),
+             qUtf8Printable(motivo));
 }
 }  // namespace
 
@@ -60,7 +73,8 @@ QString InterfaceEntry::actionOf(const QString& m) const {
 InterfaceEntry* InvRegistry::entry(const InterfaceInfo& info, const char* call) {
     for (InterfaceEntry& e : interfaces_)
         if (e.info == &info) return &e;
-    throw core::Exception(QStringLiteral("%1: a interface %2 não foi registrada").arg(QLatin1String(call), QLatin1String(info.name)));
+    descarta(unit_, QLatin1String(call), QLatin1String(info.name), QStringLiteral("a interface não foi registrada"));
+    return nullptr;
 }
 
 void InvRegistry::RegisterInterface(const InterfaceInfo& info, const QString& ns, const QString& externalName,
@@ -78,20 +92,28 @@ void InvRegistry::RegisterInterface(const InterfaceInfo& info, const QString& ns
 }
 
 void InvRegistry::RegisterDefaultSOAPAction(const InterfaceInfo& info, const QString& action) {
-    entry(info, "RegisterDefaultSOAPAction")->soapAction = action;
+    InterfaceEntry* e = entry(info, "RegisterDefaultSOAPAction");
+    if (!e) return;
+    e->soapAction = action;
     logRegistration({unit_, QStringLiteral("RegisterDefaultSOAPAction"), QLatin1String(info.name), action});
 }
 
 void InvRegistry::RegisterInvokeOptions(const InterfaceInfo& info, unsigned options) {
-    entry(info, "RegisterInvokeOptions")->options |= options;
+    InterfaceEntry* e = entry(info, "RegisterInvokeOptions");
+    if (!e) return;
+    e->options |= options;
     logRegistration({unit_, QStringLiteral("RegisterInvokeOptions"), QLatin1String(info.name), QString::number(options)});
 }
 
 void InvRegistry::RegisterMethodInfo(const InterfaceInfo& info, const QString& method, const QString& externalName,
                                      const QString& attributes, unsigned flags) {
     InterfaceEntry* e = entry(info, "RegisterMethodInfo");
-    if (!info.method(method))
-        throw core::Exception(QStringLiteral("RegisterMethodInfo: %1 não tem a operação %2").arg(QLatin1String(info.name), method));
+    if (!e) return;
+    if (!info.method(method)) {
+        descarta(unit_, QStringLiteral("RegisterMethodInfo"), QLatin1String(info.name) + QLatin1Char('.') + method,
+                 QStringLiteral("a interface não tem a operação"));
+        return;
+    }
     const auto attrs = parseAttributes(attributes);
     e->methods.push_back({method, externalName, attrs.value(QStringLiteral("ReturnName")), flags});
     logRegistration({unit_, QStringLiteral("RegisterMethodInfo"), QLatin1String(info.name), method});
@@ -100,6 +122,7 @@ void InvRegistry::RegisterMethodInfo(const InterfaceInfo& info, const QString& m
 void InvRegistry::RegisterParamInfo(const InterfaceInfo& info, const QString& method, const QString& param,
                                     const QString& externalName, const QString& attributes, unsigned flags) {
     InterfaceEntry* e = entry(info, "RegisterParamInfo");
+    if (!e) return;
     const auto attrs = parseAttributes(attributes);
     e->params.push_back({method, param, externalName, attrs.value(QStringLiteral("Namespace")),
                          attrs.value(QStringLiteral("ArrayItemName")), flags});
@@ -135,16 +158,21 @@ void RemClassRegistry::RegisterXSInfo(const ArrayInfo& a, const QString& ns, con
 
 void RemClassRegistry::RegisterExternalPropName(const ClassInfo& cls, const QString& element, const QString& attributes) {
     // Attached only to a class the registry already holds.
-    if (!byType_.contains(&cls))
-        throw core::Exception(QStringLiteral("RegisterExternalPropName: a classe %1 não foi registrada").arg(QLatin1String(cls.name)));
+    if (!byType_.contains(&cls)) {
+        descarta(unit_, QStringLiteral("RegisterExternalPropName"), QLatin1String(cls.name) + QLatin1Char('.') + element,
+                 QStringLiteral("a classe não foi registrada"));
+        return;
+    }
     const auto attrs = parseAttributes(attributes);
     items_.insert(QLatin1String(cls.name) + QLatin1Char('\n') + element, attrs.value(QStringLiteral("ArrayItemName")));
     logRegistration({unit_, QStringLiteral("RegisterExternalPropName"), QLatin1String(cls.name), element});
 }
 
 void RemClassRegistry::RegisterSerializeOptions(const ClassInfo& cls, unsigned options) {
-    if (!byType_.contains(&cls))
-        throw core::Exception(QStringLiteral("RegisterSerializeOptions: a classe %1 não foi registrada").arg(QLatin1String(cls.name)));
+    if (!byType_.contains(&cls)) {
+        descarta(unit_, QStringLiteral("RegisterSerializeOptions"), QLatin1String(cls.name), QStringLiteral("a classe não foi registrada"));
+        return;
+    }
     options_.insert(&cls, options);
     logRegistration({unit_, QStringLiteral("RegisterSerializeOptions"), QLatin1String(cls.name), QString::number(options)});
 }
@@ -187,6 +215,8 @@ const UnitRegistry* findUnitRegistry(const QString& unit) {
 }
 const std::vector<LogEntry>& registrationLog() { return log(); }
 void logRegistration(LogEntry e) { log().push_back(std::move(e)); }
+
+const std::vector<LogEntry>& droppedRegistrationLog() { return descartados(); }
 
 int EnumInfo::ordinalOf(const char* wire, size_t length) const {
     for (size_t i = 0; i < values.size(); ++i)

@@ -144,5 +144,8 @@ const UnitRegistry* findUnitRegistry(const QString& unit);
 // Every registration of every unit, in the order made.
 const std::vector<LogEntry>& registrationLog();
 void logRegistration(LogEntry e);
+// The registrations dropped because they name an interface, operation or class the unit's registry
+// does not hold (the last field says why), in the order met.
+const std::vector<LogEntry>& droppedRegistrationLog();
 
 }  // namespace soap

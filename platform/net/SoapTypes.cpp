@@ -26,6 +26,13 @@ TXSDateTime::TXSDateTime(int y, int mo, int d, int h, int mi, int s, int ms, int
 
 namespace {
 char at(const QByteArray& t, int i) { return i < t.size() ? t[i] : '\0'; }
+// Any non-zero digit in the fraction after the seconds.
+bool fracaoNaoNula(const QByteArray& t) {
+    if (at(t, 19) != '.') return false;
+    for (int i = 20; i < t.size() && t[i] >= '0' && t[i] <= '9'; ++i)
+        if (t[i] != '0') return true;
+    return false;
+}
 bool digitsAt(const QByteArray& t, int at, int n, int& out) {
     if (at + n > t.size()) return false;
     out = 0;
@@ -59,18 +66,35 @@ TXSDateTime TXSDateTime::parse(const QByteArray& raw) {
             v.hasOffset = true;
         } else if ((t[i] == '+' || t[i] == '-') && i + 6 == t.size() && t[i + 3] == ':') {
             int oh, om;
-            if (!digitsAt(t, i + 1, 2, oh) || !digitsAt(t, i + 4, 2, om)) throw bad();
+            if (!digitsAt(t, i + 1, 2, oh) || !digitsAt(t, i + 4, 2, om) || om > 59) throw bad();
             v.offsetMinutes = (t[i] == '-' ? -1 : 1) * (oh * 60 + om);
             v.hasOffset = true;
         } else {
             throw bad();
         }
     }
-    if (v.month < 1 || v.month > 12 || v.day < 1 || v.day > 31 || v.hour > 24 || v.minute > 59 || v.second > 60) throw bad();
+    // The days of the month, leap years as the Gregorian calendar has them; 24:00:00 only as the
+    // day's end; offsets within ±14:00.
+    static const int kDias[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool bissexto = (v.year % 4 == 0 && v.year % 100 != 0) || v.year % 400 == 0;
+    if (v.month < 1 || v.month > 12) throw bad();
+    const int dias = kDias[v.month - 1] + (v.month == 2 && bissexto ? 1 : 0);
+    const int offset = v.offsetMinutes < 0 ? -v.offsetMinutes : v.offsetMinutes;
+    if (v.year == 0 || v.day < 1 || v.day > dias || v.minute > 59 || v.second > 59 || offset > 14 * 60 ||
+        v.hour > 24 || (v.hour == 24 && (v.minute || v.second || v.millisecond || fracaoNaoNula(t))))
+        throw bad();
+    v.lexical_ = t;
+    v.lido_ = std::make_shared<const TXSDateTime>(v);
     return v;
 }
 
+bool TXSDateTime::igual(const TXSDateTime& o) const {
+    return year == o.year && month == o.month && day == o.day && hour == o.hour && minute == o.minute && second == o.second &&
+           millisecond == o.millisecond && offsetMinutes == o.offsetMinutes && hasOffset == o.hasOffset;
+}
+
 QByteArray TXSDateTime::text() const {
+    if (lido_ && igual(*lido_)) return lexical_;
     char buf[48];
     int n = std::snprintf(buf, sizeof buf, "%04d-%02d-%02dT%02d:%02d:%02d", year, month, day, hour, minute, second);
     if (millisecond) n += std::snprintf(buf + n, sizeof buf - n, ".%03d", millisecond);

@@ -97,17 +97,23 @@ private:
     QByteArray text_ = "0";
 };
 
-// dateTime with its offset from UTC, as the wire carries it.
+// dateTime with its offset from UTC, as the wire carries it. A parsed value that is not changed
+// is written back as it came (every fractional digit, "+00:00" or "Z").
 class TXSDateTime {
 public:
     TXSDateTime() = default;
     TXSDateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, int offsetMinutes,
                 bool hasOffset = true);
-    static TXSDateTime parse(const QByteArray& text);  // raises ESOAPDecode
+    static TXSDateTime parse(const QByteArray& text);  // raises ESOAPDecode, also for an impossible date or time
     QByteArray text() const;
     int year = 1899, month = 12, day = 30, hour = 0, minute = 0, second = 0, millisecond = 0;
     int offsetMinutes = 0;
     bool hasOffset = false;
+
+private:
+    bool igual(const TXSDateTime& o) const;
+    QByteArray lexical_;  // the parsed text
+    std::shared_ptr<const TXSDateTime> lido_;  // the fields as parsed
 };
 
 // An owned record element: held through the base, read through the element's type.

@@ -82,7 +82,7 @@ TEST_F(Documentos, TheBillingReclassificationIsPostedOnlyWhenTheListHasOneAndAFa
         f->enviarReclassificacaoWebhooks(QStringLiteral("9601"), QStringLiteral("D"));
         ADD_FAILURE() << "no error";
     } catch (const core::Exception& e) {
-        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \n"))) << e.Message().toStdString();
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Erro ao comunicar com o WebHooks \r"))) << e.Message().toStdString();
         EXPECT_TRUE(e.Message().contains(QStringLiteral("estoque bloqueado"))) << e.Message().toStdString();
     }
     // The resource without an address: not configured, nothing posted.

@@ -118,10 +118,16 @@ TEST_F(BasesDeFormularios, ReadOnlyModeEntersAndLeavesWithTheControlsRestored) {
     const QList<bool> editavel{true, true, true, true, true, true, true, false};
     const QList<bool> somenteLeitura{false, false, false, false, false, true, true, true};
 
+    // A sub-dialog the detail owns keeps its own controls as it sets them.
+    auto* subdialogo = new ui::Form(&d, QStringLiteral("F_Subdialogo"));
+    auto* botaoDoSubdialogo = new ui::SpeedButton(subdialogo, QStringLiteral("B_Confirma"));
+
     direitos(0, 1, 0);
     for (int vez = 0; vez < 2; ++vez) {  // a second read-only showing must not record the locked state
         modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form&) {
             EXPECT_EQ(estados(), somenteLeitura);
+            EXPECT_TRUE(botaoDoSubdialogo->isEnabled());
+            if (vez == 1) botaoDoSubdialogo->setEnabled(false);
             screen::type(d.E_Nome, QStringLiteral("X"));
             screen::press(Qt::Key_Escape);  // Sair1: closes without asking to save
         });
@@ -132,6 +138,7 @@ TEST_F(BasesDeFormularios, ReadOnlyModeEntersAndLeavesWithTheControlsRestored) {
     direitos(0, 0, 0);
     modal().expect(QStringLiteral("F_Material_Detalhe"), [&](ui::Form& f) {
         EXPECT_EQ(estados(), editavel);
+        EXPECT_FALSE(botaoDoSubdialogo->isEnabled());  // what it set meanwhile stays
         dialogs().expect(QStringLiteral("Deseja gravar"), ui::mrNo);  // the new row holds its code
         f.Close();
     });

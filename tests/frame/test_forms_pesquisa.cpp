@@ -84,8 +84,41 @@ TEST_F(Pesquisa5, AQuoteAndAPercentSignAreDataBoundNeverWrittenIntoTheStatement)
     EXPECT_EQ(r.toInt(), 901);
     const QString sql = F_PesquisaGlobal5->Query->SQL().Text();
     EXPECT_FALSE(sql.contains(QLatin1String("OESTE"), Qt::CaseInsensitive)) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral("WHERE TRANSLATE(Upper(\"Razão Social\"), "))) << sql.toStdString();
-    EXPECT_TRUE(sql.contains(QStringLiteral(") LIKE :"))) << sql.toStdString();
+    EXPECT_TRUE(sql.contains(QStringLiteral("WHERE Upper(\"Razão Social\") LIKE :"))) << sql.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A typed % is the LIKE wildcard; "&Maiúsculas" upper-cases both sides and nothing more, so an
+// accent typed or left out still counts.
+TEST_F(Pesquisa5, APercentSignIsTheWildcardAndCapitalsCompareUpperOnly) {
+    const struct {
+        const char* texto;
+        QStringList razoes;
+    } casos[] = {
+        {"casa%carnes", {QStringLiteral("Casa D'Oeste 50% Carnes"), QStringLiteral("Casa DOeste Carnes"), QStringLiteral("Casa Velha Carnes")}},
+        {"d%oeste%carnes", {QStringLiteral("Casa D'Oeste 50% Carnes"), QStringLiteral("Casa DOeste Carnes")}},
+        {"agropecuária", {QStringLiteral("Agropecuária Santa Luzia S.A.")}},
+        {"agropecuaria", {}},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.texto);
+        modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& form) {
+            auto& f = static_cast<TF_PesquisaGlobal5&>(form);
+            f.ComboBox2->setItemIndex(f.ComboBox2->findText(QStringLiteral("Contendo")));
+            f.Word_Search->selectAll();
+            screen::type(f.Word_Search, QString::fromUtf8(c.texto));
+            screen::press(Qt::Key_Return);
+            if (f.ModalResult() == ui::mrNone) {
+                EXPECT_EQ(razoes(f), c.razoes);
+                screen::click(f.B_Cancela);
+            }
+        });
+        const core::Variant r = F_PesquisaGlobal5->Open(SqlFornecedores, 1, 2, 3, pgWordSearch, QString());
+        // One row found is chosen at once.
+        if (c.razoes.size() == 1) {
+            EXPECT_FALSE(core::VarIsNull(r));
+        }
+    }
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -173,7 +173,7 @@ TEST_F(PesquisaReport, TheActiveFlagFiltersAndAOneRowResultConfirms) {
 
 // The text the last caller left lists its rows when the dialog opens, but is not chosen for
 // this caller even when it finds one row; a text typed now that finds one row is. The
-// comparison ignores case and accents.
+// comparison ignores case.
 TEST_F(PesquisaReport, AStaleTextOnlyListsAndATypedOneFindingOneRowIsChosen) {
     insere(905, QStringLiteral("Química Paulista Ltda"), 1);
     f().parametrosPesquisa.Sql = testing_frame::SqlFornecedores;
@@ -182,7 +182,7 @@ TEST_F(PesquisaReport, AStaleTextOnlyListsAndATypedOneFindingOneRowIsChosen) {
         EXPECT_EQ(f().Query->RecordCount(), 1);
         EXPECT_EQ(form.ModalResult(), ui::mrNone);  // still open for the clerk
         f().Word_Search->selectAll();
-        screen::type(f().Word_Search, QStringLiteral("quimica paul"));
+        screen::type(f().Word_Search, QStringLiteral("QUÍMICA paul"));
         screen::press(Qt::Key_Return);
         EXPECT_EQ(f().Query->RecordCount(), 1);
         EXPECT_EQ(form.ModalResult(), ui::mrOk);

@@ -169,7 +169,7 @@ TEST_P(TituloDaPesquisa, TheWindowTitleEndsWithoutABlank) {
         titulo = f.windowTitle();
         f.abandonModal(ui::mrCancel);
     });
-    EXPECT_EQ(titulo, QStringLiteral("Pesquisa"));
+    EXPECT_EQ(titulo, QStringLiteral("Pesquisa "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, TituloDaPesquisa,

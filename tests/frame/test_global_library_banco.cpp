@@ -102,6 +102,15 @@ TEST_F(Banco, SequenceNameIsTrimmedAndChecked) {
     }
     EXPECT_EQ(lib_.conta(QStringLiteral("select count(*) from palun.config_palun")), 1);
     EXPECT_EQ(ProximaSequencia(QStringLiteral("palun_mat.seq_material")), a + 2);
+    // Any other failure gives the same message with its cause on the next line.
+    DataModule_Library->Database1.detach();
+    try {
+        ProximaSequencia(QStringLiteral("palun_mat.seq_material"));
+        ADD_FAILURE() << "no error";
+    } catch (const core::Exception& e) {
+        EXPECT_TRUE(e.Message().startsWith(QStringLiteral("Sequence palun_mat.seq_material não existe!\n"))) << e.Message().toStdString();
+        EXPECT_GT(e.Message().size(), QStringLiteral("Sequence palun_mat.seq_material não existe!\n").size());
+    }
 }
 
 TEST_F(Banco, ConfigurationColumnsAndLookups) {

@@ -213,7 +213,7 @@ TEST_F(ExportacaoRelatorio, ASpreadsheetWithRowsOpensOnTheDesktopOrWarns) {
         EXPECT_TRUE(notas.Eof());  // left after the last row
         abre = false;
         dialogs().expect(QStringLiteral("Deseja visualizar a planilha?"), ui::IDYES);
-        dialogs().expect(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice."));
+        dialogs().expect(QStringLiteral("Não foi possível abrir o arquivo ") + destino + QStringLiteral(": "));
         screen::click(d.B_Localiza);
     });
     EXPECT_EQ(iniciados, (QStringList{QStringLiteral("xdg-open ") + destino, QStringLiteral("xdg-open ") + destino}));

@@ -34,8 +34,8 @@ struct Probe : T {
 };
 
 template <class T>
-std::unique_ptr<T> probe(Log& log, const char* name) {
-    return std::make_unique<Probe<T>>(log, name);
+std::unique_ptr<T> probe(Log& log, std::string name) {
+    return std::make_unique<Probe<T>>(log, std::move(name));
 }
 
 }  // namespace proxytest

@@ -54,14 +54,17 @@ TEST(ProxyDestruction, NestedTreeReleasedDepthFirst) {
     EXPECT_EQ(log, (Log{"trailer", "trailer.Proprietario", "Proprietario", "Proprietario.TransportadorTerceiro"}));
 }
 
-// A page envelope of full records, released as a whole (the sanitizer run checks the memory).
+// A page envelope of full records, released as a whole: every record of the page and the page
+// itself go with it, each once (the sanitizer run also checks the memory).
 TEST(ProxyDestruction, PageEnvelopeOfRecords) {
     using namespace WSCTe;
+    Log log;
     auto envelope = std::make_unique<RetornoOfPaginacaoOfCTepIzbOyUQ51p1vPsU2>();
-    auto page = std::make_unique<PaginacaoOfCTepIzbOyUQ2>();
+    auto page = probe<PaginacaoOfCTepIzbOyUQ2>(log, "page");
     ArrayOfCTe items;
+    Log esperado;
     for (int i = 0; i < 50; ++i) {
-        auto cte = std::make_unique<CTe4>();
+        auto cte = probe<CTe4>(log, "cte" + std::to_string(i));
         cte->SetChave(QString::number(i));
         items.push_back(std::move(cte));
     }
@@ -71,8 +74,12 @@ TEST(ProxyDestruction, PageEnvelopeOfRecords) {
     envelope->SetObjeto(std::move(page));
     envelope->SetDataRetorno(QStringLiteral("2026-12-17"));
     ASSERT_EQ(envelope->FObjeto->FItens.size(), 51u);
+    EXPECT_TRUE(log.empty());
     envelope.reset();
-    SUCCEED();
+    // The page logs before its own elements go, then its records in array order.
+    esperado.push_back("page");
+    for (int i = 0; i < 50; ++i) esperado.push_back("cte" + std::to_string(i));
+    EXPECT_EQ(log, esperado);
 }
 
 }  // namespace

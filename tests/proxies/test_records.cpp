@@ -126,3 +126,23 @@ TEST(ProxyRecords, PostalCodeRecordWritesEverythingAlways) {
 }
 
 }  // namespace
+
+// A date-time the service sends goes back as it came unless it was changed; impossible dates and
+// times are refused.
+TEST(ProxyTypes, DateTimesKeepTheirTextAndRefuseImpossibleValues) {
+    for (const char* texto : {"2026-12-17T08:05:09.1234567-03:00", "2026-12-17T08:05:09+00:00", "2026-12-17T08:05:09Z",
+                              "2026-12-17T08:05:09", "2024-02-29T23:59:59.5+14:00", "2026-12-31T24:00:00", "2000-02-29T00:00:00"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_EQ(soap::TXSDateTime::parse(texto).text(), QByteArray(texto));
+    }
+    soap::TXSDateTime mudado = soap::TXSDateTime::parse("2026-12-17T08:05:09.1234567+00:00");
+    mudado.minute = 6;
+    EXPECT_EQ(mudado.text(), QByteArray("2026-12-17T08:06:09.123Z"));
+    for (const char* texto : {"2026-02-31T10:00:00", "2026-02-29T10:00:00", "1900-02-29T10:00:00", "2026-04-31T10:00:00",
+                              "2026-02-31T24:59:60", "2026-12-17T23:59:60", "2026-12-17T24:00:01", "2026-12-17T24:00:00.5",
+                              "2026-12-17T10:60:00", "2026-13-01T10:00:00", "2026-12-00T10:00:00", "0000-01-01T00:00:00",
+                              "2026-12-17T10:00:00+15:00", "2026-12-17T10:00:00-03:60"}) {
+        SCOPED_TRACE(texto);
+        EXPECT_THROW(soap::TXSDateTime::parse(texto), soap::ESOAPDecode);
+    }
+}
