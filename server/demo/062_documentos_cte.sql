@@ -45,7 +45,7 @@ INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, codigo_equipamento, p
 VALUES (62001, 9001, '62002', 'FRG4B27', 'SP');
 INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, codigo_equipamento, placa_veiculo, uf)
 VALUES (62002, 9001, '62003', 'FRG4B28', 'SP');
-UPDATE palun_fis.cte SET emitente_id_entidade = 9101, expedidor_id_entidade = 9101, recebedor_id_entidade = 9102,
+UPDATE palun_fis.cte SET emitente_id_entidade = 9101, expedidor_id_entidade = 9101, recebedor_id_entidade = 9102, id_categoria_cte = 1,
   produto_predominante = 'CARNE BOVINA RESFRIADA', valor_total_carga = 98500.00
  WHERE id_cte = 9001;
 INSERT INTO palun_fis.cte_carga (id_cte_carga, id_cte, codigo_unidade_medida, tipo_medida, quantidade)

@@ -41,6 +41,7 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "tests/office/ProgramasSubstitutos.h"
 #include "tests/support/Estrada.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TestDatabase.h"
@@ -1731,6 +1732,55 @@ TEST_F(Estrada, TheClerkPreviewsTheDemoTripsFuelOrdersFromTheCTesDocuments) {
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
     EXPECT_TRUE(documentos) << "the button opened no documents dialog";
     EXPECT_TRUE(previa) << "no preview of the fuel report";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's CT-e 9001 offers all four documents; the clerk views them at once: the contract and
+// the payer's declaration filled from 9001 open in the word processor, the freight letters and
+// the trip's fuel order in the preview; closing the dialog makes the letters' purchase invoices.
+TEST_F(Estrada, TheClerkViewsTheFourDocumentsOfTheDemoCTe) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    ProgramasSubstitutos programas(false, false);
+    programas.escreveSoffice();
+    QStringList abertos;
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place);
+    gravador->registraAberturas(abertos);
+    const QString notasDasCartas = QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_carta_frete IN (26011, 26012)");
+    QStringList previas;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        auto& f = static_cast<TF_eDoc&>(form);
+        marcaSoCTe(f, 9001);
+        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
+            for (const char* caixa : {"chkContrato", "chkDeclaracao", "chkCartaFrete", "chkAbastecimento"}) {
+                auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(caixa));
+                ASSERT_TRUE(c);
+                EXPECT_TRUE(c->isEnabled() && c->Checked()) << caixa;
+            }
+            passo(&d, QStringLiteral("17-quatro-documentos-do-cte"));
+            for (const char* previa : {"17-cartas-frete", "17-ordem-de-abastecimento"})
+                modal().expect(QStringLiteral("F_Preview"), [&, previa](ui::Form& p) {
+                    previas << QLatin1String(previa);
+                    passo(&p, QLatin1String(previa));
+                    p.Close();
+                });
+            dialogs().expect(QStringLiteral("Processo Concluído!"));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
+            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
+        });
+        screen::click(f.btnDocumentos);
+        screen::click(f.B_Sair);
+    });
+    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+    gravador.reset();
+    EXPECT_EQ(previas, (QStringList{QStringLiteral("17-cartas-frete"), QStringLiteral("17-ordem-de-abastecimento")}));
+    const QStringList documentos = abertos.filter(QStringLiteral("xdg-open "));
+    ASSERT_EQ(documentos.size(), 2) << abertos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(documentos[0].endsWith(QStringLiteral("/Contrato-9001.docx"))) << documentos[0].toStdString();
+    EXPECT_TRUE(documentos[1].endsWith(QStringLiteral("/Declaracao-9001.odt"))) << documentos[1].toStdString();
+    EXPECT_EQ(numero(notasDasCartas), 2);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
