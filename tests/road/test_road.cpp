@@ -185,6 +185,35 @@ protected:
         ASSERT_EQ(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), id);
         EXPECT_EQ(f.Q_Cte.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
     }
+    // Compras → "CT-e próprios": CT-e `id` ticked alone, its documents dialog run by `noDialogo`
+    // and left; true when the dialog showed.
+    bool documentosDoCTe(int id, const std::function<void(ui::Form&)>& noDialogo) {
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            auto& f = static_cast<TF_eDoc&>(form);
+            marcaSoCTe(f, id);
+            modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
+                mostrou = true;
+                noDialogo(d);
+                screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
+            });
+            screen::click(f.btnDocumentos);
+            screen::click(f.B_Sair);
+        });
+        menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+        return mostrou;
+    }
+    // "Visualiza" on the documents dialog: one preview per name in `previas`, each pictured and
+    // closed, then the run's closing box.
+    void visualizaDocumentos(ui::Form& d, const QStringList& previas) {
+        for (const QString& previa : previas)
+            modal().expect(QStringLiteral("F_Preview"), [this, previa](ui::Form& p) {
+                passo(&p, previa);
+                p.Close();
+            });
+        dialogs().expect(QStringLiteral("Processo Concluído!"));
+        screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
+    }
     void passo(QWidget* w, const QString& nome) {
         screen::settle();
         screen::snapshot(w, QStringLiteral("estrada-") + nome);
@@ -1705,33 +1734,17 @@ TEST_F(Estrada, TheClerkPreviewsTheDemoTripsFuelOrdersFromTheCTesDocuments) {
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
     servicos.entrega(*sessao.connection);
     db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));
-    bool documentos = false, previa = false;
-    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
-        auto& f = static_cast<TF_eDoc&>(form);
-        marcaSoCTe(f, 9201);
-        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
-            documentos = true;
-            auto* abastecimento = screen::find<ui::CheckBox>(&d, QStringLiteral("chkAbastecimento"));
-            ASSERT_TRUE(abastecimento);
-            EXPECT_TRUE(abastecimento->isEnabled());
-            EXPECT_TRUE(abastecimento->Checked());
-            for (const char* outra : {"chkCartaFrete", "chkContrato", "chkDeclaracao"})
-                if (auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(outra))) c->setChecked(false);
-            modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
-                previa = true;
-                passo(&p, QStringLiteral("22-abastecimento-da-viagem"));
-                p.Close();
-            });
-            dialogs().expect(QStringLiteral("Processo Concluído!"));
-            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
-            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
-        });
-        screen::click(f.btnDocumentos);
-        screen::click(f.B_Sair);
+    const bool documentos = documentosDoCTe(9201, [&](ui::Form& d) {
+        auto* abastecimento = screen::find<ui::CheckBox>(&d, QStringLiteral("chkAbastecimento"));
+        ASSERT_TRUE(abastecimento);
+        EXPECT_TRUE(abastecimento->isEnabled());
+        EXPECT_TRUE(abastecimento->Checked());
+        for (const char* outra : {"chkCartaFrete", "chkContrato", "chkDeclaracao"})
+            if (auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(outra))) c->setChecked(false);
+        visualizaDocumentos(d, {QStringLiteral("22-abastecimento-da-viagem")});
     });
-    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
     EXPECT_TRUE(documentos) << "the button opened no documents dialog";
-    EXPECT_TRUE(previa) << "no preview of the fuel report";
+    EXPECT_TRUE(modal().allRun()) << "no preview of the fuel report";
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
@@ -1749,37 +1762,22 @@ TEST_F(Estrada, TheClerkViewsTheFourDocumentsOfTheDemoCTe) {
     std::optional<testing_support::ProgramasGravados> gravador(std::in_place);
     gravador->registraAberturas(abertos);
     const QString notasDasCartas = QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_carta_frete IN (26011, 26012)");
-    QStringList previas;
-    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
-        auto& f = static_cast<TF_eDoc&>(form);
-        marcaSoCTe(f, 9001);
-        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
-            for (const char* caixa : {"chkContrato", "chkDeclaracao", "chkCartaFrete", "chkAbastecimento"}) {
-                auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(caixa));
-                ASSERT_TRUE(c);
-                EXPECT_TRUE(c->isEnabled() && c->Checked()) << caixa;
-            }
-            passo(&d, QStringLiteral("17-quatro-documentos-do-cte"));
-            for (const char* previa : {"17-cartas-frete", "17-ordem-de-abastecimento"})
-                modal().expect(QStringLiteral("F_Preview"), [&, previa](ui::Form& p) {
-                    previas << QLatin1String(previa);
-                    passo(&p, QLatin1String(previa));
-                    p.Close();
-                });
-            dialogs().expect(QStringLiteral("Processo Concluído!"));
-            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
-            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
-        });
-        screen::click(f.btnDocumentos);
-        screen::click(f.B_Sair);
+    const bool documentos = documentosDoCTe(9001, [&](ui::Form& d) {
+        for (const char* caixa : {"chkContrato", "chkDeclaracao", "chkCartaFrete", "chkAbastecimento"}) {
+            auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(caixa));
+            ASSERT_TRUE(c);
+            EXPECT_TRUE(c->isEnabled() && c->Checked()) << caixa;
+        }
+        passo(&d, QStringLiteral("17-quatro-documentos-do-cte"));
+        visualizaDocumentos(d, {QStringLiteral("17-cartas-frete"), QStringLiteral("17-ordem-de-abastecimento")});
     });
-    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
     gravador.reset();
-    EXPECT_EQ(previas, (QStringList{QStringLiteral("17-cartas-frete"), QStringLiteral("17-ordem-de-abastecimento")}));
-    const QStringList documentos = abertos.filter(QStringLiteral("xdg-open "));
-    ASSERT_EQ(documentos.size(), 2) << abertos.join(QLatin1Char('\n')).toStdString();
-    EXPECT_TRUE(documentos[0].endsWith(QStringLiteral("/Contrato-9001.docx"))) << documentos[0].toStdString();
-    EXPECT_TRUE(documentos[1].endsWith(QStringLiteral("/Declaracao-9001.odt"))) << documentos[1].toStdString();
+    EXPECT_TRUE(documentos) << "the button opened no documents dialog";
+    EXPECT_TRUE(modal().allRun()) << "a preview of the letters or of the fuel orders is missing";
+    const QStringList documentosAbertos = abertos.filter(QStringLiteral("xdg-open "));
+    ASSERT_EQ(documentosAbertos.size(), 2) << abertos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(documentosAbertos[0].endsWith(QStringLiteral("/Contrato-9001.docx"))) << documentosAbertos[0].toStdString();
+    EXPECT_TRUE(documentosAbertos[1].endsWith(QStringLiteral("/Declaracao-9001.odt"))) << documentosAbertos[1].toStdString();
     EXPECT_EQ(numero(notasDasCartas), 2);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
