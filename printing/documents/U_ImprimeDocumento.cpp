@@ -623,15 +623,13 @@ void TF_ImprimeDocumento::PreencheDocumento(const QString& Caminho, double Model
         if (!q) continue;
         if (documentosCTe_) q->Close();  // the CT-e of key 17 now
         if (!q->Active()) q->Open();
-        int registro = -1;
         for (q->First(); !q->Eof(); q->Next()) {
-            ++registro;
             ++n;
             std::map<QString, QString> valores;
             for (int i = 0; i < q->FieldCount(); ++i) valores[q->Fields(i).FieldName().toUpper()] = q->Fields(i).AsString();
             office::ModeloDocumento documento = office::ModeloDocumento::abre(bytes);
             documento.substitui(valores);
-            const QString arquivo = slot(documentosCTe_ ? registro : n);
+            const QString arquivo = slot(n);
             documento.salva(arquivo);
             DocOpenOffice << arquivo;
         }

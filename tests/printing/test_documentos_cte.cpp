@@ -9,6 +9,9 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Query.h"
 #include "platform/office/ModeloDocumento.h"
+#include "platform/report/Page.h"
+#include "platform/report/Report.h"
+#include "platform/report/TextComponents.h"
 #include "platform/ui/StdControls.h"
 #include "printing/documents/U_ImprimeDocumento.h"
 #include "printing/documents/U_eDocImpressaoDocumentos.h"
@@ -145,6 +148,66 @@ TEST_F(DocumentosCTe, RecusasAntesDeImprimir) {
         EXPECT_TRUE(chamadas.isEmpty());
         EXPECT_TRUE(dialogs().allAnswered());
     }
+}
+
+// Each kind alone: only its document comes out, and the run ends with its box.
+TEST_F(DocumentosCTe, CadaTipoSozinho) {
+    ProgramasSubstitutos programas;
+    programas.escreveSoffice();
+    const struct {
+        const char* caso;
+        ui::CheckBox* TF_eDocImpressaoDocumentos::*caixa;
+        const char* aberto;
+        const char* chamada;
+    } casos[] = {
+        {"contrato", &TF_eDocImpressaoDocumentos::chkContrato, "Contrato-9001.docx", nullptr},
+        {"declaração", &TF_eDocImpressaoDocumentos::chkDeclaracao, "Declaracao-9001.odt", nullptr},
+        {"carta frete", &TF_eDocImpressaoDocumentos::chkCartaFrete, nullptr, "carta 0"},
+        {"abastecimento", &TF_eDocImpressaoDocumentos::chkAbastecimento, nullptr, "abastecimento 0"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        abertos.clear();
+        chamadas.clear();
+        mostra([&](TF_eDocImpressaoDocumentos& d) {
+            so(d, {d.*c.caixa});
+            dialogs().expect(QStringLiteral("Processo Concluído!"));
+            screen::click(d.B_Visualiza);
+        });
+        EXPECT_EQ(abertos, c.aberto ? QStringList{QStringLiteral("xdg-open ") + arquivo(c.aberto)} : QStringList());
+        EXPECT_EQ(chamadas, c.chamada ? QStringList{QString::fromLatin1(c.chamada)} : QStringList());
+    }
+    EXPECT_TRUE(dialogs().allAnswered());
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// A contract kept as a report template: its preview shows the CT-e of key 17 through the
+// pipeline named after the model's query.
+TEST_F(DocumentosCTe, ContratoEmRelatorioMostraOCTe) {
+    report::Report r(QStringLiteral("Contrato em relatório"));
+    r.dataPipeline = QStringLiteral("ContratoCte");
+    auto& numero = r.band(report::BandKind::Detail).add<report::DBText>(QStringLiteral("txtNumero"), QStringLiteral("NUMERO_DOCUMENTO"));
+    numero.width = 40;
+    sql(QStringLiteral("INSERT INTO palun.modelo_documento (id_modelo_documento, descricao, nome_arquivo, modelo, tipo, id_grupo_documento_pasta) "
+                       "VALUES (26901, 'Contrato em relatório', 'contrato.txt', :1, 'R', 1)"),
+        {r.saveToText().toUtf8()});
+    sql(QStringLiteral("INSERT INTO palun.modelo_documento_query (id_modelo_documento_query, id_modelo_documento, nome, comando_sql, pesquisa) "
+                       "VALUES (26911, 26901, 'ContratoCte', 'SELECT NUMERO_DOCUMENTO FROM PALUN_FIS.CTE "
+                       "WHERE ID_CTE IN (SELECT NUMERO FROM PALUN.CLAUSULA_IN WHERE CHAVE = 17)', 0)"));
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET id_modelo_documento_contrato = 26901 WHERE codigo_empresa = 1"));
+    QStringList textos;
+    mostra([&](TF_eDocImpressaoDocumentos& d) {
+        so(d, {d.chkContrato});
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            const report::Document& doc = static_cast<TF_Preview&>(p).ppViewer1->document();
+            for (const report::Page& pagina : doc.pages) textos << pagina.texts();
+            p.setModalResult(ui::mrOk);
+        });
+        dialogs().expect(QStringLiteral("Processo Concluído!"));
+        screen::click(d.B_Visualiza);
+    });
+    EXPECT_EQ(textos, QStringList{QStringLiteral("8820")});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // Two CT-e selected: each contract is filled from its own CT-e (key 17 in turn), and viewing
