@@ -16,13 +16,12 @@ UPDATE palun_ven.parametros SET id_modelo_documento_contrato = 2 WHERE codigo_em
 INSERT INTO palun_ven.documentos_transportadora (id_documentos_transportadora, codigo_empresa, id_entidade, id_modelo_documento)
 SELECT 62001, 1, remetente_id_entidade, 3 FROM palun_fis.cte WHERE id_cte = 9001;
 
--- The fleet: the refrigerated truck of trip 9301 and the tractor and trailer of trip 26011, with
--- their fuel; the drivers are employees with their licences.
-INSERT INTO palun_mat.material (codigo_material, nome, tipo_material, codigo_unidade_medida) VALUES (62001, 'Óleo diesel S10', 'CO', 'L');
-INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, descricao, codigo_material_combustivel, cidade_placa, uf_placa)
-VALUES (62001, 'FRG4C21', 'Carreta frigorífica Randon', 62001, 'Presidente Prudente', 'SP');
-INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, descricao, codigo_material_combustivel, cidade_placa, uf_placa)
-VALUES (62002, 'FRG4B27', 'Cavalo mecânico Scania R450', 62001, 'Marília', 'SP');
+-- The fleet: the refrigerated truck of trip 9301 and the tractor and trailer of trip 26011; the
+-- drivers are employees with their licences.
+INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, descricao, cidade_placa, uf_placa)
+VALUES (62001, 'FRG4C21', 'Carreta frigorífica Randon', 'Presidente Prudente', 'SP');
+INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, descricao, cidade_placa, uf_placa)
+VALUES (62002, 'FRG4B27', 'Cavalo mecânico Scania R450', 'Marília', 'SP');
 INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, descricao, cidade_placa, uf_placa)
 VALUES (62003, 'FRG4B28', 'Semirreboque baú Librelato', 'Marília', 'SP');
 INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, rg_inscricao, fone, cidade, uf)
