@@ -166,8 +166,10 @@ void TF_eDocImpressaoDocumentos::B_VisualizaClick(QObject* Sender) {
             } catch (const core::EAbort&) {
                 throw;
             } catch (const core::Exception&) {
+                // Key 17 may still name the previous CT-e: this row's document is not filled.
                 ui::MessageBox(QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!"), QStringLiteral(".:: Advertência ::."),
                                ui::MB_OK | ui::MB_ICONERROR);
+                continue;
             }
             motor.DocumentoCTe(ppQ_Reports->FieldByName(QStringLiteral("ID_MODELO_DOCUMENTO")).AsFloat(), tipoDocumento,
                                ppQ_Reports->FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString(), Software, imprimir);
