@@ -18,13 +18,32 @@
 
 namespace {
 
+// The vehicles of the CT-e in their order, each with its fleet equipment: the make (or the
+// equipment's description) cut to 30 characters and the plate's city and state.
+const QString kVeiculos = QStringLiteral(
+    "(SELECT cv.id_cte, cv.codigo_equipamento codigo, cv.placa_veiculo placa, SUBSTR(NVL(mb.descricao, eq.descricao), 1, 30) marca,\n"
+    "        eq.cidade_placa cidade, NVL(eq.uf_placa, cv.uf) uf, ROW_NUMBER() OVER (PARTITION BY cv.id_cte ORDER BY cv.id_cte_veiculo) n\n"
+    "   FROM palun_fis.cte_veiculo cv\n"
+    "   LEFT JOIN palun_fro.equipamento eq ON TO_CHAR(eq.codigo_equipamento) = cv.codigo_equipamento\n"
+    "   LEFT JOIN palun_fis.bem b ON b.id_bem = eq.id_bem\n"
+    "   LEFT JOIN palun_fis.marca_bem mb ON mb.id_marca_bem = b.id_marca_bem)");
+
 // The letters of the CT-e under key 1 whose letter stands under `chave`, for subcontractors that
 // are not the company's own fleet (no company has their CPF or CNPJ). The letter's number keeps
-// only the digits of the series and the number; the balance reads missing values as 0.
+// only the digits of the series and the number; the balance reads missing values as 0. The
+// driver is the trip's first (its employee row gives the licence and PIS), else the trip's driver.
 QString sqlCartas(int chave) {
     const QString serieNumero = QStringLiteral("C.SERIE || TO_CHAR(C.NUMERO_DOCUMENTO)");
     const QString digitos =
         QStringLiteral("TRANSLATE(%1, '0' || TRANSLATE(%1, 'x0123456789', 'x'), '0')").arg(serieNumero);
+    QString veiculos, juncoes;
+    for (int n = 1; n <= 4; ++n) {
+        veiculos += QStringLiteral("       VE%1.CODIGO VEICULO%1_CODIGO, VE%1.MARCA VEICULO%1_MARCA, VE%1.PLACA VEICULO%1_PLACA,\n"
+                                   "       VE%1.CIDADE VEICULO%1_CIDADE, VE%1.UF VEICULO%1_UF,\n")
+                        .arg(n);
+        juncoes += QStringLiteral("  LEFT JOIN %1 VE%2 ON VE%2.ID_CTE = C.ID_CTE AND VE%2.N = %2\n").arg(kVeiculos).arg(n);
+    }
+    const QString pessoaEndereco = QStringLiteral("%1.NOME || ' - ' || %1.ENDERECO || CASE WHEN %1.NUMERO IS NOT NULL THEN ', ' || %1.NUMERO END");
     return QStringLiteral(
                "SELECT CF.SEQUENCIAL_CARTA_FRETE, C.ID_CTE, C.SERIE, C.NUMERO_DOCUMENTO, C.CHAVE_ACESSO,\n"
                "       TO_NUMBER(LPAD(%2, 13, '0')) NUMERO_CARTA_FRETE,\n"
@@ -38,8 +57,15 @@ QString sqlCartas(int chave) {
                "               - NVL(CF.VALOR_PEDAGIO, 0) - NVL(CF.VALOR_IRRF, 0) - NVL(CF.VALOR_SEGURO, 0), 'FM999G999G990D00') SALDO_RECEBER,\n"
                "       C.EMITENTE_ID_ENTIDADE, EMI.NOME EMITENTE_NOME, EMI.CPF_CNPJ EMITENTE_CNPJ, EMI.RG_INSCRICAO EMITENTE_IE,\n"
                "       EMI.ENDERECO EMITENTE_ENDERECO, EMI.CEP EMITENTE_CEP, TOM.NOME TOMADOR_NOME, TOM.CPF_CNPJ TOMADOR_CNPJ,\n"
-               "       SUB.NOME SUBCONTRATADO_NOME, SUB.CPF_CNPJ SUBCONTRATADO_CNPJ, MOT.NOME MOTORISTA_NOME, V.PLACA_VEICULO,\n"
+               "       SUB.NOME SUBCONTRATADO_NOME, SUB.CPF_CNPJ SUBCONTRATADO_CNPJ,\n"
+               "       MOT.NOME MOTORISTA_NOME, PALUN.FORMATA_CPF(MOT.CPF_CNPJ) MOTORISTA_CPF, MOT.RG_INSCRICAO MOTORISTA_RG,\n"
+               "       MOT.FONE MOTORISTA_FONE, MOT.CIDADE MOTORISTA_CIDADE, MOT.UF MOTORISTA_UF, FM.NUMERO_CNH MOTORISTA_CNH,\n"
+               "       TO_CHAR(FM.VALIDADE_CNH, 'DD/MM/YYYY') MOTORISTA_VALIDADE_CNH, FM.NUMERO_PIS MOTORISTA_PIS,\n"
+               "%3"
+               "       NVL(VE1.PLACA, V.PLACA_VEICULO) PLACA_VEICULO,\n"
+               "       %4 EXPEDIDOR, %5 RECEBEDOR,\n"
                "       C.PRODUTO_PREDOMINANTE, C.VALOR_TOTAL_CARGA, C.VALOR_PRESTACAO_SERVICO_TOTAL,\n"
+               "       CG.QUANTIDADE QUANTIDADE_CARGA, CG.TIPO_MEDIDA MEDIDA_CARGA,\n"
                "       (SELECT LISTAGG(TO_CHAR(D.NUMERO), ',') WITHIN GROUP (ORDER BY D.NUMERO) FROM PALUN_FIS.CTE_DOCUMENTO D\n"
                "         WHERE D.ID_CTE = C.ID_CTE) NOTAS,\n"
                "       (SELECT MAX(F.NOME) FROM PALUN_RH.FUNCIONARIO F WHERE UPPER(F.USERNAME) = UPPER(TRIM(USER))) USUARIO_NOME\n"
@@ -51,13 +77,20 @@ QString sqlCartas(int chave) {
                "       WHEN 1 THEN C.EXPEDIDOR_ID_ENTIDADE WHEN 2 THEN C.RECEBEDOR_ID_ENTIDADE WHEN 3 THEN C.DESTINATARIO_ID_ENTIDADE\n"
                "       ELSE C.TOMADOR_ID_ENTIDADE END\n"
                "  LEFT JOIN PALUN_VEN.ENTIDADE SUB ON SUB.ID_ENTIDADE = NVL(CF.SUBCONTRATADO_ID_ENTIDADE, V.SUBCONTRATADO_ID_ENTIDADE)\n"
-               "  LEFT JOIN PALUN_VEN.ENTIDADE MOT ON MOT.ID_ENTIDADE = V.ID_ENTIDADE_MOTORISTA\n"
+               "  LEFT JOIN PALUN_FIS.CTE_VIAGEM_MOTORISTA VM ON VM.ID_CTE_VIAGEM_MOTORISTA =\n"
+               "       (SELECT MIN(X.ID_CTE_VIAGEM_MOTORISTA) FROM PALUN_FIS.CTE_VIAGEM_MOTORISTA X WHERE X.ID_CTE_VIAGEM = V.ID_CTE_VIAGEM)\n"
+               "  LEFT JOIN PALUN_RH.FUNCIONARIO FM ON FM.CODIGO_FUNCIONARIO = VM.CODIGO_FUNCIONARIO\n"
+               "  LEFT JOIN PALUN_VEN.ENTIDADE MOT ON MOT.ID_ENTIDADE = NVL(FM.ID_ENTIDADE, V.ID_ENTIDADE_MOTORISTA)\n"
+               "  LEFT JOIN PALUN_VEN.ENTIDADE EXP ON EXP.ID_ENTIDADE = C.EXPEDIDOR_ID_ENTIDADE\n"
+               "  LEFT JOIN PALUN_VEN.ENTIDADE REC ON REC.ID_ENTIDADE = C.RECEBEDOR_ID_ENTIDADE\n"
+               "  LEFT JOIN PALUN_FIS.CTE_CARGA CG ON CG.ID_CTE_CARGA = (SELECT MIN(Y.ID_CTE_CARGA) FROM PALUN_FIS.CTE_CARGA Y WHERE Y.ID_CTE = C.ID_CTE)\n"
+               "%6"
                " WHERE C.ID_CTE IN (SELECT NUMERO FROM PALUN.CLAUSULA_IN WHERE CHAVE = 1)\n"
                "   AND CF.SEQUENCIAL_CARTA_FRETE IN (SELECT NUMERO FROM PALUN.CLAUSULA_IN WHERE CHAVE = %1)\n"
                "   AND NOT EXISTS (SELECT 1 FROM PALUN_FIS.EMPRESA E WHERE SUB.CPF_CNPJ IS NOT NULL AND E.CGC = SUB.CPF_CNPJ)\n"
                " ORDER BY C.ID_CTE, CF.SEQUENCIAL_CARTA_FRETE")
         .arg(chave)
-        .arg(digitos);
+        .arg(digitos, veiculos, pessoaEndereco.arg(QStringLiteral("EXP")), pessoaEndereco.arg(QStringLiteral("REC")), juncoes);
 }
 
 const char* const kSemValor[] = {"pplblSemValor1", "pplblSemValor2", "pplblSemValor3"};
@@ -103,13 +136,15 @@ report::Report& TF_eDoc::relatorioCartaFrete(db::DataSet& dados) {
         for (int copia = 0; copia < 3; ++copia) {
             const double y = copia * 92.0 + 12;
             const QString s = QLatin1String(sufixos[copia]);
-            auto texto = [&](const char* nome, const QString& campo, double x, double dy, double largura) {
+            auto texto = [&](const char* nome, const QString& campo, double x, double dy, double largura) -> report::DBText& {
                 auto& t = detalhe.add<report::DBText>(QLatin1String(nome) + s, campo);
                 t.left = x, t.top = y + dy, t.width = largura;
+                return t;
             };
-            auto rotulo = [&](const char* nome, const char* legenda, double x, double dy, double largura) {
+            auto rotulo = [&](const char* nome, const char* legenda, double x, double dy, double largura) -> report::Label& {
                 auto& l = detalhe.add<report::Label>(QLatin1String(nome) + s, QString::fromUtf8(legenda));
                 l.left = x, l.top = y + dy, l.width = largura;
+                return l;
             };
             auto& logo = detalhe.add<report::Image>(QStringLiteral("ppLogoEmpresa") + s);
             logo.top = y, logo.width = 30, logo.height = 15;
@@ -127,8 +162,46 @@ report::Report& TF_eDoc::relatorioCartaFrete(db::DataSet& dados) {
             texto("txtMotorista", QStringLiteral("MOTORISTA_NOME"), 30, 30, 100);
             texto("txtPlaca", QStringLiteral("PLACA_VEICULO"), 130, 30, 40);
             texto("txtSubcontratado", QStringLiteral("SUBCONTRATADO_NOME"), 30, 36, 100);
+            // The driver, the vehicles, dispatcher and receiver and the cargo, small, under the notice.
+            auto miudo = [&](const char* nome, const QString& campo, double x, double dy, double largura) {
+                auto& t = texto(nome, campo, x, dy, largura);
+                t.height = 4, t.font.setPointSizeF(7);
+            };
+            auto legenda = [&](const char* nome, const char* caption, double x, double dy, double largura) {
+                auto& l = rotulo(nome, caption, x, dy, largura);
+                l.height = 4, l.font.setPointSizeF(7), l.font.setBold(true);
+            };
+            legenda("pplblCpfMotorista", "CPF", 0, 59, 8);
+            miudo("txtCpfMotorista", QStringLiteral("MOTORISTA_CPF"), 8, 59, 26);
+            legenda("pplblRgMotorista", "RG", 35, 59, 6);
+            miudo("txtRgMotorista", QStringLiteral("MOTORISTA_RG"), 41, 59, 24);
+            legenda("pplblCnh", "CNH", 66, 59, 8);
+            miudo("txtCnh", QStringLiteral("MOTORISTA_CNH"), 74, 59, 24);
+            legenda("pplblValidadeCnh", "VALIDADE", 99, 59, 15);
+            miudo("txtValidadeCnh", QStringLiteral("MOTORISTA_VALIDADE_CNH"), 114, 59, 18);
+            legenda("pplblPis", "PIS", 133, 59, 7);
+            miudo("txtPis", QStringLiteral("MOTORISTA_PIS"), 140, 59, 24);
+            legenda("pplblFoneMotorista", "FONE", 0, 63, 8);
+            miudo("txtFoneMotorista", QStringLiteral("MOTORISTA_FONE"), 8, 63, 26);
+            miudo("txtCidadeMotorista", QStringLiteral("MOTORISTA_CIDADE"), 35, 63, 40);
+            miudo("txtUfMotorista", QStringLiteral("MOTORISTA_UF"), 76, 63, 6);
+            legenda("pplblCarga", "CARGA", 84, 63, 10);
+            miudo("txtQuantidadeCarga", QStringLiteral("QUANTIDADE_CARGA"), 94, 63, 20);
+            miudo("txtMedidaCarga", QStringLiteral("MEDIDA_CARGA"), 115, 63, 24);
+            miudo("txtProduto", QStringLiteral("PRODUTO_PREDOMINANTE"), 140, 63, 50);
+            // Two vehicles a line: plate, state and make.
+            for (int v = 1; v <= 4; ++v) {
+                const double x = ((v - 1) % 2) * 95.0, dy = 67 + ((v - 1) / 2) * 4;
+                miudo(QStringLiteral("txtVeiculo%1Placa").arg(v).toLatin1().constData(), QStringLiteral("VEICULO%1_PLACA").arg(v), x, dy, 16);
+                miudo(QStringLiteral("txtVeiculo%1Uf").arg(v).toLatin1().constData(), QStringLiteral("VEICULO%1_UF").arg(v), x + 16, dy, 6);
+                miudo(QStringLiteral("txtVeiculo%1Marca").arg(v).toLatin1().constData(), QStringLiteral("VEICULO%1_MARCA").arg(v), x + 22, dy, 72);
+            }
+            legenda("pplblExpedidor", "EXPEDIDOR", 0, 75, 18);
+            miudo("txtExpedidor", QStringLiteral("EXPEDIDOR"), 18, 75, 76);
+            legenda("pplblRecebedor", "RECEBEDOR", 95, 75, 18);
+            miudo("txtRecebedor", QStringLiteral("RECEBEDOR"), 113, 75, 77);
             auto& memo = detalhe.add<report::Memo>(QStringLiteral("ppMemo%1").arg(copia + 1));
-            memo.top = y + 44, memo.width = 180, memo.height = 18;
+            memo.top = y + 44, memo.width = 180, memo.height = 14;
             auto& semValor = detalhe.add<report::Label>(QLatin1String(kSemValor[copia]), QStringLiteral("Sem Valor"));
             semValor.top = y + 20, semValor.left = 40, semValor.width = 120, semValor.height = 25;
             semValor.font.setPointSize(60), semValor.font.setBold(true), semValor.color = QColor(211, 211, 211);
@@ -166,8 +239,9 @@ void TF_eDoc::ppCartaFreteBeforePrint(report::Report& Sender) {
     titulo->visible = true;
     // The issuer's carrier may take the company header off the letters without a CIOT.
     const core::Variant retira = db::selectValue(BaseDeDados().connection(),
-                                                 QStringLiteral("SELECT MAX(NVL(retirar_cabecalho_carta_frete, 0)) FROM palun_ven.transportadora "
-                                                                "WHERE id_entidade = :1"),
+                                                 QStringLiteral("SELECT MAX(NVL(p.retirar_cabecalho_carta_frete, 0)) FROM palun_ven.parametros p\n"
+                                                                "  JOIN palun_ven.transportadora t ON t.sequencial_transportadora = p.sequencial_transportadora\n"
+                                                                " WHERE t.id_entidade = :1"),
                                                  {dados->FieldByName(QStringLiteral("EMITENTE_ID_ENTIDADE")).Value()});
     if (!core::VarIsNull(retira) && core::VarToFloat(retira) == 1) {
         for (const char* nome : kCabecalho)

@@ -77,15 +77,21 @@ void TF_eDoc::btnExportaRomaneioExcelClick(QObject*) {
 
 namespace {
 
+// The fuel orders still to be used of the trips of the CT-e under key 5 (CT-e of categories
+// typed by hand left out): the trip's issuer, the station, the trip's vehicle and its fuel, the
+// trip's first driver, and the texts the report prints. PAG_PAR_IMPAR counts the orders in code
+// order, modulo 2.
 QStringList sqlViagemAbastecimento() {
     return {
-        QStringLiteral("SELECT DISTINCT em.nome razao_social_emitente, em.cpf_cnpj cnpj_emitente,"),
-        QStringLiteral("       fo.razao_social razao_social_fornecedor, fo.cidade || ' - ' || fo.uf cidade_uf_fornecedor,"),
-        QStringLiteral("       v.placa_veiculo numero_placa,"),
-        QStringLiteral("       (SELECT MAX(mt.nome) FROM palun_fro.equipamento eq"),
-        QStringLiteral("          JOIN palun_mat.material mt ON mt.codigo_material = eq.codigo_material_combustivel"),
-        QStringLiteral("         WHERE eq.numero_placa = v.placa_veiculo) descricao_combustivel,"),
-        QStringLiteral("       mo.nome nome_motorista, PALUN.FORMATA_CPF(mo.cpf_cnpj) cpf_motorista,"),
+        QStringLiteral("SELECT o.*, MOD(ROW_NUMBER() OVER (ORDER BY o.codigo_ordem_abastecimento), 2) pag_par_impar,"),
+        QStringLiteral("       'CPF: ' || o.cpf_motorista desc_cpf_motorista, 'Motorista: ' || o.nome_motorista desc_nome_motorista"),
+        QStringLiteral("  FROM (SELECT DISTINCT em.nome razao_social_emitente, em.cpf_cnpj cnpj_emitente, em.inscricao_estadual inscricao_emitente,"),
+        QStringLiteral("       em.endereco logradouro_emitente, em.numero numero_emitente, em.bairro bairro_emitente, em.cidade cidade_emitente,"),
+        QStringLiteral("       em.uf uf_emitente, em.fone fone_emitente, em.tipo_pessoa tipo_emitente,"),
+        QStringLiteral("       fo.razao_social razao_social_fornecedor, fo.cidade cidade_fornecedor, fo.uf uf_fornecedor,"),
+        QStringLiteral("       fo.cidade || ' - ' || fo.uf cidade_uf_fornecedor,"),
+        QStringLiteral("       eq.numero_placa, mt.nome descricao_combustivel,"),
+        QStringLiteral("       NVL(mo.nome, fm.nome) nome_motorista, PALUN.FORMATA_CPF(mo.cpf_cnpj) cpf_motorista,"),
         QStringLiteral("       a.codigo_ordem_abastecimento,"),
         QStringLiteral("       CASE WHEN NVL(a.completar_tanque, 0) = 1 THEN 'COMPLETAR O TANQUE'"),
         QStringLiteral("            ELSE TO_CHAR(a.quantidade) || ' LITROS' END quantidade,"),
@@ -94,21 +100,25 @@ QStringList sqlViagemAbastecimento() {
         QStringLiteral("       || PALUN.FORMATA_RG_INSCRICAO(em.inscricao_estadual, em.tipo_pessoa, em.uf) p_cnpj_inscricao_emitente,"),
         QStringLiteral("       em.endereco || CASE WHEN em.numero IS NOT NULL THEN ', ' || em.numero END || ', ' || em.bairro || ', '"),
         QStringLiteral("       || em.cidade || ' - ' || em.uf || '.' p_endereco_emitente,"),
-        QStringLiteral("       'Fone: ' || em.fone p_fone_emitente, TRUNC(SYSDATE) data"),
+        QStringLiteral("       'Fone: ' || em.fone p_fone_emitente, SYSDATE data"),
         QStringLiteral("  FROM palun_fis.cte c"),
-        QStringLiteral("  LEFT JOIN palun_fis.categoria_cte cc ON cc.id_categoria_cte = c.id_categoria_cte"),
+        QStringLiteral("  JOIN palun_fis.categoria_cte cc ON cc.id_categoria_cte = c.id_categoria_cte AND NVL(cc.documento_manual, 0) = 0"),
         QStringLiteral("  LEFT JOIN palun_fis.cte_viagem_pedido vp ON vp.id_cte_viagem_pedido = c.id_cte_viagem_pedido"),
         QStringLiteral("  JOIN palun_fis.cte_viagem v ON v.id_cte_viagem = NVL(vp.id_cte_viagem, c.id_cte_viagem)"),
         QStringLiteral("  JOIN palun_fis.cte_viagem_abastecimento a ON a.id_cte_viagem = v.id_cte_viagem"),
-        QStringLiteral("  LEFT JOIN palun_ven.entidade em ON em.id_entidade = c.emitente_id_entidade"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade em ON em.id_entidade = v.id_emitente"),
         QStringLiteral("  LEFT JOIN palun_mat.fornecedor fo ON fo.codigo_fornecedor = a.codigo_fornecedor"),
-        QStringLiteral("  LEFT JOIN palun_ven.entidade mo ON mo.id_entidade = v.id_entidade_motorista"),
+        QStringLiteral("  LEFT JOIN palun_fro.equipamento eq ON eq.codigo_equipamento = v.codigo_veiculo"),
+        QStringLiteral("  LEFT JOIN palun_mat.material mt ON mt.codigo_material = eq.codigo_material_combustivel"),
+        QStringLiteral("  LEFT JOIN palun_fis.cte_viagem_motorista vm ON vm.id_cte_viagem_motorista ="),
+        QStringLiteral("       (SELECT MIN(x.id_cte_viagem_motorista) FROM palun_fis.cte_viagem_motorista x WHERE x.id_cte_viagem = v.id_cte_viagem)"),
+        QStringLiteral("  LEFT JOIN palun_rh.funcionario fm ON fm.codigo_funcionario = vm.codigo_funcionario"),
+        QStringLiteral("  LEFT JOIN palun_ven.entidade mo ON mo.id_entidade = fm.id_entidade"),
         QStringLiteral("  LEFT JOIN palun_ven.entidade ge ON ge.id_entidade = a.id_entidade_gerente"),
         QStringLiteral(" WHERE c.id_cte IN (SELECT numero FROM palun.clausula_in WHERE chave = 5)"),
-        QStringLiteral("   AND NVL(c.documento_manual, 0) = 0 AND NVL(cc.documento_emitido_fora_sistema, 0) = 0"),
         QStringLiteral("   AND a.data_cancelamento IS NULL AND a.usuario_cancelamento IS NULL"),
-        QStringLiteral("   AND a.sequencial_nota_entrada IS NULL"),
-        QStringLiteral(" ORDER BY a.codigo_ordem_abastecimento"),
+        QStringLiteral("   AND a.sequencial_nota_entrada IS NULL) o"),
+        QStringLiteral(" ORDER BY o.codigo_ordem_abastecimento"),
     };
 }
 
@@ -147,7 +157,7 @@ report::Report& TF_eDoc::relatorioAbastecimento() {
     rotulo("ppLblNumero", "Nº", 150, 19, 8);
     texto("ppDBNumero", "CODIGO_ORDEM_ABASTECIMENTO", 158, 19, 30).font.setBold(true);
     rotulo("ppLblData", "DATA:", 0, 27, 28);
-    texto("ppDBData", "DATA", 28, 27, 40).displayFormat = QStringLiteral("dd/mm/yyyy");
+    rotulo("ppDBData", "", 28, 27, 40);  // the day of DATA, written per order
     rotulo("ppLblPosto", "POSTO:", 0, 32, 28);
     texto("ppDBPosto", "RAZAO_SOCIAL_FORNECEDOR", 28, 32, 110);
     rotulo("ppLblLocal", "LOCAL:", 0, 37, 28);
@@ -177,7 +187,10 @@ void TF_eDoc::ppRViagemAbastecimentoBeforePrint(report::Report& Sender) { carreg
 void TF_eDoc::ppDetailBand12BeforePrint(report::Band&) {
     // Two orders a sheet: the line under the first of each pair.
     if (auto* linha = ppRViagemAbastecimento->find(QStringLiteral("ppLinhaDivisoria")))
-        linha->visible = Q_CTE_Viagem_Abastecimento.RecNo() % 2 == 1;
+        linha->visible = Q_CTE_Viagem_Abastecimento.FieldByName(QStringLiteral("PAG_PAR_IMPAR")).AsInteger() == 1;
+    // A computed column may come back as a day count on some engines: read it as a date either way.
+    if (auto* data = ppRViagemAbastecimento->find<report::Label>(QStringLiteral("ppDBData")))
+        data->caption = core::FormatDateTime(QStringLiteral("dd/mm/yyyy"), Q_CTE_Viagem_Abastecimento.FieldByName(QStringLiteral("DATA")).AsDateTime());
 }
 
 void TF_eDoc::previewAbastecimentoViagem(bool p_imprimir) {

@@ -31,6 +31,8 @@
 #include <QStyle>
 #include <QTimer>
 
+#include <functional>
+
 TF_ImprimeDocumento* F_ImprimeDocumento = nullptr;
 
 namespace {
@@ -413,8 +415,8 @@ void TF_ImprimeDocumento::CriaFontesDados(const QString& Tipo, double Modelo) {
     parametros->Open();
     for (dados->Open(); !dados->Eof(); dados->Next()) {
         const QString nome = dados->FieldByName(QStringLiteral("NOME")).AsString();
-        auto q = consultaBase(QStringLiteral("RBqry_") + nome, dados->FieldByName(QStringLiteral("COMANDO_SQL")).AsString());
-        for (parametros->First(); !parametros->Eof(); parametros->Next()) {
+        auto q = consultaBase(prefixoConsulta() + nome, dados->FieldByName(QStringLiteral("COMANDO_SQL")).AsString());
+        for (parametros->First(); !documentosCTe_ && !parametros->Eof(); parametros->Next()) {
             try {
                 const QString pNome = parametros->FieldByName(QStringLiteral("NOME")).AsString().toUpper();
                 for (int i = 0; i < q->ParamCount(); ++i) {
@@ -433,12 +435,20 @@ void TF_ImprimeDocumento::CriaFontesDados(const QString& Tipo, double Modelo) {
             }
         }
         auto fonte = std::make_unique<db::DataSource>(QStringLiteral("RBds_") + nome, q.get());
+        if (documentosCTe_) {
+            const QString mestre = dados->FieldByName(QStringLiteral("NOME_MASTER")).AsString();
+            auto m = componentes_->fontes.find(QStringLiteral("RBds_") + mestre);
+            if (mestre.isEmpty())
+                q->AfterScroll = [this](db::DataSet& d) { AtualizaDetalhes(d); };
+            else if (m != componentes_->fontes.end())
+                q->setDataSource(m->second.get());
+        }
         if (Tipo == QStringLiteral("R") && CurrentReport) {
             CurrentReport->addPipeline(nome, *q);
             componentes_->pipelines[QStringLiteral("RBpp_") + nome] = nome;
         }
         componentes_->fontes[QStringLiteral("RBds_") + nome] = std::move(fonte);
-        componentes_->consultas[QStringLiteral("RBqry_") + nome] = std::move(q);
+        componentes_->consultas[prefixoConsulta() + nome] = std::move(q);
     }
 }
 
@@ -477,7 +487,7 @@ void TF_ImprimeDocumento::confereValores() {
 void TF_ImprimeDocumento::AtribuiParametros(double Modelo) {
     confereValores();
     for (const QString& nome : nomesConsultas(Modelo, false)) {
-        db::Query* q = consulta(QStringLiteral("RBqry_") + nome);
+        db::Query* q = consulta(prefixoConsulta() + nome);
         if (!q) continue;
         q->Close();
         for (int i = 0; i < q->ParamCount(); ++i) {
@@ -515,7 +525,7 @@ void TF_ImprimeDocumento::RemoveFontesDados(int Modelo) {
         if (CurrentReport && componentes_->pipelines.count(QStringLiteral("RBpp_") + nome)) CurrentReport->removePipeline(nome);
         componentes_->pipelines.erase(QStringLiteral("RBpp_") + nome);
         componentes_->fontes.erase(QStringLiteral("RBds_") + nome);
-        componentes_->consultas.erase(QStringLiteral("RBqry_") + nome);
+        componentes_->consultas.erase(prefixoConsulta() + nome);
     }
 }
 
@@ -532,7 +542,7 @@ void TF_ImprimeDocumento::preparaRelatorio(double Modelo) {
     CriaFontesDados(QStringLiteral("R"), Modelo);
     CurrentReport->loadFromText(QString::fromUtf8(Q_Reports->FieldByName(QStringLiteral("MODELO")).AsBytes()));
     CurrentReport->name = Q_Reports->FieldByName(QStringLiteral("DESCRICAO")).AsString();
-    AtribuiParametros(Modelo);
+    if (!documentosCTe_) AtribuiParametros(Modelo);
 }
 
 void TF_ImprimeDocumento::VisualizaRelatorio(double Modelo) {
@@ -559,8 +569,8 @@ void TF_ImprimeDocumento::avisoModelo() {
           kAdvertencia, ui::MB_ICONWARNING);
 }
 
-bool TF_ImprimeDocumento::AbreModeloOpenOffice(QObject*, double Modelo) {
-    FechaEditores();
+bool TF_ImprimeDocumento::AbreModeloOpenOffice(QObject*, double Modelo, const QString& NomeArquivo) {
+    if (!documentosCTe_) FechaEditores();  // the dialog's documents stay open across its rows
     const QByteArray bytes = Q_Reports->FieldByName(QStringLiteral("MODELO")).AsBytes();
     try {
         office::ModeloDocumento::abre(bytes);
@@ -573,9 +583,9 @@ bool TF_ImprimeDocumento::AbreModeloOpenOffice(QObject*, double Modelo) {
     try {
         RemoveFontesDados(int(Modelo));
         CriaFontesDados(QStringLiteral("D"), Modelo);
-        AtribuiParametros(Modelo);
-        const QString caminho =
-            GravaArquivoTemporario(NomeArquivoSeguro(Q_Reports->FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString()), bytes);
+        if (!documentosCTe_) AtribuiParametros(Modelo);
+        const QString nome = NomeArquivo.isEmpty() ? Q_Reports->FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString() : NomeArquivo;
+        const QString caminho = GravaArquivoTemporario(NomeArquivoSeguro(nome), bytes);
         PreencheDocumento(caminho, Modelo);
     } catch (const core::EAbort&) {
         throw;
@@ -592,10 +602,16 @@ void TF_ImprimeDocumento::PreencheDocumento(const QString& Caminho, double Model
     QFile arquivo(Caminho);
     if (!arquivo.open(QIODevice::ReadOnly)) throw core::Exception(QStringLiteral("Modelo não gravado: ") + Caminho);
     const QByteArray bytes = arquivo.readAll();
-    const QString base = info.dir().filePath(info.completeBaseName());
     const QString extensao = office::ModeloDocumento::abre(bytes).extensao();
-    auto slot = [&](int n) { return base + QString::number(n) + extensao; };
+    QString base = info.dir().filePath(info.completeBaseName());
+    std::function<QString(int)> slot = [&](int n) { return base + QString::number(n) + extensao; };
+    if (documentosCTe_) {
+        // "Contrato.docx-9001": the CT-e's files are "Contrato-9001.docx", "Contrato-9001_1.docx" …
+        base = info.dir().filePath(info.fileName().remove(extensao, Qt::CaseInsensitive));
+        slot = [&](int n) { return n == 0 ? base + extensao : base + QLatin1Char('_') + QString::number(n) + extensao; };
+    }
     const QStringList mestres = nomesConsultas(Modelo, true);
+    if (mestres.isEmpty() && documentosCTe_) return;  // nothing to fill, no document
     if (mestres.isEmpty()) {
         office::ModeloDocumento::abre(bytes).salva(slot(0));
         DocOpenOffice << slot(0);
@@ -603,8 +619,9 @@ void TF_ImprimeDocumento::PreencheDocumento(const QString& Caminho, double Model
     }
     int n = -1;
     for (const QString& nome : mestres) {
-        db::Query* q = consulta(QStringLiteral("RBqry_") + nome);
+        db::Query* q = consulta(prefixoConsulta() + nome);
         if (!q) continue;
+        if (documentosCTe_) q->Close();  // the CT-e of key 17 now
         if (!q->Active()) q->Open();
         for (q->First(); !q->Eof(); q->Next()) {
             ++n;
@@ -612,8 +629,9 @@ void TF_ImprimeDocumento::PreencheDocumento(const QString& Caminho, double Model
             for (int i = 0; i < q->FieldCount(); ++i) valores[q->Fields(i).FieldName().toUpper()] = q->Fields(i).AsString();
             office::ModeloDocumento documento = office::ModeloDocumento::abre(bytes);
             documento.substitui(valores);
-            documento.salva(slot(n));
-            DocOpenOffice << slot(n);
+            const QString arquivo = slot(n);
+            documento.salva(arquivo);
+            DocOpenOffice << arquivo;
         }
     }
 }
@@ -641,17 +659,19 @@ void TF_ImprimeDocumento::ImprimeOpenOffice(QObject* Sender, double Modelo) {
     if (!AbreModeloOpenOffice(Sender, Modelo) || DocOpenOffice.isEmpty()) return;
     PrintDialog1->PageNumbers = false;
     if (!PrintDialog1->Execute()) return;
-    const QString impressora = PrintDialog1->PrinterName;
-    const int copias = PrintDialog1->Copies > 0 ? PrintDialog1->Copies : 1;
-    for (const QString& arquivo : DocOpenOffice) {
+    imprimeArquivos(DocOpenOffice, PrintDialog1->PrinterName, PrintDialog1->Copies > 0 ? PrintDialog1->Copies : 1);
+    processoConcluido();
+}
+
+void TF_ImprimeDocumento::imprimeArquivos(const QStringList& Arquivos, const QString& Impressora, int Copias) {
+    for (const QString& arquivo : Arquivos) {
         try {
-            office::Conversor::imprime(arquivo, impressora, copias);
-            AguardaFila(impressora);
+            office::Conversor::imprime(arquivo, Impressora, Copias);
+            AguardaFila(Impressora);
         } catch (const core::Exception& e) {
             qCWarning(lcModelos) << "documento não impresso:" << QFileInfo(arquivo).fileName() << e.Message();
         }
     }
-    processoConcluido();
 }
 
 int TF_ImprimeDocumento::QuantidadeTrabalhosImpressao(const QString& Impressora) {
@@ -727,4 +747,68 @@ void TF_ImprimeDocumento::ImprimeDocumentoSemTela(double ID, const db::Params& P
 
 void TF_ImprimeDocumento::VisualizaDocumentoSemTela(double ID, const db::Params& Params, QObject* Sender) {
     semTela(ID, Params, Sender, false);
+}
+
+// ---- the CT-e documents dialog ----
+
+QString TF_ImprimeDocumento::prefixoConsulta() const {
+    return documentosCTe_ ? QStringLiteral("RBspd_") : QStringLiteral("RBqry_");
+}
+
+void TF_ImprimeDocumento::PreparaDocumentosCTe() {
+    documentosCTe_ = true;
+    LimpaParametros();
+}
+
+void TF_ImprimeDocumento::AtualizaDetalhes(db::DataSet& DataSet) {
+    const QString mestre = DataSet.Name().mid(6);
+    QStringList detalhes;
+    try {
+        auto q = consultaBase(QStringLiteral("Q_Detalhes"),
+                              QStringLiteral("SELECT DISTINCT Q.NOME FROM PALUN.MODELO_DOCUMENTO_QUERY Q\n"
+                                             "  JOIN PALUN.MODELO_DOCUMENTO_QUERY QM ON QM.ID_MODELO_DOCUMENTO_QUERY = Q.ID_QUERY_MASTER\n"
+                                             " WHERE NVL(Q.PESQUISA, 0) = 0 AND QM.NOME = :NOME"));
+        q->ParamByName(QStringLiteral("NOME")).setAsString(mestre);
+        for (q->Open(); !q->Eof(); q->Next()) detalhes << q->FieldByName(QStringLiteral("NOME")).AsString();
+    } catch (const core::Exception& e) {
+        qCWarning(lcModelos) << "detalhes de" << mestre << "não lidos:" << e.Message();
+        return;
+    }
+    for (const QString& nome : detalhes) {
+        db::Query* d = consulta(QStringLiteral("RBspd_") + nome);
+        if (!d) continue;
+        try {
+            if (!d->Active()) d->Open();
+            d->Refresh();
+        } catch (const core::Exception& e) {
+            qCWarning(lcModelos) << "detalhe" << nome << "não atualizado:" << e.Message();
+        }
+    }
+}
+
+void TF_ImprimeDocumento::DocumentoCTe(double Modelo, const QString& Tipo, const QString& NomeArquivo, const QString& Software,
+                                       bool Imprimir) {
+    Q_Reports->Close();
+    Q_Reports->ParamByName(QStringLiteral("ID_MODELO_DOCUMENTO")).setAsFloat(Modelo);
+    Q_Reports->Open();
+    const auto remove = core::onScopeExit([f = this, m = int(Modelo)]() mutable { f->RemoveFontesDados(m); });
+    if (Tipo == QStringLiteral("R")) {
+        if (Imprimir) ImprimeRelatorio(Modelo);
+        else VisualizaRelatorio(Modelo);
+        return;
+    }
+    if (Software == QStringLiteral("NENHUM")) {
+        semSoftware();
+        return;
+    }
+    const qsizetype antes = DocOpenOffice.size();
+    if (!AbreModeloOpenOffice(nullptr, Modelo, NomeArquivo) || !Imprimir) return;
+    // No print dialog: the current printer, one copy; a printed document is closed.
+    const QStringList desta = DocOpenOffice.mid(antes);
+    DocOpenOffice = DocOpenOffice.mid(0, antes);
+    imprimeArquivos(desta, QString(), 1);
+}
+
+void TF_ImprimeDocumento::MostraDocumentos() {
+    for (const QString& arquivo : DocOpenOffice) AbreArquivo(arquivo);
 }

@@ -80,13 +80,27 @@ public:
     void VisualizaEditorTexto(QObject* Sender, double Modelo);
     void ImprimeEditorTexto(QObject* Sender, double Modelo);
     // Writes the model file and fills it; false (after its message) when it cannot be used.
-    bool AbreModeloOpenOffice(QObject* Sender, double Modelo);
+    bool AbreModeloOpenOffice(QObject* Sender, double Modelo, const QString& NomeArquivo = QString());
     void PreencheDocumento(const QString& Caminho, double Modelo);
     void ImprimeOpenOffice(QObject* Sender, double Modelo);
     int QuantidadeTrabalhosImpressao(const QString& Impressora);
     // Waits while the printer's queue holds a job, at most "Impressao/EsperaFilaMs".
     void AguardaFila(const QString& Impressora);
     void FechaEditores();
+
+    // The CT-e documents dialog's use of the engine: the data queries are "RBspd_" + name, their
+    // parameters are neither typed nor defaulted and no parameter controls exist (the model's SQL
+    // reads the CT-e of key 17); a query with a master takes its parameters from the master's
+    // current record, and a master's scroll refreshes its details.
+    void PreparaDocumentosCTe();
+    // One document row of the dialog: model `Modelo` of kind `Tipo`, its files named after
+    // `NomeArquivo`; word-processor documents are filled into the open documents (printed at once,
+    // to the current printer, one copy, when `Imprimir`), `Software` as read at show time.
+    void DocumentoCTe(double Modelo, const QString& Tipo, const QString& NomeArquivo, const QString& Software, bool Imprimir);
+    // After the rows: every viewed document opens.
+    void MostraDocumentos();
+    // A master query's scroll: its details that exist are opened and refreshed.
+    void AtualizaDetalhes(db::DataSet& DataSet);
 
 private:
     struct Componentes;
@@ -99,8 +113,11 @@ private:
     QString valorControle(QWidget* c) const;
     void confereValores();
     void avisoModelo();
+    QString prefixoConsulta() const;
+    void imprimeArquivos(const QStringList& Arquivos, const QString& Impressora, int Copias);
     std::unique_ptr<Componentes> componentes_;
     int alturaBase_ = 145;
+    bool documentosCTe_ = false;
 };
 
 extern TF_ImprimeDocumento* F_ImprimeDocumento;

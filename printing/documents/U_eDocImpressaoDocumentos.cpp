@@ -5,7 +5,6 @@
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ScopeGuard.h"
-#include "platform/db/Param.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
@@ -111,7 +110,10 @@ TF_eDocImpressaoDocumentos::~TF_eDocImpressaoDocumentos() {
 void TF_eDocImpressaoDocumentos::FormCreate(QObject* Sender) { TF_Print_Form5::FormCreate(Sender); }
 
 TF_ImprimeDocumento& TF_eDocImpressaoDocumentos::modelos() {
-    if (!modelos_) modelos_.reset(ui::CreateForm<TF_ImprimeDocumento>(this, QStringLiteral("F_ImprimeDocumento_CTe")));
+    if (!modelos_) {
+        modelos_.reset(ui::CreateForm<TF_ImprimeDocumento>(this, QStringLiteral("F_ImprimeDocumento_CTe")));
+        modelos_->PreparaDocumentosCTe();
+    }
     return *modelos_;
 }
 
@@ -149,24 +151,33 @@ void TF_eDocImpressaoDocumentos::B_VisualizaClick(QObject* Sender) {
         }
     if (chkContrato->Checked() || chkDeclaracao->Checked()) {
         cont = 0;
+        TF_ImprimeDocumento& motor = modelos();
+        motor.FechaEditores();  // the word processor starts once for every row
         for (ppQ_Reports->First(); !ppQ_Reports->Eof(); ppQ_Reports->Next()) {
             const QString tipo = ppQ_Reports->FieldByName(QStringLiteral("TIPO")).AsString();
             if (!((tipo == QLatin1String("CO") && chkContrato->Checked()) || (tipo == QLatin1String("DE") && chkDeclaracao->Checked()))) continue;
+            QString tipoDocumento;
             // The model's queries read the current CT-e through key 17.
-            LimpaClausulaIn(17);
-            InsereClausulaIn(17, ppQ_Reports->FieldByName(QStringLiteral("ID_CTE")).AsInteger());
-            ++cont;
-            const double modelo = ppQ_Reports->FieldByName(QStringLiteral("ID_MODELO_DOCUMENTO")).AsFloat();
-            const db::Params semParametros;
-            // A model that cannot be used says so and the run goes on with the next row.
             try {
-                if (imprimir)
-                    modelos().ImprimeDocumentoSemTela(modelo, semParametros, modelos().B_Imprime);
-                else
-                    modelos().VisualizaDocumentoSemTela(modelo, semParametros, modelos().B_Visualiza);
+                LimpaClausulaIn(17);
+                InsereClausulaIn(17, ppQ_Reports->FieldByName(QStringLiteral("ID_CTE")).AsInteger());
+                ++cont;
+                tipoDocumento = ppQ_Reports->FieldByName(QStringLiteral("TIPO_DOCUMENTO")).AsString();
             } catch (const core::EAbort&) {
+                throw;
+            } catch (const core::Exception&) {
+                // Key 17 may still name the previous CT-e: this row's document is not filled.
+                ui::MessageBox(QStringLiteral("Problemas ao buscar o modelo. Verifique o cadastro de modelos!"), QStringLiteral(".:: Advertência ::."),
+                               ui::MB_OK | ui::MB_ICONERROR);
+                continue;
             }
+            motor.DocumentoCTe(ppQ_Reports->FieldByName(QStringLiteral("ID_MODELO_DOCUMENTO")).AsFloat(), tipoDocumento,
+                               ppQ_Reports->FieldByName(QStringLiteral("NOME_ARQUIVO")).AsString(), Software, imprimir);
         }
+        if (imprimir)
+            motor.FechaEditores();
+        else
+            motor.MostraDocumentos();
     }
     auto& servicos = ServicosDocumentosCTe();
     if (chkCartaFrete->Checked()) {

@@ -18,6 +18,7 @@ struct Impresso {
     QString titulo, saldo;
     QList<qint64> numeros;
     bool tituloVisivel = true, logoVisivel = true;
+    QMap<QString, QString> campos;  // the first letter's columns as text
 };
 
 class CartaFrete : public GerenciadorEDoc {
@@ -36,6 +37,7 @@ protected:
             i.linhas = cartas->RecordCount();
             for (cartas->First(); !cartas->Eof(); cartas->Next()) i.numeros << cartas->FieldByName(QStringLiteral("NUMERO_CARTA_FRETE")).AsInteger();
             cartas->First();
+            for (int c = 0; c < cartas->FieldCount(); ++c) i.campos[cartas->Fields(c).FieldName().toUpper()] = cartas->Fields(c).AsString();
             i.saldo = cartas->FieldByName(QStringLiteral("SALDO_RECEBER")).AsString();
             i.semValor = r.find(QStringLiteral("pplblSemValor1"))->visible;
             i.memo = r.find<report::Memo>(QStringLiteral("ppMemo1"))->lines;
@@ -150,16 +152,19 @@ TEST_F(CartaFrete, TextosPeloCiotEPelaTransportadora) {
         {"sem CIOT, transportadora sem cabeçalho", "", 1, "PLACA E DADOS DO MOTORISTA", "CARTA FRETE", false, false},
         {"com CIOT, transportadora sem cabeçalho", "123", 1, "REGISTRO NO CIOT: 123", "CONTRATO DE TRANSPORTES", false, true},
     };
-    // The CT-e's issuer is a carrier with its own setting for the letters' header.
+    // The CT-e's issuer is a carrier; the parameters that name it hold the setting for the letters' header.
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (26002, 'Expresso Emitente Ltda', 'J', '11444777000161')"));
     sql(QStringLiteral("INSERT INTO palun_ven.transportadora (sequencial_transportadora, id_entidade, razao_social) VALUES (26002, 26002, 'Expresso Emitente Ltda')"));
     sql(QStringLiteral("UPDATE palun_fis.cte SET emitente_id_entidade = 26002 WHERE id_cte = 9201"));
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET sequencial_transportadora = 26002 WHERE codigo_empresa = 1"));
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
         sql(QStringLiteral("DELETE FROM palun_fis.cte_carta_frete_emissao"));
         sql(QStringLiteral("UPDATE palun_fis.cte_carta_frete SET registro_ciot = :1 WHERE id_cte = 9201"), {QString::fromLatin1(c.ciot)});
+        sql(QStringLiteral("UPDATE palun_ven.parametros SET retirar_cabecalho_carta_frete = :1 WHERE codigo_empresa = 1"), {c.retiraCabecalho});
+        // The carrier's own row is not where the setting lives.
         sql(QStringLiteral("UPDATE palun_ven.transportadora SET retirar_cabecalho_carta_frete = :1 WHERE sequencial_transportadora = 26002"),
-            {c.retiraCabecalho});
+            {1 - c.retiraCabecalho});
         impressos.clear();
         imprime();
         ASSERT_EQ(impressos.size(), 1);
@@ -169,6 +174,47 @@ TEST_F(CartaFrete, TextosPeloCiotEPelaTransportadora) {
         EXPECT_EQ(impressos[0].tituloVisivel, c.tituloVisivel);
         EXPECT_EQ(impressos[0].logoVisivel, c.cabecalhoVisivel);
     }
+}
+
+// The letter's driver is the trip's first (with the licence and PIS of the employee), its
+// vehicles the CT-e's first four with make, plate city and state, then dispatcher, receiver and cargo.
+TEST_F(CartaFrete, MotoristaVeiculosExpedidorRecebedorECarga) {
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, rg_inscricao, fone, cidade, uf) "
+                       "VALUES (26021, 'Paulo Roberto Dias', 'F', '52998224725', '123456789', '14991234567', 'Bauru', 'SP')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj) VALUES (26022, 'Segundo Motorista', 'F', '11144477735')"));
+    sql(QStringLiteral("INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade, numero_cnh, validade_cnh, numero_pis) "
+                       "VALUES (26021, 'Paulo Roberto Dias', 26021, '04512378901', TO_DATE('30/06/2028', 'DD/MM/YYYY'), '12045678909')"));
+    sql(QStringLiteral("INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade) VALUES (26022, 'Segundo Motorista', 26022)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_viagem_motorista (id_cte_viagem_motorista, id_cte_viagem, codigo_funcionario) VALUES (26022, 26001, 26022)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.cte_viagem_motorista (id_cte_viagem_motorista, id_cte_viagem, codigo_funcionario) VALUES (26021, 26001, 26021)"));
+    sql(QStringLiteral("DELETE FROM palun_fis.cte_veiculo WHERE id_cte = 9201"));
+    sql(QStringLiteral("INSERT INTO palun_fis.marca_bem (id_marca_bem, codigo_marca_bem, descricao) VALUES (26001, 'VOLVO', 'Volvo do Brasil Veículos Ltda - Caminhões')"));
+    sql(QStringLiteral("INSERT INTO palun_fis.bem (id_bem, codigo_bem, id_marca_bem) VALUES (26001, 26001, 26001)"));
+    for (int n = 1; n <= 5; ++n) {
+        sql(QStringLiteral("INSERT INTO palun_fro.equipamento (codigo_equipamento, numero_placa, descricao, id_bem, cidade_placa, uf_placa) "
+                           "VALUES (:1, :2, :3, :4, 'Marília', 'MG')"),
+            {26000 + n, QStringLiteral("ABC%1D2%1").arg(n), QStringLiteral("Reboque %1").arg(n), n == 1 ? db::Variant(26001) : db::Variant()});
+        sql(QStringLiteral("INSERT INTO palun_fis.cte_veiculo (id_cte_veiculo, id_cte, codigo_equipamento, placa_veiculo, uf) VALUES (:1, 9201, :2, :3, 'SP')"),
+            {26000 + n, QString::number(26000 + n), QStringLiteral("ABC%1D2%1").arg(n)});
+    }
+    sql(QStringLiteral("UPDATE palun_fis.cte SET expedidor_id_entidade = 9101, recebedor_id_entidade = 9102 WHERE id_cte = 9201"));
+    imprime();
+    ASSERT_EQ(impressos.size(), 1);
+    const QMap<QString, QString>& c = impressos[0].campos;
+    const std::pair<const char*, const char*> esperados[] = {
+        {"MOTORISTA_NOME", "Paulo Roberto Dias"}, {"MOTORISTA_CPF", "529.982.247-25"}, {"MOTORISTA_RG", "123456789"},
+        {"MOTORISTA_FONE", "14991234567"}, {"MOTORISTA_CIDADE", "Bauru"}, {"MOTORISTA_UF", "SP"}, {"MOTORISTA_CNH", "04512378901"},
+        {"MOTORISTA_VALIDADE_CNH", "30/06/2028"}, {"MOTORISTA_PIS", "12045678909"},
+        {"VEICULO1_CODIGO", "26001"}, {"VEICULO1_PLACA", "ABC1D21"}, {"VEICULO1_MARCA", "Volvo do Brasil Veículos Ltda "},
+        {"VEICULO1_CIDADE", "Marília"}, {"VEICULO1_UF", "MG"}, {"VEICULO2_MARCA", "Reboque 2"}, {"VEICULO4_PLACA", "ABC4D24"},
+        {"PLACA_VEICULO", "ABC1D21"},
+        {"EXPEDIDOR", "Frigorífico Vale do Paranapanema Ltda - Rodovia Raposo Tavares, km 572, S/N"},
+        {"RECEBEDOR", "Supermercados Bom Preço Campinas Ltda - Avenida John Boyd Dunlop, 3900"},
+        {"MEDIDA_CARGA", "PESO BRUTO"},
+    };
+    for (const auto& [campo, valor] : esperados) EXPECT_EQ(c.value(QLatin1String(campo)), QString::fromUtf8(valor)) << campo;
+    EXPECT_EQ(c.value(QStringLiteral("QUANTIDADE_CARGA")).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(), 14820.5);
+    EXPECT_FALSE(c.contains(QStringLiteral("VEICULO5_PLACA")));
 }
 
 // A CT-e in contingency prints before its authorisation; one in typing in normal emission is

@@ -11,13 +11,15 @@ class ProgramasSubstitutos {
 public:
     // `soSubstitutos`: PATH holds the folder alone (the system's programs are not found),
     // otherwise the folder first, then /usr/bin and /bin for the scripts' own commands.
-    explicit ProgramasSubstitutos(bool soSubstitutos = false) : pathAntigo_(qgetenv("PATH")) {
+    // `ajustesProprios`: a settings file of its own (false: the caller's settings stay).
+    explicit ProgramasSubstitutos(bool soSubstitutos = false, bool ajustesProprios = true)
+        : pathAntigo_(qgetenv("PATH")), ajustesProprios_(ajustesProprios) {
         qputenv("PATH", soSubstitutos ? pasta_.path().toUtf8() : (pasta_.path() + ":/usr/bin:/bin").toUtf8());
-        core::Settings::setFileForTests(pasta_.filePath(QStringLiteral("palun.ini")));
+        if (ajustesProprios_) core::Settings::setFileForTests(pasta_.filePath(QStringLiteral("palun.ini")));
     }
     ~ProgramasSubstitutos() {
         qputenv("PATH", pathAntigo_);
-        core::Settings::setFileForTests({});
+        if (ajustesProprios_) core::Settings::setFileForTests({});
     }
     ProgramasSubstitutos(const ProgramasSubstitutos&) = delete;
     ProgramasSubstitutos& operator=(const ProgramasSubstitutos&) = delete;
@@ -54,4 +56,5 @@ public:
 private:
     QTemporaryDir pasta_;
     QByteArray pathAntigo_;
+    bool ajustesProprios_;
 };

@@ -1,6 +1,7 @@
 // The document-model screen driven as a user does: a report model with a value list into the
 // preview and a PDF, word-processor models filled one file per master record, the searches of
 // the parameters, printing through a stand-in LibreOffice and queue, and the refusals.
+#include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_Preview.h"
 #include "platform/db/Connection.h"
@@ -84,20 +85,10 @@ protected:
         modelo(kLegado, "Modelo antigo", "D", "antigo.doc", QByteArray::fromHex("d0cf11e0a1b11ae1") + QByteArray(64, '\0'));
         modelo(505, "Modelo de outro grupo", "D", "outro.docx", contrato, 72);
 
-        gravador.emplace([this](const QString& programa, const QStringList& argumentos) {
-            iniciados << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
-            return true;
-        });
         // LibreOffice, lp and lpstat: the stand-ins each case puts first on PATH; the desktop's
         // opener is recorded and never started.
-        gravador->espera = [this](const core::ProgramRun& pedido) {
-            if (pedido.program != QLatin1String("xdg-open")) return core::systemLauncher().run(pedido);
-            iniciados << pedido.program + QLatin1Char(' ') + pedido.arguments.join(QLatin1Char(' '));
-            core::ProgramResult r;
-            r.started = r.finished = true;
-            r.exitCode = 0;
-            return r;
-        };
+        gravador.emplace();
+        gravador->registraAberturas(iniciados);
         form.reset(ui::CreateForm<TF_ImprimeDocumento>());
         screen::show(*form);
     }
@@ -369,7 +360,7 @@ TEST_F(Modelos, ModeloQueSumiuParaNaCaixa) {
 }
 
 // The demo's models: the client list into the preview, the contract and the declaration of the
-// demo CT-e filled into files that open.
+// demo CT-e of key 17 filled into files that open.
 TEST_F(Modelos, ModelosDaDemonstracao) {
     escolhe(1);
     EXPECT_EQ(form->lblDocumento->Caption(), QStringLiteral("Lista de clientes"));
@@ -397,8 +388,11 @@ TEST_F(Modelos, ModelosDaDemonstracao) {
     for (const auto& c : casos) {
         SCOPED_TRACE(c.arquivo);
         iniciados.clear();
+        // The CT-e models read the CT-e of key 17, as the CT-e documents dialog leaves it.
+        LimpaClausulaIn(17);
+        InsereClausulaIn(17, 9001);
         escolhe(c.modelo);
-        EXPECT_EQ(parametroNaTela<ui::Edit>("NUMERO_CTE")->Text(), QStringLiteral("8820"));
+        EXPECT_TRUE(form->gbParametros->findChildren<ui::Edit*>().isEmpty());
         dialogs().expect(QStringLiteral("Processo Concluído!"));
         screen::click(form->B_Visualiza);
         const QString arquivo = QDir(form->DiretorioTemp).filePath(QString::fromLatin1(c.arquivo));

@@ -41,6 +41,7 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "tests/office/ProgramasSubstitutos.h"
 #include "tests/support/Estrada.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TestDatabase.h"
@@ -183,6 +184,35 @@ protected:
         screen::press(Qt::Key_Space);
         ASSERT_EQ(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), id);
         EXPECT_EQ(f.Q_Cte.FieldByName(QStringLiteral("SEL")).AsInteger(), 1);
+    }
+    // Compras → "CT-e próprios": CT-e `id` ticked alone, its documents dialog run by `noDialogo`
+    // and left; true when the dialog showed.
+    bool documentosDoCTe(int id, const std::function<void(ui::Form&)>& noDialogo) {
+        bool mostrou = false;
+        modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+            auto& f = static_cast<TF_eDoc&>(form);
+            marcaSoCTe(f, id);
+            modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
+                mostrou = true;
+                noDialogo(d);
+                screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
+            });
+            screen::click(f.btnDocumentos);
+            screen::click(f.B_Sair);
+        });
+        menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
+        return mostrou;
+    }
+    // "Visualiza" on the documents dialog: one preview per name in `previas`, each pictured and
+    // closed, then the run's closing box.
+    void visualizaDocumentos(ui::Form& d, const QStringList& previas) {
+        for (const QString& previa : previas)
+            modal().expect(QStringLiteral("F_Preview"), [this, previa](ui::Form& p) {
+                passo(&p, previa);
+                p.Close();
+            });
+        dialogs().expect(QStringLiteral("Processo Concluído!"));
+        screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
     }
     void passo(QWidget* w, const QString& nome) {
         screen::settle();
@@ -1704,33 +1734,51 @@ TEST_F(Estrada, TheClerkPreviewsTheDemoTripsFuelOrdersFromTheCTesDocuments) {
     ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
     servicos.entrega(*sessao.connection);
     db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));
-    bool documentos = false, previa = false;
-    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
-        auto& f = static_cast<TF_eDoc&>(form);
-        marcaSoCTe(f, 9201);
-        modal().expect(QStringLiteral("F_eDocImpressaoDocumentos"), [&](ui::Form& d) {
-            documentos = true;
-            auto* abastecimento = screen::find<ui::CheckBox>(&d, QStringLiteral("chkAbastecimento"));
-            ASSERT_TRUE(abastecimento);
-            EXPECT_TRUE(abastecimento->isEnabled());
-            EXPECT_TRUE(abastecimento->Checked());
-            for (const char* outra : {"chkCartaFrete", "chkContrato", "chkDeclaracao"})
-                if (auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(outra))) c->setChecked(false);
-            modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
-                previa = true;
-                passo(&p, QStringLiteral("22-abastecimento-da-viagem"));
-                p.Close();
-            });
-            dialogs().expect(QStringLiteral("Processo Concluído!"));
-            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Visualiza")));
-            screen::click(screen::find<ui::SpeedButton>(&d, QStringLiteral("B_Sair")));
-        });
-        screen::click(f.btnDocumentos);
-        screen::click(f.B_Sair);
+    const bool documentos = documentosDoCTe(9201, [&](ui::Form& d) {
+        auto* abastecimento = screen::find<ui::CheckBox>(&d, QStringLiteral("chkAbastecimento"));
+        ASSERT_TRUE(abastecimento);
+        EXPECT_TRUE(abastecimento->isEnabled());
+        EXPECT_TRUE(abastecimento->Checked());
+        for (const char* outra : {"chkCartaFrete", "chkContrato", "chkDeclaracao"})
+            if (auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(outra))) c->setChecked(false);
+        visualizaDocumentos(d, {QStringLiteral("22-abastecimento-da-viagem")});
     });
-    menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
     EXPECT_TRUE(documentos) << "the button opened no documents dialog";
-    EXPECT_TRUE(previa) << "no preview of the fuel report";
+    EXPECT_TRUE(modal().allRun()) << "no preview of the fuel report";
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// The demo's CT-e 9001 offers all four documents; the clerk views them at once: the contract and
+// the payer's declaration filled from 9001 open in the word processor, the freight letters and
+// the trip's fuel order in the preview; closing the dialog makes the letters' purchase invoices.
+TEST_F(Estrada, TheClerkViewsTheFourDocumentsOfTheDemoCTe) {
+    iniciaHost();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    ProgramasSubstitutos programas(false, false);
+    programas.escreveSoffice();
+    QStringList abertos;
+    std::optional<testing_support::ProgramasGravados> gravador(std::in_place);
+    gravador->registraAberturas(abertos);
+    const QString notasDasCartas = QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE sequencial_carta_frete IN (26011, 26012)");
+    const bool documentos = documentosDoCTe(9001, [&](ui::Form& d) {
+        for (const char* caixa : {"chkContrato", "chkDeclaracao", "chkCartaFrete", "chkAbastecimento"}) {
+            auto* c = screen::find<ui::CheckBox>(&d, QLatin1String(caixa));
+            ASSERT_TRUE(c);
+            EXPECT_TRUE(c->isEnabled() && c->Checked()) << caixa;
+        }
+        passo(&d, QStringLiteral("17-quatro-documentos-do-cte"));
+        visualizaDocumentos(d, {QStringLiteral("17-cartas-frete"), QStringLiteral("17-ordem-de-abastecimento")});
+    });
+    gravador.reset();
+    EXPECT_TRUE(documentos) << "the button opened no documents dialog";
+    EXPECT_TRUE(modal().allRun()) << "a preview of the letters or of the fuel orders is missing";
+    const QStringList documentosAbertos = abertos.filter(QStringLiteral("xdg-open "));
+    ASSERT_EQ(documentosAbertos.size(), 2) << abertos.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(documentosAbertos[0].endsWith(QStringLiteral("/Contrato-9001.docx"))) << documentosAbertos[0].toStdString();
+    EXPECT_TRUE(documentosAbertos[1].endsWith(QStringLiteral("/Declaracao-9001.odt"))) << documentosAbertos[1].toStdString();
+    EXPECT_EQ(numero(notasDasCartas), 2);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

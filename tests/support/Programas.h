@@ -45,6 +45,24 @@ public:
         espera = [](const core::ProgramRun& pedido) { return core::systemLauncher().run(pedido); };
     }
 
+    // Detached runs and waited runs of the desktop's opener ("xdg-open") are written into
+    // `abertos` as "program arg arg" and never started; other waited runs go to the system's
+    // launcher (stand-in programs put first on PATH).
+    void registraAberturas(QStringList& abertos) {
+        inicia = [&abertos](const QString& programa, const QStringList& argumentos) {
+            abertos << programa + QLatin1Char(' ') + argumentos.join(QLatin1Char(' '));
+            return true;
+        };
+        espera = [&abertos](const core::ProgramRun& pedido) {
+            if (pedido.program != QLatin1String("xdg-open")) return core::systemLauncher().run(pedido);
+            abertos << pedido.program + QLatin1Char(' ') + pedido.arguments.join(QLatin1Char(' '));
+            core::ProgramResult r;
+            r.started = r.finished = true;
+            r.exitCode = 0;
+            return r;
+        };
+    }
+
     Inicia inicia;
     Espera espera;
     QList<core::ProgramRun> pedidos;
