@@ -810,5 +810,5 @@ void TF_ImprimeDocumento::DocumentoCTe(double Modelo, const QString& Tipo, const
 }
 
 void TF_ImprimeDocumento::MostraDocumentos() {
-    for (const QString& arquivo : DocOpenOffice) AbreArquivo(arquivo);
+    for (const QString& arquivo : DocOpenOffice) AbreArquivoOuRecusa(arquivo);
 }
