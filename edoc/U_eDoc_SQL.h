@@ -544,7 +544,9 @@ inline QString tx2Itens() {
     QString campos_ = campos({
         {"nItem_H02", QStringLiteral("x.n_item")},
         {"cProd_I02", QStringLiteral("NVL(x.codigo_produto, TO_CHAR(x.codigo_material))")},
-        {"cEAN_I03", QStringLiteral("NVL(TRIM(x.dun14), NVL(TRIM(x.ean), 'SEM GTIN'))")},
+        // Sold by the box: the product's DUN-14 for the company when it checks, else the EAN.
+        {"cEAN_I03", QStringLiteral("CASE WHEN x.caixa = 1 THEN NVL(x.gtin_caixa, NVL(TRIM(x.ean), 'SEM GTIN'))"
+                                    " ELSE NVL(TRIM(x.dun14), NVL(TRIM(x.ean), 'SEM GTIN')) END")},
         {"cBarra_I03a", barra},
         {"xProd_I04", QStringLiteral("CASE WHEN TRIM(x.codigo_item_cliente) IS NOT NULL THEN TRIM(x.codigo_item_cliente) || ' - ' END || x.descricao")},
         {"NCM_I05", QStringLiteral("x.ncm")},
@@ -554,9 +556,11 @@ inline QString tx2Itens() {
         {"cBenef_I05f", QStringLiteral("x.codigo_beneficio_fiscal")},
         {"EXTIPI_I06", QStringLiteral("NULL")},
         {"CFOP_I08", QStringLiteral("x.cfop")},
-        {"uCom_I09", QStringLiteral("x.unidade_medida")},
-        {"qCom_I10", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' ELSE %1 END").arg(d4(QStringLiteral("NVL(x.quantidade, 0)")))},
-        {"vUnCom_I10a", d10(QStringLiteral("NVL(x.valor_unitario, 0)"))},
+        {"uCom_I09", QStringLiteral("CASE WHEN x.caixa = 1 THEN 'CX' ELSE x.unidade_medida END")},
+        {"qCom_I10", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' WHEN x.caixa = 1 THEN %1 ELSE %2 END")
+                         .arg(d4(QStringLiteral("ROUND(NVL(x.quantidade, 0) / x.unidades_caixa, 4)")), d4(QStringLiteral("NVL(x.quantidade, 0)")))},
+        {"vUnCom_I10a", QStringLiteral("CASE WHEN x.caixa = 1 THEN %1 ELSE %2 END")
+                            .arg(d10(QStringLiteral("ROUND(NVL(x.valor_unitario, 0) * x.unidades_caixa, 10)")), d10(QStringLiteral("NVL(x.valor_unitario, 0)")))},
         {"vProd_I11", QStringLiteral("CASE WHEN x.origem_nota = 'A' AND TO_CHAR(NVL(x.valor_desconto, 0)) > '0' THEN %1 ELSE %2 END")
                           .arg(d2(QStringLiteral("NVL(x.quantidade, 0) * NVL(x.valor_unitario, 0)")), d2(QStringLiteral("NVL(x.total_item, 0)")))},
         {"cEANTrib_I12", QStringLiteral("NVL(TRIM(x.ean), 'SEM GTIN')")},
@@ -640,10 +644,21 @@ inline QString tx2Itens() {
                           "\n               ROW_NUMBER() OVER (ORDER BY i.id_item_nota) n_item,"
                           "\n               CASE WHEN LENGTH(i.cst_pis) = 3 THEN SUBSTR(i.cst_pis, 2, 2) ELSE i.cst_pis END cst_pis2,"
                           "\n               CASE WHEN LENGTH(i.cst_cofins) = 3 THEN SUBSTR(i.cst_cofins, 2, 2) ELSE i.cst_cofins END cst_cofins2,"
-                          "\n               CASE WHEN (v.indicador_ie_dest = 9 AND v.id_dest = 2) OR NVL(i.percentual_fcp, 0) = 0 THEN 1 ELSE 0 END sem_fcp"
+                          "\n               CASE WHEN (v.indicador_ie_dest = 9 AND v.id_dest = 2) OR NVL(i.percentual_fcp, 0) = 0 THEN 1 ELSE 0 END sem_fcp,"
+                          // The installation that sells box-packed products by the box (shipped quantity counted,
+                          // more than one unit a package) writes them in boxes.
+                          "\n               CASE WHEN (SELECT UPPER(MIN(pa.name)) FROM palun.parameters pa) = 'HALVORIN'"
+                          "\n                     AND NVL(ip.embalagem, 'C') <> 'L' AND pr.apuracao_quantidade_expedida = 1"
+                          "\n                     AND pr.quantidade_embalagem > 1 THEN 1 ELSE 0 END caixa,"
+                          "\n               pr.quantidade_embalagem unidades_caixa,"
+                          "\n               (SELECT MIN(TRIM(g.codigo)) FROM palun_ven.produto_codigo_barras g"
+                          "\n                 WHERE g.sequencial_produto = pr.sequencial_produto AND g.codigo_empresa = n.codigo_empresa"
+                          "\n                   AND g.padrao = '14' AND palun.valida_gtin(g.codigo) = 1) gtin_caixa"
                           "\n          FROM palun_nfe.vw_item_nfe2 v"
                           "\n          JOIN palun_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
                           "\n          JOIN palun_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal"
+                          "\n          LEFT JOIN palun_ven.item_pedido ip ON ip.sequencial_item_pedido = i.sequencial_item_pedido"
+                          "\n          LEFT JOIN palun_ven.produto pr ON pr.sequencial_produto = ip.sequencial_produto"
                           "\n         WHERE v.id_nota_fiscal = :ID_NOTA) x"
                           "\n ORDER BY x.n_item");
 }
@@ -754,11 +769,66 @@ inline QString tx2RefNotasProdutor() {
                           "\n ORDER BY d.id_nota_entrada_documentos");
 }
 
-// Parameter ID_NOTA: where an exported note leaves the country.
+// Parameter ID_NOTA: the electronic documents the exit note refers to.
+inline QString tx2RefSaidaDocumentos() {
+    return QStringLiteral(
+        "SELECT d.chave_acesso refNFe_BA02, d.id_nota_saida_documentos chave"
+        "  FROM palun_mat.nota_saida ns"
+        "  JOIN palun_mat.nota_saida_documentos d ON d.sequencial_nota_saida = ns.sequencial_nota_saida"
+        " WHERE ns.id_nota_fiscal = :ID_NOTA AND LENGTH(d.chave_acesso) = 44"
+        " ORDER BY d.id_nota_saida_documentos");
+}
+
+// Parameter ID_NOTA: the fiscal-printer receipts the note refers to.
+inline QString tx2RefECF() {
+    return QStringLiteral(
+        "SELECT e.modelo mod_BA21, TO_CHAR(e.numero_ecf) nECF_BA22, TO_CHAR(e.numero_coo) nCOO_BA23, e.id_nota_fiscal_ecf chave"
+        "  FROM palun_nfe.nota_fiscal_ecf e"
+        " WHERE e.id_nota_fiscal = :ID_NOTA"
+        " ORDER BY e.id_nota_fiscal_ecf");
+}
+
+// Parameter ID_NOTA: the point-of-sale coupons the note refers to, by key, while issued (authorised
+// or accepted in contingency).
+inline QString tx2RefCupom() {
+    return QStringLiteral(
+        "SELECT c.chave_acesso refNFe_BA02, c.id_cupom chave"
+        "  FROM palun_nfe.nota_fiscal_cupom r"
+        "  JOIN palun_pdv.cupom c ON c.id_cupom = r.id_cupom"
+        " WHERE r.id_nota_fiscal = :ID_NOTA AND c.situacao IN ('A', 'P') AND LENGTH(c.chave_acesso) = 44"
+        " ORDER BY c.id_cupom");
+}
+
+// Parameter ID_NOTA: the own exit notes of an indirect export that the return note gives back, by
+// the key of each one's NF-e.
+inline QString tx2RefDevolucaoExportIndireta() {
+    return QStringLiteral(
+        "SELECT nf.chave_acesso refNFe_BA02, ns.sequencial_nota_saida chave"
+        "  FROM palun_nfe.nota_fiscal_dev_exp_ind d"
+        "  JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = d.sequencial_nota_saida"
+        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal"
+        " WHERE d.id_nota_fiscal = :ID_NOTA AND LENGTH(nf.chave_acesso) = 44"
+        " ORDER BY ns.sequencial_nota_saida");
+}
+
+// Parameter ID_NOTA: where an exported note leaves the country: the container invoice of its exit
+// order; else, for an own export note (CFOP 7xxx, origin 'A') of purpose 2, or of purpose 1 with
+// an export category, the note's own boarding columns, unless its order is in a container invoice.
 inline QString tx2Exportacao() {
     return QStringLiteral(
         "SELECT NULL UFEmbarq_ZA02, NULL xLocEmbarq_ZA03, ce.uf_embarque UFSaidaPais_ZA02, ce.local_embarque xLocExporta_ZA03,"
-        " ce.id_nota_fiscal id_nota FROM palun_nfe.vw_comercio_exterior2 ce WHERE ce.id_nota_fiscal = :ID_NOTA");
+        " ce.id_nota_fiscal id_nota FROM palun_nfe.vw_comercio_exterior2 ce WHERE ce.id_nota_fiscal = :ID_NOTA"
+        " UNION ALL "
+        "SELECT NULL UFEmbarq_ZA02, NULL xLocEmbarq_ZA03, nf.uf_embarque UFSaidaPais_ZA02, nf.local_embarque xLocExporta_ZA03,"
+        " nf.id_nota_fiscal id_nota"
+        "  FROM palun_nfe.nota_fiscal nf"
+        "  LEFT JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = nf.categoria"
+        " WHERE nf.id_nota_fiscal = :ID_NOTA AND nf.origem = 'A' AND nf.uf_embarque IS NOT NULL"
+        "   AND EXISTS (SELECT 1 FROM palun_nfe.item_nota i WHERE i.id_nota_fiscal = nf.id_nota_fiscal AND TO_CHAR(i.cfop) LIKE '7%')"
+        "   AND (nf.finalidade_emissao = 2 OR (nf.finalidade_emissao = 1 AND cp.sub_operacao = 'EXP'))"
+        "   AND NOT EXISTS (SELECT 1 FROM palun_mat.nota_saida ns"
+        "                     JOIN palun_ven.fatura_container_pedido fp ON fp.sequencial_pedido = ns.sequencial_pedido"
+        "                    WHERE ns.id_nota_fiscal = nf.id_nota_fiscal)");
 }
 
 // Parameter ID_NOTA: the contributor's observation of an own exit note of a branch (origin 'F'):
