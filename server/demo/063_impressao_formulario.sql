@@ -3,9 +3,9 @@
 -- that its clerk prints them from "Gerenciar romaneio..." and cancels them, whole or the form only.
 INSERT INTO palun_fis.empresa (codigo_empresa, razao_social, nome_fantasia, ramo_atividade, cgc, inscricao_estadual, endereco, numero,
   bairro, cidade, uf, cep, telefone, email, codigo_ibge_cidade)
-VALUES (63, 'Frigovale Distribuidora de Marília Ltda', 'Frigovale Marília', 'Distribuição de carnes', '63444555000110', '438120775110',
-  'Avenida das Esmeraldas', '1200', 'Jardim Tangará', 'Marília', 'SP', '17516000', '1434331200', 'fiscal.marilia@frigovale.com.br',
-  3529005);
+VALUES (63, 'Frigovale Comércio de Carnes de Assis Ltda', 'Frigovale Assis', 'Distribuição de carnes', '63444555000142', '190634770110',
+  'Avenida Rui Barbosa', '1200', 'Centro', 'Assis', 'SP', '19800000', '1833221200', 'fiscal.assis@frigovale.com.br',
+  3504008);
 INSERT INTO palun_ven.parametros (codigo_empresa, fluxo_entrada, utiliza_nfe, identificacao_ambiente_nfe, tipo_emissor,
   ativar_integracao_multi_cte, versao_xml_nfe)
 VALUES (63, 'NO', 0, 2, 1, 0, '4.00');

@@ -1979,10 +1979,10 @@ TEST_F(Estrada, TheApisulClerkSendsTheLoadingListAndItsSmpIsRegistered) {
 
 namespace {
 
-// The Marília company issues no NF-e: its clerk opens loading list 63001 from the host's menu, sees
+// The Assis company issues no NF-e: its clerk opens loading list 63001 from the host's menu, sees
 // the print panel, cancels the form-number dialog (nothing printed), prints both invoices on the
 // stored layout, is refused a second print, then cancels the first whole and the second's form only.
-TEST_F(Estrada, TheMariliaClerkPrintsTheLoadingListOnTheStoredLayoutAndCancelsIt) {
+TEST_F(Estrada, TheAssisClerkPrintsTheLoadingListOnTheStoredLayoutAndCancelsIt) {
     iniciaHost(nullptr, 63);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     QStringList impressas;
