@@ -724,14 +724,42 @@ inline QString tx2RefDevolucao() {
                           "\n ORDER BY r.id_nota_fiscal");
 }
 
-// Parameter ID_NOTA: the note an entry complement note complements (same supplier, number and series).
+// Parameter ID_NOTA: the note an entry complement note complements (same supplier, number and
+// series): by its key when it has one, else as a producer note (model 04) or a paper note (model 1),
+// its series "0" when it holds other characters than digits.
 inline QString tx2RefComplemento() {
-    return QStringLiteral(
-        "SELECT o.chave_acesso_nfe refNFe_BA02, ne.sequencial_nota_entrada chave"
-        "  FROM palun_mat.nota_entrada ne"
-        "  JOIN palun_mat.nota_entrada o ON o.codigo_fornecedor = ne.codigo_fornecedor AND o.nota_entrada = ne.nota_complemento"
-        "   AND NVL(o.serie, ' ') = NVL(ne.serie_complemento, ' ') AND o.codigo_empresa = ne.codigo_empresa"
-        " WHERE ne.id_nota_fiscal = :ID_NOTA AND ne.nota_complemento IS NOT NULL AND LENGTH(o.chave_acesso_nfe) = 44");
+    const QString chave = QStringLiteral("NVL(LENGTH(o.chave_acesso_nfe), 0) = 44");
+    const QString produtor = QStringLiteral("(NOT %1 AND (m.codigo = '04' OR (m.codigo IS NULL AND o.especie = 'NFP')))").arg(chave);
+    const QString papel = QStringLiteral("(NOT %1 AND NOT %2)").arg(chave, produtor);
+    const QString serie = QStringLiteral("CASE WHEN palun.so_numero(o.serie) = TRIM(o.serie) THEN TRIM(o.serie) ELSE '0' END");
+    const QString documento = QStringLiteral("palun.so_numero(f.cgc)");
+    const auto q = tx2::quando;
+    return QStringLiteral("SELECT ") +
+           tx2::campos({
+               {"refNFe_BA02", q(chave, QStringLiteral("o.chave_acesso_nfe"))},
+               {"cUF_BA04", q(papel, QStringLiteral("palun.codigo_uf_ibge(f.uf)"))},
+               {"AAMM_BA05", q(papel, QStringLiteral("TO_CHAR(o.data_emissao, 'YYMM')"))},
+               {"CNPJ_BA06", q(papel, documento)},
+               {"mod_BA07", q(papel, QStringLiteral("'01'"))},
+               {"serie_BA08", q(papel, serie)},
+               {"nNF_BA09", q(papel, QStringLiteral("TO_CHAR(o.nota_entrada)"))},
+               {"cUF_BA11", q(produtor, QStringLiteral("palun.codigo_uf_ibge(f.uf)"))},
+               {"AAMM_BA12", q(produtor, QStringLiteral("TO_CHAR(o.data_emissao, 'YYMM')"))},
+               {"CNPJ_BA13", q(produtor + QStringLiteral(" AND LENGTH(%1) = 14").arg(documento), documento)},
+               {"CPF_BA14", q(produtor + QStringLiteral(" AND LENGTH(%1) < 14").arg(documento), documento)},
+               {"IE_BA15", q(produtor, QStringLiteral("NVL(TRIM(ent.inscricao_estadual), 'ISENTO')"))},
+               {"mod_BA16", q(produtor, QStringLiteral("'04'"))},
+               {"serie_BA17", q(produtor, serie)},
+               {"nNF_BA18", q(produtor, QStringLiteral("TO_CHAR(o.nota_entrada)"))},
+               {"chave", QStringLiteral("ne.sequencial_nota_entrada")},
+           }) +
+           QStringLiteral("\n  FROM palun_mat.nota_entrada ne"
+                          "\n  JOIN palun_mat.nota_entrada o ON o.codigo_fornecedor = ne.codigo_fornecedor AND o.nota_entrada = ne.nota_complemento"
+                          "\n   AND NVL(o.serie, ' ') = NVL(ne.serie_complemento, ' ') AND o.codigo_empresa = ne.codigo_empresa"
+                          "\n  LEFT JOIN palun_fis.modelo_documento_efd m ON m.id_modelo_documento_efd = o.id_modelo_documento_efd"
+                          "\n  LEFT JOIN palun_mat.fornecedor f ON f.codigo_fornecedor = o.codigo_fornecedor"
+                          "\n  LEFT JOIN palun_ven.entidade ent ON ent.id_entidade = f.id_entidade"
+                          "\n WHERE ne.id_nota_fiscal = :ID_NOTA AND ne.nota_complemento IS NOT NULL");
 }
 
 // Parameter ID_NOTA: the electronic documents the entry note refers to.

@@ -691,6 +691,48 @@ TEST_F(TextoTX2Referencias, AReturnOfAnIndirectExportReferencesTheExitNotesItGiv
     EXPECT_EQ(referencias(r.NFe), (QStringList{QStringLiteral("REFNFE_BA02=") + chaveNota(9531), QStringLiteral("REFNFE_BA02=") + chaveNota(9532)}));
 }
 
+// An entry complement note refers to the note it complements: by its key, else as a producer note
+// (model 04) or as a paper note of model 1, its series "0" when it is not digits only.
+TEST_F(TextoTX2Referencias, AComplementNoteReferencesTheNoteItComplementsByItsKind) {
+    entidade(95901, QStringLiteral("Pedro Almeida"), QStringLiteral("27184455800"), QStringLiteral("inscricao_estadual = '562004187119'"));
+    sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (95901, 95901, 'Pedro Almeida', '271.844.558-00', 'SP')"));
+    notaValida(9590, 0, QStringLiteral("finalidade_emissao = 2, natureza_operacao = 'Complemento de preço'"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, id_nota_fiscal, "
+                       "codigo_fornecedor, nota_complemento, serie_complemento) VALUES (95900, 1, 9590, '1', 'NFE', 9590, 95901, 4410, 'A1')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, codigo_fornecedor, "
+                       "data_emissao, chave_acesso_nfe) VALUES (95902, 1, 4410, 'A1', 'NFE', 95901, TO_DATE('2026-11-20', 'YYYY-MM-DD'), :1)"),
+        {chaveNota(95902)});
+    struct Caso {
+        const char* ajuste;
+        const char* documento;  // the supplier's
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        {"chave_acesso_nfe = chave_acesso_nfe", "271.844.558-00", {QStringLiteral("REFNFE_BA02=") + chaveNota(95902)}},
+        {"chave_acesso_nfe = NULL, especie = 'NFP'", "271.844.558-00",
+         {QStringLiteral("CUF_BA11=35"), QStringLiteral("AAMM_BA12=2611"), QStringLiteral("CPF_BA14=27184455800"), QStringLiteral("IE_BA15=562004187119"),
+          QStringLiteral("MOD_BA16=04"), QStringLiteral("SERIE_BA17=0"), QStringLiteral("NNF_BA18=4410")}},
+        {"chave_acesso_nfe = NULL, especie = 'NF', id_modelo_documento_efd = 1", "20304050000170",
+         {QStringLiteral("CUF_BA04=35"), QStringLiteral("AAMM_BA05=2611"), QStringLiteral("CNPJ_BA06=20304050000170"), QStringLiteral("MOD_BA07=01"),
+          QStringLiteral("SERIE_BA08=0"), QStringLiteral("NNF_BA09=4410")}},
+        // A producer note by its model, of a company; its series digits only.
+        {"chave_acesso_nfe = NULL, especie = 'NF', id_modelo_documento_efd = 2, serie = '3'", "20304050000170",
+         {QStringLiteral("CUF_BA11=35"), QStringLiteral("AAMM_BA12=2611"), QStringLiteral("CNPJ_BA13=20304050000170"), QStringLiteral("IE_BA15=562004187119"),
+          QStringLiteral("MOD_BA16=04"), QStringLiteral("SERIE_BA17=3"), QStringLiteral("NNF_BA18=4410")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        sql(QStringLiteral("UPDATE palun_mat.fornecedor SET cgc = :1 WHERE codigo_fornecedor = 95901"), {QString::fromLatin1(c.documento)});
+        sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET ") + QLatin1String(c.ajuste) + QStringLiteral(" WHERE sequencial_nota_entrada = 95902"));
+        sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET serie_complemento = (SELECT serie FROM palun_mat.nota_entrada WHERE "
+                           "sequencial_nota_entrada = 95902) WHERE sequencial_nota_entrada = 95900"));
+        QStringList l;
+        tela->incluirReferenciadasTX2(l, 9590);
+        EXPECT_EQ(l, QStringList{QStringLiteral("INCLUIRPARTE=Nref")} + c.linhas + QStringList{QStringLiteral("SALVARPARTE=Nref")});
+    }
+}
+
 // One note fed by every source: the blocks follow the manager's order of the sources.
 TEST_F(TextoTX2Referencias, TheSourcesGoInTheManagersOrder) {
     notaValida(9540, 1, QStringLiteral("finalidade_emissao = 4"));
