@@ -205,6 +205,16 @@ TEST(AutoridadeNFe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
              n.trocas << QStringLiteral("IDDEST_B11A=2") << QStringLiteral("CFOP_I08=6101");
          }),
          "923", "operação interna"},
+        {"a fiscal-printer receipt of a model the layout does not know",
+         nota([](Nota& n) { n.extras << QStringLiteral("MOD_BA21=2A") << QStringLiteral("NECF_BA22=1") << QStringLiteral("NCOO_BA23=4521"); }),
+         "225", "Schema"},
+        {"a producer note of model 55",
+         nota([](Nota& n) {
+             n.extras << QStringLiteral("CUF_BA11=35") << QStringLiteral("AAMM_BA12=2611") << QStringLiteral("CPF_BA14=27184455800")
+                      << QStringLiteral("IE_BA15=ISENTO") << QStringLiteral("MOD_BA16=55") << QStringLiteral("SERIE_BA17=0")
+                      << QStringLiteral("NNF_BA18=120");
+         }),
+         "225", "Schema"},
         {"a paper note referenced in an export",
          nota([](Nota& n) {
              n.extras << QStringLiteral("CUF_BA04=35") << QStringLiteral("AAMM_BA05=2610") << QStringLiteral("CNPJ_BA06=20304050000170")
