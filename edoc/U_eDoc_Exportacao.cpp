@@ -71,3 +71,15 @@ void Ex_F_eDoc_Romaneio(void*) {
     InicializaBiblioteca();
     abreGerenciador([](TF_eDoc& f) { f.gerenciarRomaneio(); });
 }
+
+void Ex_F_eDoc_Romaneio_DataFaturamento(void*, const char* dataFaturamento) {
+    InicializaBiblioteca();
+    const QString data = dataFaturamento ? QString::fromUtf8(dataFaturamento).trimmed() : QString();
+    const double empresa = core::VarToFloat(db::selectValue(BaseDeDados().connection(), QStringLiteral("SELECT palun.pkg_palun.get_empresa FROM DUAL")));
+    abreGerenciador([&](TF_eDoc& f) {
+        f.vParametroDataFaturamento = 1;
+        f.vDataFaturamento = data;
+        f.vCodigoEmpresa = empresa;
+        f.gerenciarRomaneio();
+    });
+}

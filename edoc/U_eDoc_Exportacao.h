@@ -21,3 +21,8 @@ using TEx_F_eDoc_NFSe = void (*)(void*);
 // entry: it opens the manager modally on their invoices; the argument is not read.
 PALUN_EXPORT void Ex_F_eDoc_Romaneio(void* unused);
 using TEx_F_eDoc_Romaneio = void (*)(void*);
+// The same, opened as the ERP's main screen opens it with the billing-date control on: the
+// invoices of the lists are checked against `dataFaturamento` ("dd/mm/yyyy", UTF-8) of the
+// session company before they are sent, cancelled or resolved.
+PALUN_EXPORT void Ex_F_eDoc_Romaneio_DataFaturamento(void* unused, const char* dataFaturamento);
+using TEx_F_eDoc_Romaneio_DataFaturamento = void (*)(void*, const char*);

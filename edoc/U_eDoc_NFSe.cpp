@@ -24,7 +24,10 @@ namespace {
 
 QStringList sqlNFSe() {
     return {
-        QStringLiteral("SELECT CASE WHEN nf.situacao IN ('P', 'D') THEN 1 ELSE 0 END sel, ") + edoc_sql::kColunasNota + QStringLiteral(","),
+        // The model: the invoice's own, else its order category's.
+        QStringLiteral("SELECT CASE WHEN nf.situacao IN ('P', 'D') THEN 1 ELSE 0 END sel, ") +
+            QString(edoc_sql::kColunasNota).replace(QStringLiteral("nf.modelo,"), QStringLiteral("NVL(mn.codigo, mc.codigo) modelo,")) +
+            QStringLiteral(","),
         QStringLiteral("       nf.tipo_documento, nf.data_criacao, ns.sequencial_nota_saida, ns.nota_saida, ent.codigo_entidade,"),
         QStringLiteral("       (SELECT MIN(r.sequencial_titulo_receber) FROM palun_fin.relacionamento_titulo_receber r"),
         QStringLiteral("         WHERE r.sequencial_nota_saida = ns.sequencial_nota_saida) sequencial_titulo_receber,"),
@@ -32,6 +35,10 @@ QStringList sqlNFSe() {
         QStringLiteral("  FROM palun_nfe.nota_fiscal nf"),
         QStringLiteral("  JOIN palun_mat.nota_saida ns ON ns.id_nota_fiscal = nf.id_nota_fiscal"),
         QStringLiteral("  LEFT JOIN palun_ven.entidade ent ON ent.id_entidade = nf.id_entidade_dest"),
+        QStringLiteral("  LEFT JOIN palun_fis.modelo_documento_efd mn ON mn.id_modelo_documento_efd = nf.id_modelo_documento_efd"),
+        QStringLiteral("  LEFT JOIN palun_ven.pedido p ON p.sequencial_pedido = ns.sequencial_pedido"),
+        QStringLiteral("  LEFT JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = p.sequencial_categoria_pedido"),
+        QStringLiteral("  LEFT JOIN palun_fis.modelo_documento_efd mc ON mc.id_modelo_documento_efd = cp.id_modelo_documento_efd"),
         QStringLiteral(" WHERE nf.id_nota_fiscal IN (SELECT numero FROM palun.clausula_in WHERE chave = :chave)"),
         QStringLiteral(" ORDER BY nf.especie, nf.serie, ns.nota_saida"),
     };

@@ -544,7 +544,9 @@ inline QString tx2Itens() {
     QString campos_ = campos({
         {"nItem_H02", QStringLiteral("x.n_item")},
         {"cProd_I02", QStringLiteral("NVL(x.codigo_produto, TO_CHAR(x.codigo_material))")},
-        {"cEAN_I03", QStringLiteral("NVL(TRIM(x.dun14), NVL(TRIM(x.ean), 'SEM GTIN'))")},
+        // Sold by the box: the product's DUN-14 for the company when it checks, else the EAN.
+        {"cEAN_I03", QStringLiteral("CASE WHEN x.caixa = 1 THEN NVL(x.gtin_caixa, NVL(TRIM(x.ean), 'SEM GTIN'))"
+                                    " ELSE NVL(TRIM(x.dun14), NVL(TRIM(x.ean), 'SEM GTIN')) END")},
         {"cBarra_I03a", barra},
         {"xProd_I04", QStringLiteral("CASE WHEN TRIM(x.codigo_item_cliente) IS NOT NULL THEN TRIM(x.codigo_item_cliente) || ' - ' END || x.descricao")},
         {"NCM_I05", QStringLiteral("x.ncm")},
@@ -554,9 +556,11 @@ inline QString tx2Itens() {
         {"cBenef_I05f", QStringLiteral("x.codigo_beneficio_fiscal")},
         {"EXTIPI_I06", QStringLiteral("NULL")},
         {"CFOP_I08", QStringLiteral("x.cfop")},
-        {"uCom_I09", QStringLiteral("x.unidade_medida")},
-        {"qCom_I10", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' ELSE %1 END").arg(d4(QStringLiteral("NVL(x.quantidade, 0)")))},
-        {"vUnCom_I10a", d10(QStringLiteral("NVL(x.valor_unitario, 0)"))},
+        {"uCom_I09", QStringLiteral("CASE WHEN x.caixa = 1 THEN 'CX' ELSE x.unidade_medida END")},
+        {"qCom_I10", QStringLiteral("CASE WHEN x.tipo_devolucao = 'V' THEN '0' WHEN x.caixa = 1 THEN %1 ELSE %2 END")
+                         .arg(d4(QStringLiteral("ROUND(NVL(x.quantidade, 0) / x.unidades_caixa, 4)")), d4(QStringLiteral("NVL(x.quantidade, 0)")))},
+        {"vUnCom_I10a", QStringLiteral("CASE WHEN x.caixa = 1 THEN %1 ELSE %2 END")
+                            .arg(d10(QStringLiteral("ROUND(NVL(x.valor_unitario, 0) * x.unidades_caixa, 10)")), d10(QStringLiteral("NVL(x.valor_unitario, 0)")))},
         {"vProd_I11", QStringLiteral("CASE WHEN x.origem_nota = 'A' AND TO_CHAR(NVL(x.valor_desconto, 0)) > '0' THEN %1 ELSE %2 END")
                           .arg(d2(QStringLiteral("NVL(x.quantidade, 0) * NVL(x.valor_unitario, 0)")), d2(QStringLiteral("NVL(x.total_item, 0)")))},
         {"cEANTrib_I12", QStringLiteral("NVL(TRIM(x.ean), 'SEM GTIN')")},
@@ -640,10 +644,21 @@ inline QString tx2Itens() {
                           "\n               ROW_NUMBER() OVER (ORDER BY i.id_item_nota) n_item,"
                           "\n               CASE WHEN LENGTH(i.cst_pis) = 3 THEN SUBSTR(i.cst_pis, 2, 2) ELSE i.cst_pis END cst_pis2,"
                           "\n               CASE WHEN LENGTH(i.cst_cofins) = 3 THEN SUBSTR(i.cst_cofins, 2, 2) ELSE i.cst_cofins END cst_cofins2,"
-                          "\n               CASE WHEN (v.indicador_ie_dest = 9 AND v.id_dest = 2) OR NVL(i.percentual_fcp, 0) = 0 THEN 1 ELSE 0 END sem_fcp"
+                          "\n               CASE WHEN (v.indicador_ie_dest = 9 AND v.id_dest = 2) OR NVL(i.percentual_fcp, 0) = 0 THEN 1 ELSE 0 END sem_fcp,"
+                          // The installation that sells box-packed products by the box (shipped quantity counted,
+                          // more than one unit a package) writes them in boxes.
+                          "\n               CASE WHEN (SELECT UPPER(MIN(pa.name)) FROM palun.parameters pa) = 'HALVORIN'"
+                          "\n                     AND NVL(ip.embalagem, 'C') <> 'L' AND pr.apuracao_quantidade_expedida = 1"
+                          "\n                     AND pr.quantidade_embalagem > 1 THEN 1 ELSE 0 END caixa,"
+                          "\n               pr.quantidade_embalagem unidades_caixa,"
+                          "\n               (SELECT MIN(TRIM(g.codigo)) FROM palun_ven.produto_codigo_barras g"
+                          "\n                 WHERE g.sequencial_produto = pr.sequencial_produto AND g.codigo_empresa = n.codigo_empresa"
+                          "\n                   AND g.padrao = '14' AND palun.valida_gtin(g.codigo) = 1) gtin_caixa"
                           "\n          FROM palun_nfe.vw_item_nfe2 v"
                           "\n          JOIN palun_nfe.item_nota i ON i.id_item_nota = v.id_item_nota"
                           "\n          JOIN palun_nfe.nota_fiscal n ON n.id_nota_fiscal = i.id_nota_fiscal"
+                          "\n          LEFT JOIN palun_ven.item_pedido ip ON ip.sequencial_item_pedido = i.sequencial_item_pedido"
+                          "\n          LEFT JOIN palun_ven.produto pr ON pr.sequencial_produto = ip.sequencial_produto"
                           "\n         WHERE v.id_nota_fiscal = :ID_NOTA) x"
                           "\n ORDER BY x.n_item");
 }
@@ -709,14 +724,42 @@ inline QString tx2RefDevolucao() {
                           "\n ORDER BY r.id_nota_fiscal");
 }
 
-// Parameter ID_NOTA: the note an entry complement note complements (same supplier, number and series).
+// Parameter ID_NOTA: the note an entry complement note complements (same supplier, number and
+// series): by its key when it has one, else as a producer note (model 04) or a paper note (model 1),
+// its series "0" when it holds other characters than digits.
 inline QString tx2RefComplemento() {
-    return QStringLiteral(
-        "SELECT o.chave_acesso_nfe refNFe_BA02, ne.sequencial_nota_entrada chave"
-        "  FROM palun_mat.nota_entrada ne"
-        "  JOIN palun_mat.nota_entrada o ON o.codigo_fornecedor = ne.codigo_fornecedor AND o.nota_entrada = ne.nota_complemento"
-        "   AND NVL(o.serie, ' ') = NVL(ne.serie_complemento, ' ') AND o.codigo_empresa = ne.codigo_empresa"
-        " WHERE ne.id_nota_fiscal = :ID_NOTA AND ne.nota_complemento IS NOT NULL AND LENGTH(o.chave_acesso_nfe) = 44");
+    const QString chave = QStringLiteral("NVL(LENGTH(o.chave_acesso_nfe), 0) = 44");
+    const QString produtor = QStringLiteral("(NOT %1 AND (m.codigo = '04' OR (m.codigo IS NULL AND o.especie = 'NFP')))").arg(chave);
+    const QString papel = QStringLiteral("(NOT %1 AND NOT %2)").arg(chave, produtor);
+    const QString serie = QStringLiteral("CASE WHEN palun.so_numero(o.serie) = TRIM(o.serie) THEN TRIM(o.serie) ELSE '0' END");
+    const QString documento = QStringLiteral("palun.so_numero(f.cgc)");
+    const auto q = tx2::quando;
+    return QStringLiteral("SELECT ") +
+           tx2::campos({
+               {"refNFe_BA02", q(chave, QStringLiteral("o.chave_acesso_nfe"))},
+               {"cUF_BA04", q(papel, QStringLiteral("palun.codigo_uf_ibge(f.uf)"))},
+               {"AAMM_BA05", q(papel, QStringLiteral("TO_CHAR(o.data_emissao, 'YYMM')"))},
+               {"CNPJ_BA06", q(papel, documento)},
+               {"mod_BA07", q(papel, QStringLiteral("'01'"))},
+               {"serie_BA08", q(papel, serie)},
+               {"nNF_BA09", q(papel, QStringLiteral("TO_CHAR(o.nota_entrada)"))},
+               {"cUF_BA11", q(produtor, QStringLiteral("palun.codigo_uf_ibge(f.uf)"))},
+               {"AAMM_BA12", q(produtor, QStringLiteral("TO_CHAR(o.data_emissao, 'YYMM')"))},
+               {"CNPJ_BA13", q(produtor + QStringLiteral(" AND LENGTH(%1) = 14").arg(documento), documento)},
+               {"CPF_BA14", q(produtor + QStringLiteral(" AND LENGTH(%1) < 14").arg(documento), documento)},
+               {"IE_BA15", q(produtor, QStringLiteral("NVL(TRIM(ent.inscricao_estadual), 'ISENTO')"))},
+               {"mod_BA16", q(produtor, QStringLiteral("'04'"))},
+               {"serie_BA17", q(produtor, serie)},
+               {"nNF_BA18", q(produtor, QStringLiteral("TO_CHAR(o.nota_entrada)"))},
+               {"chave", QStringLiteral("ne.sequencial_nota_entrada")},
+           }) +
+           QStringLiteral("\n  FROM palun_mat.nota_entrada ne"
+                          "\n  JOIN palun_mat.nota_entrada o ON o.codigo_fornecedor = ne.codigo_fornecedor AND o.nota_entrada = ne.nota_complemento"
+                          "\n   AND NVL(o.serie, ' ') = NVL(ne.serie_complemento, ' ') AND o.codigo_empresa = ne.codigo_empresa"
+                          "\n  LEFT JOIN palun_fis.modelo_documento_efd m ON m.id_modelo_documento_efd = o.id_modelo_documento_efd"
+                          "\n  LEFT JOIN palun_mat.fornecedor f ON f.codigo_fornecedor = o.codigo_fornecedor"
+                          "\n  LEFT JOIN palun_ven.entidade ent ON ent.id_entidade = f.id_entidade"
+                          "\n WHERE ne.id_nota_fiscal = :ID_NOTA AND ne.nota_complemento IS NOT NULL");
 }
 
 // Parameter ID_NOTA: the electronic documents the entry note refers to.
@@ -754,11 +797,66 @@ inline QString tx2RefNotasProdutor() {
                           "\n ORDER BY d.id_nota_entrada_documentos");
 }
 
-// Parameter ID_NOTA: where an exported note leaves the country.
+// Parameter ID_NOTA: the electronic documents the exit note refers to.
+inline QString tx2RefSaidaDocumentos() {
+    return QStringLiteral(
+        "SELECT d.chave_acesso refNFe_BA02, d.id_nota_saida_documentos chave"
+        "  FROM palun_mat.nota_saida ns"
+        "  JOIN palun_mat.nota_saida_documentos d ON d.sequencial_nota_saida = ns.sequencial_nota_saida"
+        " WHERE ns.id_nota_fiscal = :ID_NOTA AND LENGTH(d.chave_acesso) = 44"
+        " ORDER BY d.id_nota_saida_documentos");
+}
+
+// Parameter ID_NOTA: the fiscal-printer receipts the note refers to.
+inline QString tx2RefECF() {
+    return QStringLiteral(
+        "SELECT e.modelo mod_BA21, TO_CHAR(e.numero_ecf) nECF_BA22, TO_CHAR(e.numero_coo) nCOO_BA23, e.id_nota_fiscal_ecf chave"
+        "  FROM palun_nfe.nota_fiscal_ecf e"
+        " WHERE e.id_nota_fiscal = :ID_NOTA"
+        " ORDER BY e.id_nota_fiscal_ecf");
+}
+
+// Parameter ID_NOTA: the point-of-sale coupons the note refers to, by key, while issued (authorised
+// or accepted in contingency).
+inline QString tx2RefCupom() {
+    return QStringLiteral(
+        "SELECT c.chave_acesso refNFe_BA02, c.id_cupom chave"
+        "  FROM palun_nfe.nota_fiscal_cupom r"
+        "  JOIN palun_pdv.cupom c ON c.id_cupom = r.id_cupom"
+        " WHERE r.id_nota_fiscal = :ID_NOTA AND c.situacao IN ('A', 'P') AND LENGTH(c.chave_acesso) = 44"
+        " ORDER BY c.id_cupom");
+}
+
+// Parameter ID_NOTA: the own exit notes of an indirect export that the return note gives back, by
+// the key of each one's NF-e.
+inline QString tx2RefDevolucaoExportIndireta() {
+    return QStringLiteral(
+        "SELECT nf.chave_acesso refNFe_BA02, ns.sequencial_nota_saida chave"
+        "  FROM palun_nfe.nota_fiscal_dev_exp_ind d"
+        "  JOIN palun_mat.nota_saida ns ON ns.sequencial_nota_saida = d.sequencial_nota_saida"
+        "  JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal"
+        " WHERE d.id_nota_fiscal = :ID_NOTA AND LENGTH(nf.chave_acesso) = 44"
+        " ORDER BY ns.sequencial_nota_saida");
+}
+
+// Parameter ID_NOTA: where an exported note leaves the country: the container invoice of its exit
+// order; else, for an own export note (CFOP 7xxx, origin 'A') of purpose 2, or of purpose 1 with
+// an export category, the note's own boarding columns, unless its order is in a container invoice.
 inline QString tx2Exportacao() {
     return QStringLiteral(
         "SELECT NULL UFEmbarq_ZA02, NULL xLocEmbarq_ZA03, ce.uf_embarque UFSaidaPais_ZA02, ce.local_embarque xLocExporta_ZA03,"
-        " ce.id_nota_fiscal id_nota FROM palun_nfe.vw_comercio_exterior2 ce WHERE ce.id_nota_fiscal = :ID_NOTA");
+        " ce.id_nota_fiscal id_nota FROM palun_nfe.vw_comercio_exterior2 ce WHERE ce.id_nota_fiscal = :ID_NOTA"
+        " UNION ALL "
+        "SELECT NULL UFEmbarq_ZA02, NULL xLocEmbarq_ZA03, nf.uf_embarque UFSaidaPais_ZA02, nf.local_embarque xLocExporta_ZA03,"
+        " nf.id_nota_fiscal id_nota"
+        "  FROM palun_nfe.nota_fiscal nf"
+        "  LEFT JOIN palun_ven.categoria_pedido cp ON cp.sequencial_categoria_pedido = nf.categoria"
+        " WHERE nf.id_nota_fiscal = :ID_NOTA AND nf.origem = 'A' AND nf.uf_embarque IS NOT NULL"
+        "   AND EXISTS (SELECT 1 FROM palun_nfe.item_nota i WHERE i.id_nota_fiscal = nf.id_nota_fiscal AND TO_CHAR(i.cfop) LIKE '7%')"
+        "   AND (nf.finalidade_emissao = 2 OR (nf.finalidade_emissao = 1 AND cp.sub_operacao = 'EXP'))"
+        "   AND NOT EXISTS (SELECT 1 FROM palun_mat.nota_saida ns"
+        "                     JOIN palun_ven.fatura_container_pedido fp ON fp.sequencial_pedido = ns.sequencial_pedido"
+        "                    WHERE ns.id_nota_fiscal = nf.id_nota_fiscal)");
 }
 
 // Parameter ID_NOTA: the contributor's observation of an own exit note of a branch (origin 'F'):

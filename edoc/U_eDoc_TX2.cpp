@@ -86,11 +86,20 @@ double TF_eDoc::gerarNumeroLote(QStringList& lista) {
 // ---- header groups ----
 
 void TF_eDoc::incluirReferenciadasTX2(QStringList& lista, int id_nota) {
-    // In the manager's order; the sources of the exit notes' documents, the receipts and the returns of
-    // an indirect export are not kept here.
-    for (const QString& sql : {edoc_sql::tx2RefComplemento(), edoc_sql::tx2RefExportacaoIndireta(), edoc_sql::tx2RefDevolucao(),
-                               edoc_sql::tx2RefEntradaDocumentos(), edoc_sql::tx2RefNotasProdutor()}) {
-        auto q = consultas::Nova("Q_TagsNFeRef", sql);
+    // The nine sources in the manager's order.
+    const std::pair<const char*, QString> fontes[] = {
+        {"Q_TagsNFeRefComplemento", edoc_sql::tx2RefComplemento()},
+        {"Q_nfRef_Exportacao_indireta", edoc_sql::tx2RefExportacaoIndireta()},
+        {"Q_TagsNFeRefDevolucao", edoc_sql::tx2RefDevolucao()},
+        {"Q_TagsNFeRefEntradaDocumentos", edoc_sql::tx2RefEntradaDocumentos()},
+        {"Q_TagsNFeRefSaidaDocumentos", edoc_sql::tx2RefSaidaDocumentos()},
+        {"Q_TagsNFeRefECF", edoc_sql::tx2RefECF()},
+        {"Q_TagsNFeRefCupom", edoc_sql::tx2RefCupom()},
+        {"Q_TagsNFeRefNotasProdutor", edoc_sql::tx2RefNotasProdutor()},
+        {"Q_TagsNFeRefDevolucaoExportIndireta", edoc_sql::tx2RefDevolucaoExportIndireta()},
+    };
+    for (const auto& [nome, sql] : fontes) {
+        auto q = consultas::Nova(nome, sql);
         abre(*q, "ID_NOTA", id_nota);
         incluirPartes(lista, *q, QStringLiteral("Nref"));
     }

@@ -151,6 +151,11 @@ void TF_Nota_Entrada_Detalhe_Novo::criaConsultas() {
                        "AND cf.sequencial_carta_frete = :sequencial_carta_frete"));
     Q_VerificaNotasReferenciadas = consultas::Nova(QStringLiteral("Q_VerificaNotasReferenciadas"),
         QStringLiteral("select palun_mat.pkg_nota_entrada.verificanotareferenciada(:sequencial_nota_entrada) referenciada from dual"));
+    Q_ItemPedidoBO = consultas::Nova(QStringLiteral("Q_ItemPedidoBO"),
+        QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B, PALUN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I, "
+                       "PALUN_VEN.ITEM_PEDIDO IP WHERE I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV "
+                       "AND IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO AND IP.MODO_EMBARQUE = 'L' "
+                       "AND B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"));
     Q_Item_Entrada = consultas::Nova(QStringLiteral("Q_Item_Entrada"),
         QStringLiteral("/*PRG #1754*/ SELECT i.* FROM palun_mat.item_entrada i "
                        "WHERE i.sequencial_nota_entrada = :sequencial_nota_entrada ORDER BY i.sequencial_item_entrada"));

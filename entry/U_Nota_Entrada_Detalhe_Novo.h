@@ -60,6 +60,8 @@ public:
     int solicitaBoletimOcorrencia() const override { return solicita_boletim_ocorrencia; }
     int solicitarBoletimOcorrencia() const override { return FsolicitarBoletimOcorrencia; }
     int apontaRetornoNotaRemessa() const override { return vRealizaApontamentoRetornoNotaRemessa; }
+    int informaQtdeAuxMovEstoque() const override { return vInformarQtdeAuxMovEstoque; }
+    db::Query& itensPedidoBoletim() override { return *Q_ItemPedidoBO; }
     QString operacaoDoTitulo() const override { return flag; }
     QString insereDataVencimentoTitulo() const override { return InsereDataVencimentoTitulo; }
 
@@ -303,7 +305,7 @@ public:
 
     // ---- form queries (header, transport, energy) ----
     std::unique_ptr<db::Query> Q_Parametros, Q_UF, Q_EspecieSerie, Q_NumeroNFe, Q_ModalidadeFrete,
-        Q_ModalidadeTransporte, qryTipoLigacao, qryGrupoTensao, Q_CartaFrete, Q_VerificaNotasReferenciadas;
+        Q_ModalidadeTransporte, qryTipoLigacao, qryGrupoTensao, Q_CartaFrete, Q_VerificaNotasReferenciadas, Q_ItemPedidoBO;
     std::unique_ptr<db::DataSource> DS_UF, DS_ModalidadeFrete, DS_TipoLigacao, DS_GrupoTensao, DS_CartaFrete;
     // Items and payable titles: read here for the editing rules; their tabs add the rest.
     std::unique_ptr<db::Query> Q_Item_Entrada, Q_Titulo_Pagar;

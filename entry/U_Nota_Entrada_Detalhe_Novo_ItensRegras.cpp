@@ -193,13 +193,12 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
     // 16. boxes
     if (quebraPeso == 0 && utilizaQuantidadeCaixa == 1) {
         bool aplica = true;
-        if (vInformarQtdeAuxMovEstoque == 1)
-            aplica = !consultas::Abre(QStringLiteral("SELECT /*PRG #1754*/ 1 FROM PALUN_VEN.BOLETIM_OCORRENCIA_DEV B, PALUN_VEN.BOLETIM_OCORRENCIA_DEV_ITEM I, "
-                                        "PALUN_VEN.ITEM_PEDIDO IP WHERE I.ID_BOLETIM_OCORRENCIA_DEV = B.ID_BOLETIM_OCORRENCIA_DEV "
-                                        "AND IP.SEQUENCIAL_PEDIDO = B.SEQUENCIAL_PEDIDO AND IP.MODO_EMBARQUE = 'L' "
-                                        "AND B.SEQUENCIAL_NOTA_ENTRADA = :SEQUENCIAL_NOTA_ENTRADA"),
-                         {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value()}})
-                        ->IsEmpty();
+        if (vInformarQtdeAuxMovEstoque == 1) {
+            Q_ItemPedidoBO->Close();
+            Q_ItemPedidoBO->ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
+            Q_ItemPedidoBO->Open();
+            aplica = !Q_ItemPedidoBO->IsEmpty();
+        }
         if (aplica && Numero(f("QUANTIDADE_CAIXA")) <= 0)
             recusa(false,
                    solicita_boletim_ocorrencia == 1

@@ -647,7 +647,7 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
     // The rules read the fields by their TX2 keys (the same values the XML holds).
     QMultiMap<QString, QString> campos;  // "cnf_b03" → values in order
     QList<QMap<QString, QString>> itens;
-    QStringList duplicatas, referenciadas;
+    QStringList duplicatas, referenciadas, modelosInternos;
     bool noItem = false;
     for (QString linha : documento.split(QLatin1Char('\n'))) {
         while (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
@@ -669,6 +669,8 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
         else campos.insert(k, v);
         if (k == QLatin1String("vdup_y10")) duplicatas << v;
         if (k == QLatin1String("refnfe_ba02")) referenciadas << v;
+        // The documents of an internal operation only: a paper note of model 1 or 2, a fiscal-printer receipt.
+        if (k == QLatin1String("mod_ba07") || k == QLatin1String("mod_ba21")) modelosInternos << v;
     }
     auto c = [&campos](const char* k) { return campos.value(QLatin1String(k)); };
     QString id = c("id_a03");
@@ -706,6 +708,8 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
     for (const QString& r : referenciadas)
         if (!soDigitos(r, 44) || digitoChave(r.left(43)) != r[43].digitValue())
             return rejeita("547", QStringLiteral("Dígito Verificador da Chave de Acesso da NF-e Referenciada inválido"));
+    if (!modelosInternos.isEmpty() && c("iddest_b11a") != QLatin1String("1"))
+        return rejeita("923", QStringLiteral("Referenciado documento de operação interna em operação interestadual ou com o exterior"));
 
     // The parties' CNPJ and CPF.
     if (!cnpjEmit.isEmpty() && !cnpjValido(cnpjEmit)) return rejeita("207", QStringLiteral("CNPJ do emitente inválido"));

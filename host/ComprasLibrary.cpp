@@ -31,6 +31,8 @@ ComprasLibrary::ComprasLibrary(const QString& path) : path_(QFileInfo(path).abso
     Ex_F_eDoc_MDFe = reinterpret_cast<TEx_F_eDoc_MDFe>(symbol("Ex_F_eDoc_MDFe"));
     Ex_F_eDoc_NFSe = reinterpret_cast<TEx_F_eDoc_NFSe>(symbol("Ex_F_eDoc_NFSe"));
     Ex_F_eDoc_Romaneio = reinterpret_cast<TEx_F_eDoc_Romaneio>(symbol("Ex_F_eDoc_Romaneio"));
+    Ex_F_eDoc_Romaneio_DataFaturamento =
+        reinterpret_cast<TEx_F_eDoc_Romaneio_DataFaturamento>(symbol("Ex_F_eDoc_Romaneio_DataFaturamento"));
     Ex_F_ImprimeDocumento = reinterpret_cast<TEx_F_ImprimeDocumento>(symbol("Ex_F_ImprimeDocumento"));
     Ex_GeraBoletos = reinterpret_cast<void (*)(void*)>(symbol("Ex_GeraBoletos"));
     Ex_NFCe_SetarParametrosEDoc = reinterpret_cast<TEx_NFCe_SetarParametrosEDoc>(symbol("Ex_NFCe_SetarParametrosEDoc"));

@@ -36,6 +36,8 @@ public:
     TEx_F_eDoc_MDFe Ex_F_eDoc_MDFe = nullptr;  // nullptr in a library without the MDF-e tab
     TEx_F_eDoc_NFSe Ex_F_eDoc_NFSe = nullptr;  // nullptr in a library without the NFS-e tab
     TEx_F_eDoc_Romaneio Ex_F_eDoc_Romaneio = nullptr;
+    // nullptr in a library without the billing-date control
+    TEx_F_eDoc_Romaneio_DataFaturamento Ex_F_eDoc_Romaneio_DataFaturamento = nullptr;
     TEx_F_ImprimeDocumento Ex_F_ImprimeDocumento = nullptr;  // nullptr in a library without document models
     // The slip run of the invoices under key 9 (printing/slips/U_EdocImpressaoBoleto_Exportacao.h).
     void (*Ex_GeraBoletos)(void*) = nullptr;  // nullptr in a library without the slip run

@@ -10,6 +10,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDate>
 #include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
@@ -68,6 +69,8 @@ MainWindow::MainWindow(ComprasLibrary& library, const HostSession& session, int 
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de serviço da empresa"));
     compras->addAction(QStringLiteral("Gerenciar &romaneio..."), this, &MainWindow::openLoadingList)
         ->setStatusTip(QStringLiteral("Abre o gerenciador de documentos eletrônicos nas notas de um romaneio"));
+    compras->addAction(QStringLiteral("Gerenciar romaneio com data de &faturamento..."), this, &MainWindow::openLoadingListWithBillingDate)
+        ->setStatusTip(QStringLiteral("Abre o gerenciador nas notas de um romaneio conferindo a data de faturamento escolhida"));
     compras->addAction(QStringLiteral("C&upons PDV"), this, &MainWindow::openCoupons)
         ->setStatusTip(QStringLiteral("Abre os cupons do ponto de venda da empresa e os envia como NFC-e"));
     compras->addSeparator();
@@ -197,9 +200,16 @@ void MainWindow::openOwnNFSe() {
     call([this] { library_.Ex_F_eDoc_NFSe(nullptr); });
 }
 
-void MainWindow::openLoadingList() {
-    if (!library_.Ex_F_eDoc_Romaneio) {
-        ui::MessageDlg(QStringLiteral("A biblioteca não exporta Ex_F_eDoc_Romaneio."), ui::mtError, ui::mbOK);
+void MainWindow::openLoadingList() { manageLoadingList(false); }
+
+void MainWindow::openLoadingListWithBillingDate() { manageLoadingList(true); }
+
+void MainWindow::manageLoadingList(bool billingDate) {
+    const bool exported = billingDate ? library_.Ex_F_eDoc_Romaneio_DataFaturamento != nullptr : library_.Ex_F_eDoc_Romaneio != nullptr;
+    if (!exported) {
+        ui::MessageDlg(QStringLiteral("A biblioteca não exporta %1.")
+                           .arg(billingDate ? QStringLiteral("Ex_F_eDoc_Romaneio_DataFaturamento") : QStringLiteral("Ex_F_eDoc_Romaneio")),
+                       ui::mtError, ui::mbOK);
         return;
     }
     QString numero;
@@ -210,7 +220,16 @@ void MainWindow::openLoadingList() {
         ui::MessageDlg(QStringLiteral("Informe o número do romaneio, somente com dígitos."), ui::mtWarning, ui::mbOK);
         return;
     }
-    call([this, numero] {
+    QString data = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    if (billingDate) {
+        if (!ui::InputQuery(QStringLiteral("Data de faturamento"), QStringLiteral("Data de faturamento (dd/mm/aaaa):"), data)) return;
+        data = data.trimmed();
+        if (!QDate::fromString(data, QStringLiteral("dd/MM/yyyy")).isValid()) {
+            ui::MessageDlg(QStringLiteral("Informe a data de faturamento como dd/mm/aaaa."), ui::mtWarning, ui::mbOK);
+            return;
+        }
+    }
+    call([this, numero, billingDate, data] {
         db::Connection& c = *session_.connection;
         const qint64 romaneio = numero.toLongLong();
         const db::Variant existe = db::selectValue(
@@ -222,7 +241,10 @@ void MainWindow::openLoadingList() {
         }
         db::execSql(c, QStringLiteral("DELETE FROM palun.clausula_in WHERE chave = 14"));
         db::execSql(c, QStringLiteral("INSERT INTO palun.clausula_in (chave, numero) VALUES (14, :1)"), {romaneio});
-        library_.Ex_F_eDoc_Romaneio(nullptr);
+        if (billingDate)
+            library_.Ex_F_eDoc_Romaneio_DataFaturamento(nullptr, data.toUtf8().constData());
+        else
+            library_.Ex_F_eDoc_Romaneio(nullptr);
     });
 }
 

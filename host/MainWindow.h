@@ -26,6 +26,9 @@ public:
     void openOwnNFSe();
     // Asks the loading list's number, then opens the manager on its invoices.
     void openLoadingList();
+    // The same with the billing-date control of the ERP's main screen and the date it chose.
+    void openLoadingListWithBillingDate();
+    void manageLoadingList(bool billingDate);
     void openDocumentModels();
     void generateSlips();
     // The point-of-sale stand-in on the company's coupons, beside the main window.

@@ -26,6 +26,10 @@ public:
     virtual int solicitaBoletimOcorrencia() const = 0;    // of the invoice's parameters
     virtual int solicitarBoletimOcorrencia() const = 0;   // of the entry category
     virtual int apontaRetornoNotaRemessa() const = 0;
+    // 1: the stock quantity is typed from bulletin-order items (the billing method "METODO_M" only).
+    virtual int informaQtdeAuxMovEstoque() const = 0;
+    // The invoice's bulletin items of orders shipped loose (parameter SEQUENCIAL_NOTA_ENTRADA).
+    virtual db::Query& itensPedidoBoletim() = 0;
     // The detail's item rules.
     virtual void BeforePostItemEntrada() = 0;
     virtual bool Verifica_RateioItem() = 0;

@@ -212,6 +212,14 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     V_CodigoTipoTributacao = V_Diferimento = V_CodigoTipoReducao = 0;
     V_CodigoSituacaoTributaria.clear();
     V_CteDifal = VerificaDifalCte();
+    // 2. without bulletin items of orders shipped loose the stock quantity is typed (step 30)
+    if (detalhe.informaQtdeAuxMovEstoque() == 1) {
+        db::Query& boletim = detalhe.itensPedidoBoletim();
+        boletim.Close();
+        boletim.ParamByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).setValue(campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value());
+        boletim.Open();
+        if (boletim.IsEmpty()) vCalculaQtdeEstoque = false;
+    }
 
     // 3. editing by the invoice's state
     if (!situacaoEm(sit, "CFOR")) {
@@ -334,11 +342,25 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
     HabilitaComCor(DBEdit12, descontoItem && !semEstoque);
     HabilitaComCor(DBEdit17, descontoItem && !semEstoque);
     old_total_item = new_total_item = novoItem ? 0 : Numero(campo(QStringLiteral("VALOR_MERCADORIA")));
-    // A display: neither Tab nor a click puts the focus (and the keys) there.
-    DBTxtQdtEstoque->setReadOnly(true);
-    DBTxtQdtEstoque->setTabStop(false);
-    DBTxtQdtEstoque->setFocusPolicy(Qt::NoFocus);
-    DBTxtQdtEstoque->setFontColor(ui::clNavy);
+    if (vCalculaQtdeEstoque) {
+        // A display: neither Tab nor a click puts the focus (and the keys) there.
+        DBTxtQdtEstoque->setReadOnly(true);
+        DBTxtQdtEstoque->setTabStop(false);
+        DBTxtQdtEstoque->setFocusPolicy(Qt::NoFocus);
+        DBTxtQdtEstoque->setFontColor(ui::clNavy);
+        DBTxtQdtEstoque->setMinimumHeight(0);
+        DBTxtQdtEstoque->setMaximumHeight(QWIDGETSIZE_MAX);
+    } else {
+        // Typed: an edit of its own, the box quantity hidden and cleared.
+        DBTxtQdtEstoque->setReadOnly(false);
+        DBTxtQdtEstoque->setTabStop(true);
+        DBTxtQdtEstoque->setFocusPolicy(Qt::StrongFocus);
+        DBTxtQdtEstoque->setFontColor(ui::clWindowText);
+        DBTxtQdtEstoque->setFixedHeight(21);
+        LabelQuantidadeCaixa->setVisible(false);
+        DBEdit19->setVisible(false);
+        if (itemEmEdicao()) campo(QStringLiteral("QUANTIDADE_CAIXA")).Clear();
+    }
     // 31. the tax fields, automatic entry taxes
     MostraImpostos();
     HabilitaDesabilitaImpostoEntradaAutomatico();

@@ -29,6 +29,19 @@ void registerPalun(Registry& r) {
         extenso.Value = core::VarToFloat(a[0]);
         return extenso.Text();
     });
+    // VALIDA_GTIN(code): 1 when the trimmed code is a GTIN-8, 12, 13 or 14 whose last digit checks
+    // (weights 3 and 1 from the right), else 0.
+    r.addFunction(QStringLiteral("PALUN.VALIDA_GTIN"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
+        const QString t = core::VarIsNull(a[0]) ? QString() : a[0].toString().trimmed();
+        const auto n = t.size();
+        if (n != 8 && (n < 12 || n > 14)) return 0;
+        int soma = 0;
+        for (qsizetype i = 0; i < n; ++i) {
+            if (t[i] < QLatin1Char('0') || t[i] > QLatin1Char('9')) return 0;
+            if (i < n - 1) soma += t[i].digitValue() * ((n - 1 - i) % 2 == 1 ? 3 : 1);
+        }
+        return (10 - soma % 10) % 10 == t[n - 1].digitValue() ? 1 : 0;
+    });
     r.addFunction(QStringLiteral("PALUN.SO_NUMERO"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
         QString digits;
         for (QChar ch : a[0].toString())

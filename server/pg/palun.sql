@@ -37,6 +37,21 @@ LANGUAGE sql STABLE AS $$
     SELECT CASE WHEN EXISTS (SELECT 1 FROM palun."EMPRESAS_PERMITIDAS" p WHERE p.codigo_empresa = p_empresa) THEN 1 ELSE 0 END
 $$;
 
+-- 1 when the trimmed code is a GTIN-8, 12, 13 or 14 whose last digit checks (weights 3 and 1 from
+-- the right), else 0.
+CREATE OR REPLACE FUNCTION palun.valida_gtin(p_codigo text) RETURNS numeric
+LANGUAGE sql IMMUTABLE AS $$
+    SELECT CASE
+             WHEN t IS NULL OR t !~ '^([0-9]{8}|[0-9]{12,14})$' THEN 0
+             WHEN (10 - (SELECT pg_catalog.sum(CAST(pg_catalog.substr(t, i, 1) AS integer)
+                                               * CASE WHEN (pg_catalog.length(t) - i) % 2 = 1 THEN 3 ELSE 1 END)
+                           FROM pg_catalog.generate_series(1, pg_catalog.length(t) - 1) i) % 10) % 10
+                  = CAST(pg_catalog.substr(t, pg_catalog.length(t), 1) AS integer) THEN 1
+             ELSE 0
+           END
+      FROM (SELECT pg_catalog.btrim(p_codigo, E' \t\n\r\f\v') AS t) x
+$$;
+
 -- The digits of a text, in order; Null when it has none.
 CREATE OR REPLACE FUNCTION palun.so_numero(p_texto text) RETURNS text
 LANGUAGE sql IMMUTABLE AS $$

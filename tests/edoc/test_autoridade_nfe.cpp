@@ -150,7 +150,8 @@ TEST(AutoridadeNFe, TheSmallNoteIsWrittenInTheSchemasOrderAndAuthorised) {
 TEST(AutoridadeNFe, EachGoldenIsValidAgainstTheSchemaAndTheRules) {
     const fakes::AutoridadeNFe a(esquemas());
     for (const char* nome : {"nfe_saida_consumidor_interestadual.tx2", "nfe_entrada_importacao.tx2", "nfe_devolucao_referenciadas.tx2",
-                             "nfe_saida_cartao_exportacao.tx2", "nfce_anonimo_dinheiro.tx2", "nfce_propriedade_rural.tx2"}) {
+                             "nfe_saida_cartao_exportacao.tx2", "nfe_saida_documentos_cupons.tx2", "nfe_devolucao_exportacao_indireta.tx2",
+                             "nfe_exportacao_propria.tx2", "nfe_saida_caixas.tx2", "nfce_anonimo_dinheiro.tx2", "nfce_propriedade_rural.tx2"}) {
         const auto p = a.examina(golden(QLatin1String(nome)));
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
     }
@@ -198,6 +199,29 @@ TEST(AutoridadeNFe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
         {"a referenced note's key with a wrong check digit",
          nota([](Nota& n) { n.extras << QStringLiteral("REFNFE_BA02=35261220304050000170550010000370211000370217"); }), "547",
          "NF-e Referenciada"},
+        {"a fiscal-printer receipt referenced in an interstate operation",
+         nota([](Nota& n) {
+             n.extras << QStringLiteral("MOD_BA21=2D") << QStringLiteral("NECF_BA22=1") << QStringLiteral("NCOO_BA23=4521");
+             n.trocas << QStringLiteral("IDDEST_B11A=2") << QStringLiteral("CFOP_I08=6101");
+         }),
+         "923", "operação interna"},
+        {"a fiscal-printer receipt of a model the layout does not know",
+         nota([](Nota& n) { n.extras << QStringLiteral("MOD_BA21=2A") << QStringLiteral("NECF_BA22=1") << QStringLiteral("NCOO_BA23=4521"); }),
+         "225", "Schema"},
+        {"a producer note of model 55",
+         nota([](Nota& n) {
+             n.extras << QStringLiteral("CUF_BA11=35") << QStringLiteral("AAMM_BA12=2611") << QStringLiteral("CPF_BA14=27184455800")
+                      << QStringLiteral("IE_BA15=ISENTO") << QStringLiteral("MOD_BA16=55") << QStringLiteral("SERIE_BA17=0")
+                      << QStringLiteral("NNF_BA18=120");
+         }),
+         "225", "Schema"},
+        {"a paper note referenced in an export",
+         nota([](Nota& n) {
+             n.extras << QStringLiteral("CUF_BA04=35") << QStringLiteral("AAMM_BA05=2610") << QStringLiteral("CNPJ_BA06=20304050000170")
+                      << QStringLiteral("MOD_BA07=01") << QStringLiteral("SERIE_BA08=0") << QStringLiteral("NNF_BA09=3344");
+             n.trocas << QStringLiteral("IDDEST_B11A=3") << QStringLiteral("CFOP_I08=7101");
+         }),
+         "923", "operação interna"},
         {"contingency without its date and motive", nota([](Nota& n) { n.tpEmis = QStringLiteral("5"); }), "557", "Justificativa de entrada em contingência"},
     };
     const fakes::AutoridadeNFe a(esquemas());

@@ -172,9 +172,8 @@ protected:
         certificadoAntes = DefineMostraCertificado([this](const TNotaCertificado& n) {
             registro::pedidos << QStringLiteral("certificado %1 %2 %3 %4 %5").arg(n.SequencialNotaSaida).arg(n.NotaSaida).arg(n.EmpresaNota).arg(n.NomeFirma, n.CidadeFirma);
         });
-        // The demo's loading list as its send leaves it: both notes authorised, the trade bill's layout the standard one.
+        // The demo's loading list as its send leaves it: both notes authorised (the trade bill's layout is the demo's standard one).
         sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (23201, 23202)"));
-        sql(QStringLiteral("UPDATE palun.config_palun SET imprime_duplicata = 'padrao'"));
     }
     void TearDown() override {
         DefineImpressaoDuplicatas(duplicatasAntes);
@@ -246,6 +245,24 @@ TEST_F(DocumentosLista, TradeBillsGoToTheTradeBillPrintAndSlipsToTheSlipRun) {
     sql(QStringLiteral("UPDATE palun.config_palun SET imprime_duplicata = NULL"));
     documentos();
     EXPECT_TRUE(registro::pedidos.isEmpty());
+}
+
+// On the demo, a card-collected order's trade bill is previewed on the standard layout, its note's
+// title in it; the other note goes to the slips.
+TEST_F(DocumentosLista, OnTheDemoATradeBillIsPreviewed) {
+    EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT imprime_duplicata FROM palun.config_palun")).toString(), QStringLiteral("PADRAO"));
+    DefineImpressaoDuplicatas(duplicatasAntes);
+    sql(QStringLiteral("UPDATE palun_ven.pedido SET id_especie_cobranca = 23001 WHERE sequencial_pedido = 23002"));
+    bool previa = false;
+    documentos([&](TF_eDoc&) {
+        modal().expect(QStringLiteral("F_Preview"), [&](ui::Form& p) {
+            previa = true;
+            screen::snapshot(&p, QStringLiteral("edoc_duplicata_previa"));
+            p.Close();
+        });
+    });
+    EXPECT_TRUE(previa) << "no trade bill preview";
+    EXPECT_EQ(registro::pedidos, QStringList{QStringLiteral("boletos 1 visualizar [23301]")});
 }
 
 TEST_F(DocumentosLista, AnUnknownTradeBillLayoutStopsBeforeAnySlipAndARoutineLayoutEndsInItsErrorBox) {

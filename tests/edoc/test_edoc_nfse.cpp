@@ -143,6 +143,23 @@ TEST_F(AbaNFSe, TheHostEntryListsOnlyTheSessionCompanysServiceInvoices) {
     EXPECT_EQ(vistos, QStringList{QStringLiteral("311:1")});
 }
 
+// The grid's model: the invoice's own, else its order category's, else none.
+TEST_F(AbaNFSe, TheModelIsTheInvoicesElseItsOrderCategorys) {
+    auto modelos = [&] {
+        QStringList m;
+        gerencia({kNFSe, kNFSeBirigui}, [&](TF_eDoc& f) {
+            for (const ui::GridRow& r : f.cxGridNFSeDBTb->DisplayedRows())
+                m << r.value(QStringLiteral("NUMERO_DOCUMENTO")).toString() + QLatin1Char(':') + r.value(QStringLiteral("MODELO")).toString();
+        });
+        return m;
+    };
+    // The demo's service order of company 1 is of a category of model NFSE; Birigui's invoice has no order.
+    EXPECT_EQ(modelos(), (QStringList{QStringLiteral("311:NFSE"), QStringLiteral("312:")}));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET id_modelo_documento_efd = 3 WHERE id_nota_fiscal = :1"), {kNFSeBirigui});
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET id_modelo_documento_efd = 1 WHERE id_nota_fiscal = :1"), {kNFSe});
+    EXPECT_EQ(modelos(), (QStringList{QStringLiteral("311:01"), QStringLiteral("312:55")}));
+}
+
 TEST_F(AbaNFSe, NoInvoiceUnderTheKeyOnlyWarns) {
     dialogs().expect(QStringLiteral("Nenhum documento eletrônico (Próprio) a ser gerenciado"));
     LimpaClausulaIn(17);

@@ -599,6 +599,305 @@ TEST_F(TextoTX2, ABranchsExitNoteCarriesItsOrdersObservation) {
     EXPECT_FALSE(temChave(monta(9609).NFe, QStringLiteral("xCampo_Z05")));
 }
 
+// ---- referenced documents, the own export and the box sale ----
+
+// Notes of the first company whose totals are their items' and whose addressee's registration
+// checks, keyed by the key rule from their number and code.
+class TextoTX2Referencias : public TextoTX2 {
+protected:
+    static QString chaveNota(int id, const char* modelo = "55") {
+        const QString base = QStringLiteral("352612") + QStringLiteral("11222333000181") + QLatin1String(modelo) + QStringLiteral("001") +
+                             QStringLiteral("%1").arg(id, 9, 10, QLatin1Char('0')) + QStringLiteral("1") +
+                             QStringLiteral("%1").arg(10000000 + id, 8, 10, QLatin1Char('0'));
+        return base + core::DigitoChaveAcesso(base);
+    }
+    void notaValida(int id, int tipo, const QString& ajuste = {}) {
+        nota(id, tipo, chaveNota(id), QStringLiteral("inscricao_estadual_dest = '456123788012', tipo_pagamento_sefaz = '15'"));
+        if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET ") + ajuste + QStringLiteral(" WHERE id_nota_fiscal = :1"), {id});
+    }
+    // The header's totals from its items.
+    void totais(int id) {
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET "
+                           "base_calculo_icms = (SELECT SUM(base_calculo_icms) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1), "
+                           "valor_icms = (SELECT SUM(valor_icms) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1), "
+                           "total_produtos = (SELECT SUM(total_item) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1), "
+                           "valor_total = (SELECT SUM(total_item) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1), "
+                           "valor_pis = (SELECT SUM(valor_pis) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1), "
+                           "valor_cofins = (SELECT SUM(valor_cofins) FROM palun_nfe.item_nota WHERE id_nota_fiscal = :1) "
+                           "WHERE id_nota_fiscal = :1"),
+            {id});
+    }
+    void notaSaida(int seq, int nota, const QVariant& pedido = {}) {
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_saida (sequencial_nota_saida, codigo_empresa, nota_saida, id_nota_fiscal, sequencial_pedido) "
+                           "VALUES (:1, 1, :2, :2, :3)"),
+            {seq, nota, pedido});
+    }
+    void cupom(int id, const char* situacao, const QString& chave) {
+        sql(QStringLiteral("INSERT INTO palun_pdv.cupom (id_cupom, codigo_empresa, situacao, numero_documento, serie, chave_acesso) "
+                           "VALUES (:1, 1, :2, :1, '1', :3)"),
+            {id, QString::fromLatin1(situacao), chave});
+    }
+    // The first key of every referenced-document block, in order.
+    static QStringList referencias(const QStringList& linhas) {
+        QStringList r;
+        for (int i = 0; i + 1 < linhas.size(); ++i)
+            if (linhas[i] == QLatin1String("INCLUIRPARTE=Nref")) r << linhas[i + 1];
+        return r;
+    }
+};
+
+// An exit note refers to its own documents, a fiscal-printer receipt and two coupons it replaces;
+// a key that is not 44 long and a cancelled coupon stay out.
+TEST_F(TextoTX2Referencias, AnExitNoteReferencingItsDocumentsReceiptsAndCoupons) {
+    notaValida(9520, 1, QStringLiteral("natureza_operacao = 'Venda sobre cupom'"));
+    item(95201, 9520, QStringLiteral("000"), QStringLiteral("base_calculo_icms = 500, valor_icms = 60"));
+    totais(9520);
+    notaSaida(95200, 9520);
+    int id = 95210;
+    for (const QString& k : {chaveNota(95211), QStringLiteral("3526121122233300018155001"), chaveNota(95212)})
+        sql(QStringLiteral("INSERT INTO palun_mat.nota_saida_documentos (id_nota_saida_documentos, sequencial_nota_saida, chave_acesso) "
+                           "VALUES (:1, 95200, :2)"),
+            {++id, k});
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_ecf (id_nota_fiscal_ecf, id_nota_fiscal, modelo, numero_ecf, numero_coo) "
+                       "VALUES (95221, 9520, '2D', 7, 4521)"));
+    cupom(95231, "A", chaveNota(95231, "65"));
+    cupom(95232, "C", chaveNota(95232, "65"));
+    cupom(95233, "P", chaveNota(95233, "65"));
+    for (int c : {95231, 95232, 95233}) sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_cupom (id_nota_fiscal, id_cupom) VALUES (9520, :1)"), {c});
+    const TNFe r = monta(9520);
+    confere(r, QStringLiteral("nfe_saida_documentos_cupons.tx2"));
+    EXPECT_EQ(referencias(r.NFe), (QStringList{QStringLiteral("REFNFE_BA02=") + chaveNota(95211), QStringLiteral("REFNFE_BA02=") + chaveNota(95212),
+                                               QStringLiteral("MOD_BA21=2D"), QStringLiteral("REFNFE_BA02=") + chaveNota(95231, "65"),
+                                               QStringLiteral("REFNFE_BA02=") + chaveNota(95233, "65")}));
+    EXPECT_TRUE(tem(r, QStringLiteral("NECF_BA22=7")) && tem(r, QStringLiteral("NCOO_BA23=4521")));
+}
+
+// A return note of goods sent for an indirect export gives back two own exit notes, by their keys;
+// an exit note whose note has no key yet is left out.
+TEST_F(TextoTX2Referencias, AReturnOfAnIndirectExportReferencesTheExitNotesItGivesBack) {
+    for (int n : {9531, 9532}) {
+        notaValida(n, 1, QStringLiteral("natureza_operacao = 'Remessa com fim específico de exportação'"));
+        notaSaida(95300 + n % 10, n);
+    }
+    nota(9533, 1, QString());
+    notaSaida(95303, 9533);
+    notaValida(9530, 0, QStringLiteral("finalidade_emissao = 4, natureza_operacao = 'Retorno de remessa para exportação', origem = 'A'"));
+    item(95301, 9530, QStringLiteral("041"), QStringLiteral("cfop = 1503, base_calculo_icms = 0, aliquota_icms = 0, valor_icms = 0"));
+    totais(9530);
+    for (int s : {95301, 95302, 95303})
+        sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_dev_exp_ind (id_nota_fiscal, sequencial_nota_saida) VALUES (9530, :1)"), {s});
+    const TNFe r = monta(9530);
+    confere(r, QStringLiteral("nfe_devolucao_exportacao_indireta.tx2"));
+    EXPECT_EQ(referencias(r.NFe), (QStringList{QStringLiteral("REFNFE_BA02=") + chaveNota(9531), QStringLiteral("REFNFE_BA02=") + chaveNota(9532)}));
+}
+
+// An entry complement note refers to the note it complements: by its key, else as a producer note
+// (model 04) or as a paper note of model 1, its series "0" when it is not digits only.
+TEST_F(TextoTX2Referencias, AComplementNoteReferencesTheNoteItComplementsByItsKind) {
+    entidade(95901, QStringLiteral("Pedro Almeida"), QStringLiteral("27184455800"), QStringLiteral("inscricao_estadual = '562004187119'"));
+    sql(QStringLiteral("INSERT INTO palun_mat.fornecedor (codigo_fornecedor, id_entidade, razao_social, cgc, uf) "
+                       "VALUES (95901, 95901, 'Pedro Almeida', '271.844.558-00', 'SP')"));
+    notaValida(9590, 0, QStringLiteral("finalidade_emissao = 2, natureza_operacao = 'Complemento de preço'"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, id_nota_fiscal, "
+                       "codigo_fornecedor, nota_complemento, serie_complemento) VALUES (95900, 1, 9590, '1', 'NFE', 9590, 95901, 4410, 'A1')"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, codigo_fornecedor, "
+                       "data_emissao, chave_acesso_nfe) VALUES (95902, 1, 4410, 'A1', 'NFE', 95901, TO_DATE('2026-11-20', 'YYYY-MM-DD'), :1)"),
+        {chaveNota(95902)});
+    struct Caso {
+        const char* ajuste;
+        const char* documento;  // the supplier's
+        QStringList linhas;
+    };
+    const Caso casos[] = {
+        {"chave_acesso_nfe = chave_acesso_nfe", "271.844.558-00", {QStringLiteral("REFNFE_BA02=") + chaveNota(95902)}},
+        {"chave_acesso_nfe = NULL, especie = 'NFP'", "271.844.558-00",
+         {QStringLiteral("CUF_BA11=35"), QStringLiteral("AAMM_BA12=2611"), QStringLiteral("CPF_BA14=27184455800"), QStringLiteral("IE_BA15=562004187119"),
+          QStringLiteral("MOD_BA16=04"), QStringLiteral("SERIE_BA17=0"), QStringLiteral("NNF_BA18=4410")}},
+        {"chave_acesso_nfe = NULL, especie = 'NF', id_modelo_documento_efd = 1", "20304050000170",
+         {QStringLiteral("CUF_BA04=35"), QStringLiteral("AAMM_BA05=2611"), QStringLiteral("CNPJ_BA06=20304050000170"), QStringLiteral("MOD_BA07=01"),
+          QStringLiteral("SERIE_BA08=0"), QStringLiteral("NNF_BA09=4410")}},
+        // A producer note by its model, of a company; its series digits only.
+        {"chave_acesso_nfe = NULL, especie = 'NF', id_modelo_documento_efd = 2, serie = '3'", "20304050000170",
+         {QStringLiteral("CUF_BA11=35"), QStringLiteral("AAMM_BA12=2611"), QStringLiteral("CNPJ_BA13=20304050000170"), QStringLiteral("IE_BA15=562004187119"),
+          QStringLiteral("MOD_BA16=04"), QStringLiteral("SERIE_BA17=3"), QStringLiteral("NNF_BA18=4410")}},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.ajuste);
+        sql(QStringLiteral("UPDATE palun_mat.fornecedor SET cgc = :1 WHERE codigo_fornecedor = 95901"), {QString::fromLatin1(c.documento)});
+        sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET ") + QLatin1String(c.ajuste) + QStringLiteral(" WHERE sequencial_nota_entrada = 95902"));
+        sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET serie_complemento = (SELECT serie FROM palun_mat.nota_entrada WHERE "
+                           "sequencial_nota_entrada = 95902) WHERE sequencial_nota_entrada = 95900"));
+        QStringList l;
+        tela->incluirReferenciadasTX2(l, 9590);
+        EXPECT_EQ(l, QStringList{QStringLiteral("INCLUIRPARTE=Nref")} + c.linhas + QStringList{QStringLiteral("SALVARPARTE=Nref")});
+    }
+}
+
+// One note fed by every source: the blocks follow the manager's order of the sources.
+TEST_F(TextoTX2Referencias, TheSourcesGoInTheManagersOrder) {
+    notaValida(9540, 1, QStringLiteral("finalidade_emissao = 4"));
+    notaSaida(95400, 9540);
+    // 9: an exit note given back; 7: a coupon; 6: a receipt; 5: an exit note's document.
+    notaValida(9541, 1);
+    notaSaida(95401, 9541);
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_dev_exp_ind (id_nota_fiscal, sequencial_nota_saida) VALUES (9540, 95401)"));
+    cupom(95402, "A", chaveNota(95402, "65"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_cupom (id_nota_fiscal, id_cupom) VALUES (9540, 95402)"));
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_ecf (id_nota_fiscal_ecf, id_nota_fiscal, modelo, numero_ecf, numero_coo) "
+                       "VALUES (95403, 9540, '2B', 1, 12)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_saida_documentos (id_nota_saida_documentos, sequencial_nota_saida, chave_acesso) "
+                       "VALUES (95404, 95400, :1)"),
+        {chaveNota(95404)});
+    // 8 and 4: the entry note's producer note and document; 3: the returned note.
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, nota_entrada, serie, especie, id_nota_fiscal) "
+                       "VALUES (95405, 1, 95405, '1', 'NFE', 9540)"));
+    sql(QStringLiteral("INSERT INTO palun_pec.nota_fiscal_produtor (id_nota_fiscal_produtor, numero_nota_fiscal_produtor, serie, chave_acesso) "
+                       "VALUES (95406, 95406, '1', :1)"),
+        {chaveNota(95406)});
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada_documentos (id_nota_entrada_documentos, sequencial_nota_entrada, id_nota_fiscal_produtor) "
+                       "VALUES (95407, 95405, 95406)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.nota_entrada_documentos (id_nota_entrada_documentos, sequencial_nota_entrada, chave_acesso) "
+                       "VALUES (95408, 95405, :1)"),
+        {chaveNota(95408)});
+    notaValida(9549, 0);
+    sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_devolucao VALUES (9540, 9549)"));
+    EXPECT_EQ(referencias(monta(9540).NFe),
+              (QStringList{QStringLiteral("REFNFE_BA02=") + chaveNota(9549), QStringLiteral("REFNFE_BA02=") + chaveNota(95408),
+                           QStringLiteral("REFNFE_BA02=") + chaveNota(95404), QStringLiteral("MOD_BA21=2B"),
+                           QStringLiteral("REFNFE_BA02=") + chaveNota(95402, "65"), QStringLiteral("REFNFE_BA02=") + chaveNota(95406),
+                           QStringLiteral("REFNFE_BA02=") + chaveNota(9541)}));
+}
+
+// An own export note (typed, CFOP 7xxx) boards where its columns say; an order billed on a
+// container invoice boards where the invoice says, and an own note of such an order not at all.
+TEST_F(TextoTX2Referencias, TheBoardingOfAnExport) {
+    sql(QStringLiteral("INSERT INTO palun_ven.categoria_pedido (sequencial_categoria_pedido, descricao, sub_operacao, tipo_exportacao) "
+                       "VALUES (95501, 'Exportação direta', 'EXP', 'D')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.categoria_pedido (sequencial_categoria_pedido, descricao) VALUES (95502, 'Venda')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa) VALUES (95503, 1)"));
+    notaValida(9550, 1,
+               QStringLiteral("natureza_operacao = 'Exportação de carne', categoria = 95501, cnpj_cpf_dest = 'UY-2148830', "
+                              "nome_dest = 'Frigorífico Montevideo S.A.', indicador_ie_dest = 9, inscricao_estadual_dest = NULL, uf_dest = 'EX', "
+                              "codigo_municipio_dest = 9999999, municipio_dest = 'EXTERIOR', codigo_pais_dest = 8451, pais_dest = 'URUGUAI', "
+                              "cep_dest = NULL, uf_embarque = 'SP', local_embarque = 'Porto de Santos'"));
+    item(95501, 9550, QStringLiteral("041"), QStringLiteral("cfop = 7101, base_calculo_icms = 0, aliquota_icms = 0, valor_icms = 0"));
+    totais(9550);
+    notaSaida(95500, 9550, 95503);
+    const TNFe r = monta(9550);
+    confere(r, QStringLiteral("nfe_exportacao_propria.tx2"));
+    EXPECT_TRUE(tem(r, QStringLiteral("UFSAIDAPAIS_ZA02=SP")));
+    EXPECT_TRUE(tem(r, QStringLiteral("XLOCEXPORTA_ZA03=Porto de Santos")));
+    EXPECT_FALSE(temChave(r.NFe, QStringLiteral("UFEmbarq_ZA02")));
+
+    auto embarque = [&] {
+        QStringList l;
+        tela->incluirExportacaoTX2(l, 9550);
+        return l;
+    };
+    const QStringList propria{QStringLiteral("UFSAIDAPAIS_ZA02=SP"), QStringLiteral("XLOCEXPORTA_ZA03=Porto de Santos")};
+    struct Caso {
+        const char* ajuste;
+        bool embarca;
+    };
+    for (const Caso c : {Caso{"finalidade_emissao = 2, categoria = 95502", true}, Caso{"finalidade_emissao = 1, categoria = 95502", false},
+                         Caso{"finalidade_emissao = 1, categoria = NULL", false}, Caso{"origem = 'F'", false},
+                         Caso{"finalidade_emissao = 3", false}}) {
+        SCOPED_TRACE(c.ajuste);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET finalidade_emissao = 1, categoria = 95501, origem = 'A' WHERE id_nota_fiscal = 9550"));
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET ") + QLatin1String(c.ajuste) + QStringLiteral(" WHERE id_nota_fiscal = 9550"));
+        EXPECT_EQ(embarque(), c.embarca ? propria : QStringList());
+    }
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET finalidade_emissao = 1, categoria = 95501, origem = 'A' WHERE id_nota_fiscal = 9550"));
+    sql(QStringLiteral("UPDATE palun_nfe.item_nota SET cfop = 5101 WHERE id_item_nota = 95501"));
+    EXPECT_TRUE(embarque().isEmpty());
+    sql(QStringLiteral("UPDATE palun_nfe.item_nota SET cfop = 7101 WHERE id_item_nota = 95501"));
+    // The order on a container invoice: its boarding, or none when it has none.
+    sql(QStringLiteral("INSERT INTO palun_ven.fatura_container (id_fatura_container, codigo_empresa, numero, uf_embarque, local_embarque) "
+                       "VALUES (95504, 1, 'FC-2026-18', 'PR', 'Porto de Paranaguá')"));
+    sql(QStringLiteral("INSERT INTO palun_ven.fatura_container_pedido (id_fatura_container, sequencial_pedido) VALUES (95504, 95503)"));
+    EXPECT_EQ(embarque(), (QStringList{QStringLiteral("UFSAIDAPAIS_ZA02=PR"), QStringLiteral("XLOCEXPORTA_ZA03=Porto de Paranaguá")}));
+    sql(QStringLiteral("UPDATE palun_ven.fatura_container SET uf_embarque = NULL, local_embarque = NULL WHERE id_fatura_container = 95504"));
+    EXPECT_TRUE(embarque().isEmpty());
+}
+
+// The installation that sells by the box writes a box-packed item sold by the box in boxes, its
+// code the product's DUN-14 for the company when the code checks, else the item's EAN, else none.
+TEST_F(TextoTX2Referencias, AnItemSoldByTheBox) {
+    sql(QStringLiteral("UPDATE palun.parameters SET name = 'Halvorin'"));
+    sql(QStringLiteral("INSERT INTO palun_ven.pedido (sequencial_pedido, codigo_empresa) VALUES (95600, 1)"));
+    struct Produto {
+        int id;
+        const char* dun;  // registered for the first company, standard '14'
+        const char* ean;  // the item's
+    };
+    const Produto produtos[] = {{95601, "17891000000011", "7891000000014"}, {95602, "17891000000012", "7891000000014"}, {95603, nullptr, nullptr}};
+    notaValida(9560, 1);
+    for (const Produto& p : produtos) {
+        sql(QStringLiteral("INSERT INTO palun_ven.produto (sequencial_produto, descricao, apuracao_quantidade_expedida, quantidade_embalagem) "
+                           "VALUES (:1, 'Picanha embalada', 1, 12)"),
+            {p.id});
+        if (p.dun)
+            sql(QStringLiteral("INSERT INTO palun_ven.produto_codigo_barras (sequencial_produto, codigo_empresa, padrao, codigo) VALUES (:1, 1, '14', :2)"),
+                {p.id, QString::fromLatin1(p.dun)});
+        sql(QStringLiteral("INSERT INTO palun_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, embalagem) "
+                           "VALUES (:1, 95600, :1, 'C')"),
+            {p.id});
+        item(p.id, 9560, QStringLiteral("000"),
+             QStringLiteral("sequencial_item_pedido = %1, unidade_medida = 'UN', quantidade = 120, valor_unitario = 5, total_item = 600, "
+                            "base_calculo_icms = 600, valor_icms = 72, base_calculo_pis = 600, valor_pis = 9.9, base_calculo_cofins = 600, "
+                            "valor_cofins = 45.6, ean = %2")
+                 .arg(p.id)
+                 .arg(p.ean ? QStringLiteral("'%1'").arg(QLatin1String(p.ean)) : QStringLiteral("NULL")));
+    }
+    // Another company's code is not read.
+    sql(QStringLiteral("INSERT INTO palun_ven.produto_codigo_barras (sequencial_produto, codigo_empresa, padrao, codigo) "
+                       "VALUES (95603, 2, '14', '27891000000018')"));
+    totais(9560);
+    const TNFe r = monta(9560);
+    confere(r, QStringLiteral("nfe_saida_caixas.tx2"));
+    auto valores = [](const QStringList& l, const QString& chave) {
+        QStringList v;
+        for (const QString& linha : l)
+            if (linha.startsWith(chave + QLatin1Char('='))) v << linha.mid(chave.size() + 1);
+        return v;
+    };
+    EXPECT_EQ(valores(r.NFe, QStringLiteral("CEAN_I03")),
+              (QStringList{QStringLiteral("17891000000011"), QStringLiteral("7891000000014"), QStringLiteral("SEM GTIN")}));
+    EXPECT_EQ(valores(r.NFe, QStringLiteral("UCOM_I09")), QStringList(3, QStringLiteral("CX")));
+    EXPECT_EQ(valores(r.NFe, QStringLiteral("QCOM_I10")), QStringList(3, QStringLiteral("10.0000")));
+    EXPECT_EQ(valores(r.NFe, QStringLiteral("VUNCOM_I10A")), QStringList(3, QStringLiteral("60.0000000000")));
+    EXPECT_EQ(valores(r.NFe, QStringLiteral("QTRIB_I14")), QStringList(3, QStringLiteral("120.0000")));
+    // Packed loose, one unit a package, the quantity not counted, or another installation: by the unit.
+    for (const char* ajuste : {"UPDATE palun_ven.item_pedido SET embalagem = 'L' WHERE sequencial_item_pedido = 95601",
+                               "UPDATE palun_ven.produto SET quantidade_embalagem = 1 WHERE sequencial_produto = 95601",
+                               "UPDATE palun_ven.produto SET apuracao_quantidade_expedida = 0 WHERE sequencial_produto = 95601",
+                               "UPDATE palun.parameters SET name = 'Frigorífico Vale do Paranapanema'"}) {
+        SCOPED_TRACE(ajuste);
+        sql(QStringLiteral("UPDATE palun.parameters SET name = 'Halvorin'"));
+        sql(QStringLiteral("UPDATE palun_ven.item_pedido SET embalagem = 'C' WHERE sequencial_item_pedido = 95601"));
+        sql(QStringLiteral("UPDATE palun_ven.produto SET quantidade_embalagem = 12, apuracao_quantidade_expedida = 1 WHERE sequencial_produto = 95601"));
+        sql(QString::fromLatin1(ajuste));
+        const QStringList l = monta(9560).NFe;
+        EXPECT_EQ(valores(l, QStringLiteral("UCOM_I09")).value(0), QStringLiteral("UN"));
+        EXPECT_EQ(valores(l, QStringLiteral("QCOM_I10")).value(0), QStringLiteral("120.0000"));
+        EXPECT_EQ(valores(l, QStringLiteral("CEAN_I03")).value(0), QStringLiteral("7891000000014"));
+    }
+}
+
+// The database's GTIN check: the lengths of the standard and the last digit.
+TEST_F(TextoTX2Referencias, TheGtinCheck) {
+    struct Caso {
+        const char* codigo;
+        int valido;
+    };
+    for (const Caso c : {Caso{"17891000000011", 1}, Caso{"17891000000012", 0}, Caso{"7891000000014", 1}, Caso{" 7891000000014 ", 1},
+                         Caso{"96385074", 1}, Caso{"036000291452", 1}, Caso{"789100000001", 0}, Caso{"78910000000A4", 0}, Caso{"", 0}}) {
+        SCOPED_TRACE(c.codigo);
+        EXPECT_EQ(valor(QStringLiteral("SELECT palun.valida_gtin(:1) FROM DUAL"), {QString::fromLatin1(c.codigo)}).toInt(), c.valido);
+    }
+    EXPECT_EQ(valor(QStringLiteral("SELECT palun.valida_gtin(NULL) FROM DUAL")).toInt(), 0);
+}
+
 // ---- ICMS keys by situation ----
 
 TEST_F(TextoTX2, EachIcmsKeyFollowsTheLayoutsGroupTable) {

@@ -285,6 +285,80 @@ TEST_F(ValoresItem, TheStockQuantityTakesNeitherTheFocusNorTheKeys) {
     });
 }
 
+// Under the billing method "METODO_M" a category that types the stock quantity from the bulletin's
+// orders: with no bulletin item of an order shipped loose the stock quantity is an edit of its own
+// (the box quantity hidden and cleared) and what is typed there stays when the purchase quantity
+// changes; a loose one brings the computed display back.
+class QuantidadeEstoqueDigitada : public testing_item::TelaItem {
+protected:
+    void SetUp() override {
+        TelaItem::SetUp();
+        sql(QStringLiteral("UPDATE palun.config_palun SET calculo_faturamento = 'METODO_M'"));
+        sql(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET informar_qtde_aux_mov_estoque = 1, utiliza_quantidade_caixa = 1 "
+                           "WHERE sequencial_categoria_entrada = 3"));
+    }
+    // A return bulletin of the invoice on an order whose item ships `modo` ('L' loose).
+    void boletim(double nota, int id, const char* modo) {
+        sql(QStringLiteral("INSERT INTO palun_ven.item_pedido (sequencial_item_pedido, sequencial_pedido, sequencial_produto, modo_embarque) "
+                           "VALUES (:1, :1, 7101, :2)"),
+            {id, QString::fromLatin1(modo)});
+        sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev (id_boletim_ocorrencia_dev, sequencial_pedido, sequencial_nota_entrada) "
+                           "VALUES (:1, :1, :2)"),
+            {id, nota});
+        sql(QStringLiteral("INSERT INTO palun_ven.boletim_ocorrencia_dev_item (id_boletim_ocorrencia_dev, sequencial_produto, quantidade) "
+                           "VALUES (:1, 7101, 4)"),
+            {id});
+    }
+};
+
+TEST_F(QuantidadeEstoqueDigitada, WithoutLooseBulletinItemsTheStockQuantityIsTyped) {
+    testing_support::ItemEntrada i = galoes(7301);
+    i.quantidadeCaixa = 5;
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9301, .numero = 5301}, {i});
+    boletim(nota, 7301, "C");
+    naTela(nota, 7301, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        ui::DBEdit* estoque = t.DBTxtQdtEstoque;
+        EXPECT_FALSE(estoque->isReadOnly());
+        EXPECT_EQ(estoque->height(), 21);
+        EXPECT_FALSE(t.DBEdit19->isVisibleTo(&t)) << "the box quantity is hidden";
+        EXPECT_TRUE(it.FieldByName(QStringLiteral("QUANTIDADE_CAIXA")).IsNull()) << "and cleared";
+        EXPECT_TRUE(screen::tabWalk(t.DBEdit13, t.pnlValores).contains(estoque));
+        digita(estoque, QStringLiteral("7"));
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 7);
+        digita(t.DBEdit13, QStringLiteral("3"));
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_CONVERSAO"), 3);
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 7) << "the typed stock quantity stays";
+        screen::snapshot(&t, QStringLiteral("item-entrada-estoque-digitado"));
+        // The item's rules ask no box quantity of it.
+        EXPECT_NO_THROW(it.Post());
+    });
+    // A bulletin item of an order shipped loose: computed again, the box quantity back.
+    sql(QStringLiteral("UPDATE palun_ven.item_pedido SET modo_embarque = 'L' WHERE sequencial_item_pedido = 7301"));
+    naTela(nota, 7301, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
+        EXPECT_TRUE(t.DBTxtQdtEstoque->isReadOnly());
+        EXPECT_EQ(t.DBTxtQdtEstoque->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(t.DBEdit19->isVisibleTo(&t));
+        digita(t.DBEdit13, QStringLiteral("3"));
+        EXPECT_DOUBLE_EQ(v(it, "QUANTIDADE_UND"), 3) << "computed from the purchase quantity";
+        it.FieldByName(QStringLiteral("QUANTIDADE_CAIXA")).Clear();
+        dialogs().expect(QStringLiteral("A quantidade de \"Quantidade Caixas / Peças\" deve ser maior que zero!"));
+        EXPECT_THROW(it.Post(), core::EAbort);
+        EXPECT_TRUE(dialogs().allAnswered());
+    });
+}
+
+// Another billing method never types it, whatever the category says.
+TEST_F(QuantidadeEstoqueDigitada, OnlyTheBillingMethodMTypesIt) {
+    sql(QStringLiteral("UPDATE palun.config_palun SET calculo_faturamento = 'PESO'"));
+    const double nota = testing_support::grava(banco->conn(), {.sequencial = 9311, .numero = 5311}, {galoes(7311)});
+    boletim(nota, 7311, "C");
+    naTela(nota, 7311, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query&) {
+        EXPECT_TRUE(t.DBTxtQdtEstoque->isReadOnly());
+        EXPECT_EQ(t.DBTxtQdtEstoque->focusPolicy(), Qt::NoFocus);
+        EXPECT_TRUE(t.DBEdit19->isVisibleTo(&t));
+    });
+}
+
 // The material search of a new item, with a text another look-up left behind: it opens clean on
 // "Contendo", so part of a name finds the material, and the choice fills the item.
 TEST_F(ValoresItem, TheMaterialSearchFindsPartOfANameByDefault) {

@@ -225,7 +225,8 @@ TEST_F(LayoutsNotaFiscal, ModeloDoDemoVisualizaANotaDoDemo) {
     p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
     ASSERT_TRUE(p.waitForFinished(30000));
     const QString texto = QString::fromUtf8(p.readAllStandardOutput());
-    for (const char* esperado : {"NOTA FISCAL", "26002", "José Aparecido Ferreira", "1234567890-9", "Costela bovina resfriada", "Total da nota:"})
+    // The latest is the Assis company's second invoice of loading list 63001.
+    for (const char* esperado : {"NOTA FISCAL", "6302", "José Aparecido Ferreira", "1234567890-9", "Sebo bovino", "Total da nota:"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << "\n" << texto.toStdString();
     if (const QByteArray pasta = qgetenv("PALUN_SCREENSHOTS"); !pasta.isEmpty()) QFile::copy(pdf, QDir(QString::fromLocal8Bit(pasta)).filePath(QStringLiteral("layout.pdf")));
 }

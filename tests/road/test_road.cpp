@@ -11,6 +11,7 @@
 #include "edoc/U_eDoc.h"
 #include "edoc/U_eDocCancelamento.h"
 #include "edoc/U_eDocSetaChaveNFSe.h"
+#include "edoc/U_eDocValidaNumeroNota.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "fakes/DemoServices.h"
@@ -18,6 +19,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
+#include "frame/forms/U_Preview.h"
 #include "host/ComprasLibrary.h"
 #include "host/HostDatabase.h"
 #include "host/MainWindow.h"
@@ -29,6 +31,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "platform/core/Settings.h"
+#include "platform/report/Report.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/ExternalDatabase.h"
 #include "platform/db/MemTable.h"
@@ -51,6 +54,7 @@
 #include <QScrollBar>
 #include <QScrollArea>
 #include <QAction>
+#include <QDate>
 #include <QDir>
 #include <QApplication>
 #include <QFile>
@@ -2016,6 +2020,158 @@ TEST_F(Estrada, TheApisulClerkSendsTheLoadingListAndItsSmpIsRegistered) {
     EXPECT_TRUE(envio.contains(QStringLiteral("***"))) << envio.toStdString();
     EXPECT_FALSE(envio.contains(QStringLiteral("450045"))) << envio.toStdString();
     EXPECT_EQ(envio.count(QStringLiteral("<SMPPontoModeloIntegracao>")), 2) << envio.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+}  // namespace
+
+namespace {
+
+// The Assis company issues no NF-e: its clerk opens loading list 63001 from the host's menu, sees
+// the print panel, cancels the form-number dialog (nothing printed), prints both invoices on the
+// stored layout, is refused a second print, then cancels the first whole and the second's form only.
+TEST_F(Estrada, TheAssisClerkPrintsTheLoadingListOnTheStoredLayoutAndCancelsIt) {
+    iniciaHost(nullptr, 63);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    QStringList impressas;
+    auto dialogoAntes = DefineExecutaPrintDialog([](TPrintDialog&) { return true; });
+    auto impressoraAntes = DefineImpressora([&](report::Report& r) {
+        impressas << r.findPipeline(QStringLiteral("RBpp_NotaFiscal"))->FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+    });
+    struct Restaura {
+        ExecutaPrintDialogFn& d;
+        ImpressoraFn& i;
+        ~Restaura() {
+            DefineExecutaPrintDialog(std::move(d));
+            DefineImpressora(std::move(i));
+        }
+    } restaura{dialogoAntes, impressoraAntes};
+    auto situacoes = [&] {
+        return texto(QStringLiteral("SELECT LISTAGG(situacao, ',') WITHIN GROUP (ORDER BY id_nota_fiscal) FROM palun_nfe.nota_fiscal "
+                                    "WHERE id_nota_fiscal IN (63101, 63102)"));
+    };
+    auto numeroDoFormulario = [&](bool confirma) {
+        modal().expect(QStringLiteral("F_eDocValidaNumeroNota"), [confirma](ui::Form& f) {
+            auto& d = static_cast<TF_eDocValidaNumeroNota&>(f);
+            if (!confirma) {
+                screen::click(d.SpeedButton1);
+                return;
+            }
+            screen::type(d.Edit1, QString::number(qint64(d.v_numero_nota)));
+            screen::click(d.SpeedButton2);
+        });
+    };
+    auto marcaSo = [](TF_eDoc& f, int id) {
+        for (f.Q_Romaneio.First(); !f.Q_Romaneio.Eof(); f.Q_Romaneio.Next()) {
+            f.Q_Romaneio.Edit();
+            f.Q_Romaneio.FieldByName(QStringLiteral("SEL")).setAsInteger(f.Q_Romaneio.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsInteger() == id ? 1 : 0);
+            f.Q_Romaneio.Post();
+        }
+    };
+    auto cancela = [&](ui::SpeedButton* botao, int esperado) {
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) Nota(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [esperado](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            EXPECT_EQ(d.imprime, esperado);
+            d.rdbDesistenciaVenda->setChecked(true);
+            d.MemoJustificativaCancelamento->setText(QStringLiteral("Formulário danificado na impressora"));
+            screen::click(d.B_Sair);
+        });
+        screen::click(botao);
+        EXPECT_TRUE(dialogs().allAnswered());
+    };
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.Q_Romaneio.RecordCount(), 2);
+        EXPECT_TRUE(f.Pnl_Impressao->isVisible());
+        EXPECT_FALSE(f.Panel1->isVisible()) << "no NF-e operations for a company without NF-e";
+        passo(&f, QStringLiteral("24a-romaneio-formulario"));
+        numeroDoFormulario(false);
+        screen::click(f.btnImprimeNota);
+        EXPECT_TRUE(impressas.isEmpty());
+        EXPECT_EQ(situacoes(), QStringLiteral("D,D"));
+        screen::click(f.b_SelecionarTodos);
+        numeroDoFormulario(true);
+        screen::click(f.btnImprimeNota);
+        EXPECT_EQ(impressas, (QStringList{QStringLiteral("6301"), QStringLiteral("6302")}));
+        EXPECT_EQ(situacoes(), QStringLiteral("A,A"));
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Atenção! Somente é permitido imprimir Notas em Digitação!"));
+        screen::click(f.btnImprimeNota);
+        EXPECT_EQ(impressas.size(), 2);
+        passo(&f, QStringLiteral("24b-romaneio-formulario-impresso"));
+        marcaSo(f, 63101);
+        cancela(f.BtnCancelaIntegral, 0);
+        EXPECT_TRUE(f.BtnCancelaFormulario->isEnabled()) << "the form's cancellation is the loading list's";
+        marcaSo(f, 63102);
+        cancela(f.BtnCancelaFormulario, 1);
+        passo(&f, QStringLiteral("24c-romaneio-formulario-cancelado"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("63001"));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio..."));
+    ASSERT_TRUE(mostrou);
+    // The first cancelled; the second's form only, back in typing for a new print.
+    EXPECT_EQ(situacoes(), QStringLiteral("C,D"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// "Gerenciar romaneio com data de faturamento...": the billing date the clerk chose on the main
+// screen. Yesterday's day is closed on the demo, so the send of loading list 23001 stops before any
+// request; today's day is open, and the same check lets its notes through.
+TEST_F(Estrada, TheBillingDateChosenOnTheMainScreenChecksTheLoadingListsNotes) {
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    ServicosDemo servicos;
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << testpaths::fakeServicesPath().toStdString();
+    servicos.entrega(*sessao.connection);
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    const QString ontem = QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"));
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET data_saida = TRUNC(SYSDATE) - 1 WHERE id_nota_fiscal IN (23201, 23202)"));
+    bool mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.vParametroDataFaturamento, 1);
+        EXPECT_EQ(f.vDataFaturamento, ontem);
+        EXPECT_EQ(f.vCodigoEmpresa, 1);
+        const QString antes = f.RichProgresso->Lines().join(QLatin1Char('\n'));
+        dialogs().expect(QStringLiteral("Operação não permitida! A Data de Faturamento escolhida está Fechada! "));
+        screen::click(f.btnEnvia);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(f.RichProgresso->Lines().join(QLatin1Char('\n')), antes) << "nothing was sent";
+        passo(&f, QStringLiteral("25a-romaneio-data-fechada"));
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("23001"));
+    dialogs().expectInput(QStringLiteral("Data de faturamento"), ontem);
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio com data de faturamento..."));
+    ASSERT_TRUE(mostrou);
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(situacao, ',') WITHIN GROUP (ORDER BY id_nota_fiscal) FROM palun_nfe.nota_fiscal "
+                                   "WHERE id_nota_fiscal IN (23201, 23202)")),
+              QStringLiteral("D,D"));
+    // Today, open: notes leaving today pass the check.
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.nota_fiscal SET data_saida = TRUNC(SYSDATE) WHERE id_nota_fiscal IN (23201, 23202)"));
+    mostrou = false;
+    modal().expect(QStringLiteral("F_eDoc"), [&](ui::Form& form) {
+        mostrou = true;
+        auto& f = static_cast<TF_eDoc&>(form);
+        EXPECT_EQ(f.vDataFaturamento, hoje);
+        EXPECT_NO_THROW(f.verificarDataFaturamentoRomaneio());
+        screen::click(f.B_Sair);
+    });
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("23001"));
+    dialogs().expectInput(QStringLiteral("Data de faturamento"), hoje);
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio com data de faturamento..."));
+    EXPECT_TRUE(mostrou);
+    // A date that is none is refused before the manager opens.
+    dialogs().expectInput(QStringLiteral("Número do romaneio"), QStringLiteral("23001"));
+    dialogs().expectInput(QStringLiteral("Data de faturamento"), QStringLiteral("31/02/2026"));
+    dialogs().expect(QStringLiteral("Informe a data de faturamento como dd/mm/aaaa."));
+    menu(QStringLiteral("Compras"), QStringLiteral("Gerenciar romaneio com data de faturamento..."));
+    EXPECT_TRUE(dialogs().allAnswered());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

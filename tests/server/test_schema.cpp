@@ -161,8 +161,8 @@ TEST(ServerDatabase, DemoDataIsConsistent) {
     TestDatabase tdb(TestDatabase::Content::WithDemoData);
     auto c = tdb.connect();
     // The group's two meat-packing companies, its Birigui cold store, its refrigerated carrier, its
-    // Marília distributor and its Dourados distributor.
-    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_FIS.EMPRESA")).toInt(), 6);
+    // Marília distributor, its Dourados distributor and its Assis distributor, which issues no NF-e.
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_FIS.EMPRESA")).toInt(), 7);
     EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.FORNECEDOR F "
                                                  "JOIN PALUN_VEN.ENTIDADE E ON E.ID_ENTIDADE = F.ID_ENTIDADE "
                                                  "WHERE E.CPF_CNPJ = F.CGC"))
