@@ -10,10 +10,13 @@
 
 #include <QAbstractItemModel>
 #include <QFileInfo>
+#include <QHash>
+#include <QSaveFile>
 
 #include <xlsxwriter.h>
 
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -21,10 +24,11 @@ struct FechaPlanilha {
     void operator()(lxw_workbook* w) const { workbook_close(w); }
 };
 
-[[noreturn]] void falhou(const QString& arquivo, lxw_error erro) {
-    throw core::Exception(QStringLiteral("Não foi possível gravar a planilha %1: %2")
-                              .arg(arquivo, QString::fromUtf8(lxw_strerror(erro))));
+[[noreturn]] void falhou(const QString& arquivo, const QString& motivo) {
+    throw core::Exception(QStringLiteral("Não foi possível gravar a planilha %1: %2").arg(arquivo, motivo));
 }
+
+[[noreturn]] void falhou(const QString& arquivo, lxw_error erro) { falhou(arquivo, QString::fromUtf8(lxw_strerror(erro))); }
 
 lxw_datetime dataHora(core::TDateTime d) {
     int ano = 0, mes = 0, dia = 0, hora = 0, minuto = 0, segundo = 0, ms = 0;
@@ -34,6 +38,17 @@ lxw_datetime dataHora(core::TDateTime d) {
 }
 
 bool temHora(core::TDateTime d) { return d.value != d.datePart().value; }
+
+// Column widths in characters: the longest text of the column plus a margin, 8 to 60.
+class Larguras {
+public:
+    explicit Larguras(int colunas) : v_(std::size_t(std::max(colunas, 0)), 8) {}
+    void mede(int c, const QString& t) { v_[std::size_t(c)] = std::min(60, std::max(v_[std::size_t(c)], int(t.size()) + 2)); }
+    int operator[](int c) const { return v_[std::size_t(c)]; }
+
+private:
+    std::vector<int> v_;
+};
 
 // A literal of the spreadsheet's format: between double quotes, which it cannot hold itself.
 QString literal(const QString& texto) {
@@ -195,14 +210,11 @@ void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo, cons
         formatoNumero[std::size_t(c)] = cria(false);
         formatoData[std::size_t(c)] = cria(true);
     }
-    std::vector<int> larguras(std::size_t(std::max(colunas, 0)), 8);
-    const auto mede = [&larguras](int c, const QString& t) {
-        larguras[std::size_t(c)] = std::min(60, std::max(larguras[std::size_t(c)], int(t.size()) + 2));
-    };
+    Larguras larguras(colunas);
     for (int c = 0; c < colunas; ++c) {
         const QString t = Grid.TituloColuna(c);
         worksheet_write_string(folha, 0, lxw_col_t(c), t.toUtf8().constData(), titulo);
-        mede(c, t);
+        larguras.mede(c, t);
     }
     for (int l = 0; l < Grid.LinhaCount(); ++l) {
         const auto linha = lxw_row_t(l + 1);
@@ -210,7 +222,7 @@ void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo, cons
             const auto coluna = lxw_col_t(c);
             const core::Variant v = Grid.Valor(l, c);
             const QString texto = Grid.Texto(l, c);
-            mede(c, texto);
+            larguras.mede(c, texto);
             lxw_error erro = LXW_NO_ERROR;
             if (core::VarIsNull(v) && texto.isEmpty()) continue;
             if (v.typeId() == QMetaType::Bool) {
@@ -228,9 +240,329 @@ void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo, cons
             if (erro != LXW_NO_ERROR) falhou(Arquivo, erro);
         }
     }
-    for (int c = 0; c < colunas; ++c) worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), larguras[std::size_t(c)], nullptr);
+    for (int c = 0; c < colunas; ++c) worksheet_set_column(folha, lxw_col_t(c), lxw_col_t(c), larguras[c], nullptr);
     const lxw_error erro = workbook_close(livro.release());
     if (erro != LXW_NO_ERROR) falhou(Arquivo, erro);
+}
+
+// ---- XLS: BIFF8 records in a compound file ----
+
+namespace {
+
+namespace biff {
+
+constexpr quint16 kBOF = 0x0809, kEOF = 0x000A, kCodePage = 0x0042, kWindow1 = 0x003D, kDate1904 = 0x0022,
+                  kFont = 0x0031, kFormat = 0x041E, kXF = 0x00E0, kStyle = 0x0293, kBoundSheet = 0x0085,
+                  kSST = 0x00FC, kExtSST = 0x00FF, kContinue = 0x003C, kColInfo = 0x007D, kDimensions = 0x0200,
+                  kNumber = 0x0203, kLabelSST = 0x00FD, kBoolErr = 0x0205, kWindow2 = 0x023E;
+constexpr int kMaxCorpo = 8224;  // the data of one record
+constexpr int kLinhas = 65536, kColunas = 256, kMaxTexto = 32767;
+constexpr int kXFPadrao = 15, kPrimeiroXF = 16, kPrimeiroFormato = 164;
+constexpr quint16 kFonteNegrito = 5;  // font index 4 does not exist: the fifth font record is 5
+
+// Little-endian bytes.
+class Bytes {
+public:
+    Bytes& u8(unsigned v) { b_.append(char(v & 0xFF)); return *this; }
+    Bytes& u16(unsigned v) { return u8(v).u8(v >> 8); }
+    Bytes& u32(quint32 v) { return u16(v & 0xFFFF).u16(v >> 16); }
+    Bytes& f64(double d) {
+        quint64 x = 0;
+        std::memcpy(&x, &d, sizeof x);
+        return u32(quint32(x)).u32(quint32(x >> 32));
+    }
+    Bytes& zeros(int n) { b_.append(n, '\0'); return *this; }
+    // Characters only: one byte each when every one fits (compressed), else UTF-16LE.
+    Bytes& caracteres(const QString& t, int de, int n, bool largo) {
+        for (int i = de; i < de + n; ++i) largo ? u16(t[i].unicode()) : u8(t[i].unicode());
+        return *this;
+    }
+    Bytes& bytes(const QByteArray& b) { b_.append(b); return *this; }
+    const QByteArray& dados() const { return b_; }
+    int size() const { return int(b_.size()); }
+    void clear() { b_.clear(); }
+    void poe32(int pos, quint32 v) {
+        for (int i = 0; i < 4; ++i) b_[pos + i] = char((v >> (8 * i)) & 0xFF);
+    }
+
+private:
+    QByteArray b_;
+};
+
+bool precisaLargo(const QString& t) {
+    return std::any_of(t.begin(), t.end(), [](QChar c) { return c.unicode() > 0xFF; });
+}
+
+// A string with a one-byte (fonts, sheet names) or two-byte (formats) count.
+void cadeia(Bytes& b, const QString& t, bool contaCurta) {
+    const bool largo = precisaLargo(t);
+    contaCurta ? b.u8(unsigned(t.size())) : b.u16(unsigned(t.size()));
+    b.u8(largo ? 1 : 0).caracteres(t, 0, int(t.size()), largo);
+}
+
+class Fluxo {
+public:
+    void registro(quint16 tipo, const Bytes& corpo) {
+        b_.u16(tipo).u16(unsigned(corpo.size())).bytes(corpo.dados());
+    }
+    int posicao() const { return b_.size(); }
+    Bytes& bytes() { return b_; }
+
+private:
+    Bytes b_;
+};
+
+void bof(Fluxo& f, quint16 tipo) {
+    // BIFF8; build and year as Excel 97 writes them; no history flags; lowest version BIFF8.
+    f.registro(kBOF, Bytes().u16(0x0600).u16(tipo).u16(0x0DBB).u16(0x07CC).u32(0).u32(6));
+}
+
+void fonte(Fluxo& f, bool negrito) {
+    Bytes b;
+    b.u16(200).u16(negrito ? 1 : 0).u16(0x7FFF).u16(negrito ? 700 : 400).u16(0).u8(0).u8(2).u8(0).u8(0);  // 10 pt, Swiss family
+    cadeia(b, QStringLiteral("Arial"), true);
+    f.registro(kFont, b);
+}
+
+// A style XF (all attributes its own) or a cell XF of the Normal style with its font and format.
+void xf(Fluxo& f, bool estilo, quint16 fonteIdx, quint16 formato) {
+    Bytes b;
+    b.u16(fonteIdx).u16(formato).u16(estilo ? 0xFFF5 : 0x0001);  // locked; a style: fStyle, no parent
+    b.u8(0x20).u8(0).u8(0).u8(estilo ? 0x00 : 0xFC);             // general, bottom; cell: own attributes used
+    b.u32(0).u32(0).u16(0x40 | (0x41 << 7));                     // no borders, no pattern, default colours
+    f.registro(kXF, b);
+}
+
+// The shared strings in SST and CONTINUE records, with the ExtSST index of every bucket's first
+// string. A string's header stays in one record; where its characters go on in the next, that
+// record starts with the width of the rest; a character (or surrogate pair) is never cut.
+void sst(Fluxo& f, const QStringList& textos, int referencias) {
+    const int porGrupo = std::max(8, int((textos.size() + 127) / 128));
+    Bytes indice;
+    indice.u16(unsigned(porGrupo));
+    Bytes corpo;
+    corpo.u32(quint32(referencias)).u32(quint32(textos.size()));
+    quint16 tipo = kSST;
+    const auto fecha = [&] {
+        f.registro(tipo, corpo);
+        corpo.clear();
+        tipo = kContinue;
+    };
+    for (int s = 0; s < textos.size(); ++s) {
+        const QString& t = textos[s];
+        const bool largo = precisaLargo(t);
+        const int tam = largo ? 2 : 1;
+        const int n = int(t.size());
+        if (corpo.size() + 3 + (n > 0 ? tam * (largo && t[0].isHighSurrogate() ? 2 : 1) : 0) > kMaxCorpo) fecha();
+        if (s % porGrupo == 0) indice.u32(quint32(f.posicao() + 4 + corpo.size())).u16(unsigned(4 + corpo.size())).u16(0);
+        corpo.u16(unsigned(n)).u8(largo ? 1 : 0);
+        for (int i = 0; i < n;) {
+            int cabe = std::min((kMaxCorpo - corpo.size()) / tam, n - i);
+            if (largo && cabe > 0 && cabe < n - i && t[i + cabe - 1].isHighSurrogate()) --cabe;
+            if (cabe == 0) {
+                fecha();
+                corpo.u8(largo ? 1 : 0);
+                continue;
+            }
+            corpo.caracteres(t, i, cabe, largo);
+            i += cabe;
+        }
+    }
+    fecha();
+    f.registro(kExtSST, indice);
+}
+
+// ---- compound file: version 3, 512-byte sectors, one stream "Workbook" ----
+
+constexpr quint32 kFimCadeia = 0xFFFFFFFE, kLivre = 0xFFFFFFFF, kSetorFAT = 0xFFFFFFFD, kSetorDIFAT = 0xFFFFFFFC;
+constexpr int kSetor = 512, kPorSetor = kSetor / 4, kNoCabecalho = 109, kMinimo = 4096;
+
+void entrada(Bytes& d, const QString& nome, int tipo, quint32 filho, quint32 inicio, quint32 tamanho) {
+    const int antes = d.size();
+    d.caracteres(nome, 0, int(nome.size()), true).zeros(64 - 2 * int(nome.size()));
+    d.u16(nome.isEmpty() ? 0 : unsigned(2 * (nome.size() + 1))).u8(unsigned(tipo)).u8(nome.isEmpty() ? 0 : 1);
+    d.u32(kLivre).u32(kLivre).u32(filho).zeros(16 + 4 + 16);  // no siblings; class, state, times
+    d.u32(inicio).u32(tamanho).u32(0);
+    Q_ASSERT(d.size() - antes == 128);
+}
+
+QByteArray arquivoComposto(QByteArray livro) {
+    // A stream under the cut-off would belong in the mini stream: the workbook is padded past
+    // its last EOF to the cut-off instead, as the spreadsheet programs read it.
+    if (livro.size() < kMinimo) livro.append(kMinimo - livro.size(), '\0');
+    const quint32 tamanho = quint32(livro.size());
+    const int setoresLivro = int((livro.size() + kSetor - 1) / kSetor);
+    livro.append(setoresLivro * kSetor - livro.size(), '\0');
+    int fat = 0, difat = 0;
+    for (;;) {
+        const int total = setoresLivro + 1 + fat + difat;
+        const int f = (total + kPorSetor - 1) / kPorSetor;
+        const int d = f > kNoCabecalho ? (f - kNoCabecalho + kPorSetor - 2) / (kPorSetor - 1) : 0;
+        if (f == fat && d == difat) break;
+        fat = f;
+        difat = d;
+    }
+    const quint32 diretorio = quint32(setoresLivro), primeiroFAT = diretorio + 1, primeiroDIFAT = primeiroFAT + quint32(fat);
+
+    std::vector<quint32> tabela(std::size_t(fat) * kPorSetor, kLivre);
+    for (int s = 0; s < setoresLivro; ++s) tabela[std::size_t(s)] = s + 1 < setoresLivro ? quint32(s + 1) : kFimCadeia;
+    tabela[diretorio] = kFimCadeia;
+    for (int s = 0; s < fat; ++s) tabela[primeiroFAT + quint32(s)] = kSetorFAT;
+    for (int s = 0; s < difat; ++s) tabela[primeiroDIFAT + quint32(s)] = kSetorDIFAT;
+
+    Bytes c;
+    c.u32(0xE011CFD0).u32(0xE11AB1A1).zeros(16);  // signature, class
+    c.u16(0x003E).u16(0x0003).u16(0xFFFE).u16(9).u16(6).zeros(6);
+    c.u32(0).u32(quint32(fat)).u32(diretorio).u32(0).u32(quint32(kMinimo));
+    c.u32(kFimCadeia).u32(0);                                               // no mini FAT
+    c.u32(difat ? primeiroDIFAT : kFimCadeia).u32(quint32(difat));
+    for (int i = 0; i < kNoCabecalho; ++i) c.u32(i < fat ? primeiroFAT + quint32(i) : kLivre);
+    c.bytes(livro);
+    Bytes d;
+    entrada(d, QStringLiteral("Root Entry"), 5, 1, kFimCadeia, 0);
+    entrada(d, QStringLiteral("Workbook"), 2, kLivre, 0, tamanho);
+    entrada(d, {}, 0, kLivre, 0, 0);
+    entrada(d, {}, 0, kLivre, 0, 0);
+    c.bytes(d.dados());
+    for (quint32 v : tabela) c.u32(v);
+    for (int s = 0; s < difat; ++s) {
+        for (int i = 0; i < kPorSetor - 1; ++i) {
+            const int n = kNoCabecalho + s * (kPorSetor - 1) + i;
+            c.u32(n < fat ? primeiroFAT + quint32(n) : kLivre);
+        }
+        c.u32(s + 1 < difat ? primeiroDIFAT + quint32(s + 1) : kFimCadeia);
+    }
+    return c.dados();
+}
+
+void grava(const GradeExportavel& Grid, const QString& Arquivo, const QString& Planilha) {
+    const int colunas = Grid.ColunaCount();
+    const int linhas = Grid.LinhaCount();
+    if (linhas + 1 > kLinhas || colunas > kColunas)
+        throw core::Exception(QStringLiteral("O formato XLS comporta até 65.535 linhas e 256 colunas; exporte para XLSX."));
+
+    // The cell formats: a font and a number format each, after the 16 fixed XFs.
+    struct Estilo {
+        quint16 fonte;
+        QString formato;
+    };
+    QList<Estilo> estilos;
+    QStringList formatos;
+    const auto estilo = [&](quint16 fonteIdx, const QString& formato) -> quint16 {
+        if (fonteIdx == 0 && formato.isEmpty()) return kXFPadrao;
+        for (int i = 0; i < estilos.size(); ++i)
+            if (estilos[i].fonte == fonteIdx && estilos[i].formato == formato) return quint16(kPrimeiroXF + i);
+        if (!formato.isEmpty() && !formatos.contains(formato)) formatos << formato;
+        estilos.push_back({fonteIdx, formato});
+        return quint16(kPrimeiroXF + estilos.size() - 1);
+    };
+    QStringList textos;
+    QHash<QString, int> posicaoTexto;
+    int referencias = 0;
+    const auto indiceTexto = [&](const QString& t) -> quint32 {
+        if (t.size() > kMaxTexto) falhou(Arquivo, QStringLiteral("texto com mais de 32.767 caracteres."));
+        ++referencias;
+        auto i = posicaoTexto.constFind(t);
+        if (i != posicaoTexto.constEnd()) return quint32(*i);
+        posicaoTexto.insert(t, int(textos.size()));
+        textos << t;
+        return quint32(textos.size() - 1);
+    };
+
+    std::vector<QString> formatoNumero, formatoData;
+    for (int c = 0; c < colunas; ++c) {
+        formatoNumero.push_back(FormatoPlanilha(Grid.FormatoColuna(c), false));
+        formatoData.push_back(FormatoPlanilha(Grid.FormatoColuna(c), true));
+    }
+    Larguras larguras(colunas);
+    Fluxo celulas;
+    const quint16 titulo = estilo(kFonteNegrito, {});
+    for (int c = 0; c < colunas; ++c) {
+        const QString t = Grid.TituloColuna(c);
+        larguras.mede(c, t);
+        celulas.registro(kLabelSST, Bytes().u16(0).u16(unsigned(c)).u16(titulo).u32(indiceTexto(t)));
+    }
+    for (int l = 0; l < linhas; ++l) {
+        const unsigned linha = unsigned(l + 1);
+        for (int c = 0; c < colunas; ++c) {
+            const core::Variant v = Grid.Valor(l, c);
+            const QString texto = Grid.Texto(l, c);
+            larguras.mede(c, texto);
+            if (core::VarIsNull(v) && texto.isEmpty()) continue;
+            Bytes b;
+            b.u16(linha).u16(unsigned(c));
+            if (v.typeId() == QMetaType::Bool) {
+                celulas.registro(kBoolErr, b.u16(kXFPadrao).u8(v.toBool() ? 1 : 0).u8(0));
+            } else if (core::VarIsDate(v)) {
+                const core::TDateTime d = core::VarToDateTime(v);
+                lxw_datetime dt = dataHora(d);
+                const QString& f = formatoData[std::size_t(c)];
+                const QString formato = !f.isEmpty() ? f
+                                        : temHora(d) ? QStringLiteral("dd/mm/yyyy hh:mm:ss")
+                                                     : QStringLiteral("dd/mm/yyyy");
+                celulas.registro(kNumber, b.u16(estilo(0, formato)).f64(lxw_datetime_to_excel_datetime(&dt)));
+            } else if (core::VarIsNumeric(v)) {
+                celulas.registro(kNumber, b.u16(estilo(0, formatoNumero[std::size_t(c)])).f64(v.toDouble()));
+            } else {
+                celulas.registro(kLabelSST, b.u16(kXFPadrao).u32(indiceTexto(texto)));
+            }
+        }
+    }
+
+    Fluxo livro;
+    bof(livro, 0x0005);
+    livro.registro(kCodePage, Bytes().u16(1200));
+    livro.registro(kWindow1, Bytes().u16(0).u16(0).u16(0x4000).u16(0x2000).u16(0x0038).u16(0).u16(0).u16(1).u16(600));
+    livro.registro(kDate1904, Bytes().u16(0));
+    for (int i = 0; i < 4; ++i) fonte(livro, false);
+    fonte(livro, true);
+    for (int i = 0; i < formatos.size(); ++i) {
+        Bytes b;
+        b.u16(unsigned(kPrimeiroFormato + i));
+        cadeia(b, formatos[i], false);
+        livro.registro(kFormat, b);
+    }
+    for (int i = 0; i < kXFPadrao; ++i) xf(livro, true, 0, 0);
+    xf(livro, false, 0, 0);
+    for (const Estilo& e : estilos)
+        xf(livro, false, e.fonte, e.formato.isEmpty() ? 0 : quint16(kPrimeiroFormato + formatos.indexOf(e.formato)));
+    livro.registro(kStyle, Bytes().u16(0x8000).u8(0).u8(0xFF));  // Normal, on XF 0
+    const int posicaoFolha = livro.posicao() + 4;
+    {
+        QString nome = Planilha.isEmpty() ? QStringLiteral("Sheet1") : Planilha.left(31);
+        Bytes b;
+        b.u32(0).u8(0).u8(0);
+        cadeia(b, nome, true);
+        livro.registro(kBoundSheet, b);
+    }
+    sst(livro, textos, referencias);
+    livro.registro(kEOF, Bytes());
+    livro.bytes().poe32(posicaoFolha, quint32(livro.posicao()));
+
+    bof(livro, 0x0010);
+    for (int c = 0; c < colunas; ++c) {
+        // In 1/256 of a character, with the cell's padding as the XLSX writer adds it.
+        const unsigned largura = unsigned((larguras[c] * 7 + 5) * 256 / 7);
+        livro.registro(kColInfo, Bytes().u16(unsigned(c)).u16(unsigned(c)).u16(largura).u16(kXFPadrao).u16(0).u16(0));
+    }
+    livro.registro(kDimensions,
+                   Bytes().u32(0).u32(colunas > 0 ? quint32(linhas + 1) : 0).u16(0).u16(unsigned(colunas)).u16(0));
+    livro.bytes().bytes(celulas.bytes().dados());
+    livro.registro(kWindow2, Bytes().u16(0x06B6).u16(0).u16(0).u16(64).u16(0).u16(0).u16(0).u16(0).u16(0));
+    livro.registro(kEOF, Bytes());
+
+    QSaveFile arquivo(Arquivo);
+    if (!arquivo.open(QIODevice::WriteOnly)) falhou(Arquivo, arquivo.errorString());
+    const QByteArray conteudo = arquivoComposto(livro.bytes().dados());
+    if (arquivo.write(conteudo) != conteudo.size() || !arquivo.commit()) falhou(Arquivo, arquivo.errorString());
+}
+
+}  // namespace biff
+
+}  // namespace
+
+void GravaPlanilhaXLS(const GradeExportavel& Grid, const QString& Arquivo, const QString& Planilha) {
+    biff::grava(Grid, Arquivo, Planilha);
 }
 
 QString EscolheArquivoExportacao() {
@@ -249,27 +581,28 @@ QString EscolheArquivoExportacao() {
 namespace {
 
 // The file first: the rows are read only when there is somewhere to write them.
-void exporta(const std::function<void(const QString& arquivo)>& grava) {
+void exporta(const std::function<void(const QString& arquivo, bool xls)>& grava) {
     const QString arquivo = EscolheArquivoExportacao();
     if (arquivo.isEmpty()) return;
     const QString extensao = QFileInfo(arquivo).suffix().toUpper();
-    // The old binary format has no writer here: ".xls" gets the same XLSX content, which
-    // the spreadsheet programs open by its content.
     if (extensao != QLatin1String("XLSX") && extensao != QLatin1String("XLS"))
         throw core::Exception(QStringLiteral("Extensão de arquivo não suportada!"));
-    grava(arquivo);
+    grava(arquivo, extensao == QLatin1String("XLS"));
     ui::MessageDlg(QStringLiteral("Exportação do grid concluída."), ui::mtInformation, ui::mbOK);
 }
 
 }  // namespace
 
 void ExportaGridExcel(const GradeExportavel& Grid) {
-    exporta([&](const QString& arquivo) { GravaPlanilhaXLSX(Grid, arquivo); });
+    exporta([&](const QString& arquivo, bool xls) {
+        xls ? GravaPlanilhaXLS(Grid, arquivo) : GravaPlanilhaXLSX(Grid, arquivo);
+    });
 }
 
 void ExportaGridExcel(ui::DBGrid& Grid) {
-    exporta([&](const QString& arquivo) {
+    exporta([&](const QString& arquivo, bool xls) {
         ui::HourGlass ampulheta;
-        GravaPlanilhaXLSX(GradeDeDBGrid(Grid), arquivo);
+        const GradeDeDBGrid grade(Grid);
+        xls ? GravaPlanilhaXLS(grade, arquivo) : GravaPlanilhaXLSX(grade, arquivo);
     });
 }

@@ -76,8 +76,8 @@ private:
     std::vector<QStringList> textos_;
 };
 
-// Asks for the file and exports the grid (a data grid through GradeDeDBGrid); ".xlsx" and ".xls" (any case) are written as
-// XLSX workbooks, any other extension raises "Extensão de arquivo não suportada!".
+// Asks for the file and exports the grid (a data grid through GradeDeDBGrid); ".xlsx" (any case) is written as an
+// XLSX workbook, ".xls" as an Excel 97-2003 one, any other extension raises "Extensão de arquivo não suportada!".
 void ExportaGridExcel(const GradeExportavel& Grid);
 void ExportaGridExcel(ui::DBGrid& Grid);
 // A display format as a spreadsheet number format: "###,##0.00" → "#,##0.00",
@@ -88,6 +88,9 @@ QString EscolheArquivoExportacao();
 // One sheet (named Planilha, or the writer's default): the captions in bold on the first row,
 // then the rows. Raises on a write failure.
 void GravaPlanilhaXLSX(const GradeExportavel& Grid, const QString& Arquivo, const QString& Planilha = {});
+// The same sheet as an Excel 97-2003 workbook (BIFF8 in a compound file). Raises before writing
+// anything when the grid passes the format's 65.536 rows (captions included) or 256 columns.
+void GravaPlanilhaXLS(const GradeExportavel& Grid, const QString& Arquivo, const QString& Planilha = {});
 
 // ---- PDF ----
 

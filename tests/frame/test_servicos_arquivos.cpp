@@ -1,4 +1,4 @@
-// Grid export to XLSX, PDF merge, opening and printing through the desktop, the station name.
+// Grid export to XLSX and XLS, PDF merge, opening and printing through the desktop, the station name.
 #include "ScriptedDialogsScope.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/core/Exceptions.h"
@@ -23,6 +23,7 @@
 #include <QStandardItemModel>
 #include <QSysInfo>
 #include <QTemporaryDir>
+#include <QVariant>
 
 #define POINTERHOLDER_TRANSITION 4
 #include <qpdf/QPDF.hh>
@@ -30,6 +31,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <optional>
 
 namespace {
@@ -93,6 +95,251 @@ TEST_F(Exportacao, XlsxHoldsCaptionsTextsNumbersAndDates) {
     EXPECT_TRUE(folha.contains(QStringLiteral("<v>0.5</v>")));
 }
 
+// ---- reading an Excel 97-2003 workbook back ----
+
+quint32 le32(const QByteArray& b, qsizetype p) {
+    quint32 v = 0;
+    for (int i = 3; i >= 0; --i) v = (v << 8) | quint8(b[p + i]);
+    return v;
+}
+quint16 le16(const QByteArray& b, qsizetype p) { return quint16(quint8(b[p]) | (quint8(b[p + 1]) << 8)); }
+
+// What the test reads of a workbook: the compound file's stream names and, of its one sheet, each
+// cell's value (a number, a text or a boolean) with its number format and whether its font is bold,
+// the column widths (1/256 of a character) and the extent.
+struct PlanilhaLida {
+    QString erro;  // empty when the file was read through
+    QStringList fluxos;
+    QHash<QPair<int, int>, QVariant> valores;
+    QHash<QPair<int, int>, QString> formatos;
+    QHash<QPair<int, int>, bool> negrito;
+    QMap<int, int> larguras;
+    int linhas = -1, colunas = -1;
+};
+
+// The compound file: header, DIFAT (in the header and its own sectors), FAT, directory; the
+// stream "Workbook" by its chain.
+QByteArray fluxoWorkbook(const QByteArray& a, PlanilhaLida& r) {
+    if (!a.startsWith(QByteArray::fromHex("D0CF11E0A1B11AE1")) || a.size() < 512 || (a.size() - 512) % 512 != 0) {
+        r.erro = QStringLiteral("not a compound file of 512-byte sectors");
+        return {};
+    }
+    if (le16(a, 0x1A) != 3 || le16(a, 0x1E) != 9) r.erro = QStringLiteral("not version 3");
+    const auto setor = [&](quint32 s) { return a.mid(512 + qsizetype(s) * 512, 512); };
+    const quint32 nFat = le32(a, 0x2C);
+    QList<quint32> setoresFat;
+    for (int i = 0; i < 109 && quint32(setoresFat.size()) < nFat; ++i) setoresFat << le32(a, 0x4C + 4 * i);
+    for (quint32 d = le32(a, 0x44), n = 0; d != 0xFFFFFFFE && n < le32(a, 0x48); ++n) {
+        const QByteArray s = setor(d);
+        for (int i = 0; i < 127 && quint32(setoresFat.size()) < nFat; ++i) setoresFat << le32(s, 4 * i);
+        d = le32(s, 508);
+    }
+    QList<quint32> fat;
+    for (quint32 f : setoresFat) {
+        const QByteArray s = setor(f);
+        for (int i = 0; i < 128; ++i) fat << le32(s, 4 * i);
+    }
+    const auto cadeia = [&](quint32 inicio) {
+        QByteArray b;
+        for (quint32 s = inicio, n = 0; s != 0xFFFFFFFE; s = fat.value(qsizetype(s), 0xFFFFFFFE), ++n) {
+            if (s >= quint32(fat.size()) || n > quint32(fat.size())) return QByteArray();
+            b += setor(s);
+        }
+        return b;
+    };
+    const QByteArray dir = cadeia(le32(a, 0x30));
+    QByteArray livro;
+    for (qsizetype e = 0; e + 128 <= dir.size(); e += 128) {
+        const int bytes = le16(dir, e + 0x40);
+        if (bytes < 2) continue;
+        const QString nome = QString::fromUtf16(reinterpret_cast<const char16_t*>(dir.constData() + e), bytes / 2 - 1);
+        r.fluxos << nome;
+        if (nome == QLatin1String("Workbook") && quint8(dir[e + 0x42]) == 2) {
+            const quint32 tamanho = le32(dir, e + 0x78);
+            if (tamanho < 4096) r.erro = QStringLiteral("Workbook under the mini-stream cut-off");
+            livro = cadeia(le32(dir, e + 0x74)).left(tamanho);
+            if (livro.size() != qsizetype(tamanho)) r.erro = QStringLiteral("Workbook chain shorter than its size");
+        }
+    }
+    return livro;
+}
+
+PlanilhaLida lePlanilhaXLS(const QString& arquivo) {
+    PlanilhaLida r;
+    QFile f(arquivo);
+    if (!f.open(QIODevice::ReadOnly)) return r.erro = QStringLiteral("cannot open"), r;
+    const QByteArray livro = fluxoWorkbook(f.readAll(), r);
+    if (!r.erro.isEmpty() || livro.isEmpty()) return r.erro += QStringLiteral(" / no Workbook"), r;
+
+    struct Registro {
+        quint16 tipo;
+        QByteArray corpo;
+    };
+    const auto registros = [&](qsizetype de) {
+        QList<Registro> lista;
+        for (qsizetype p = de; p + 4 <= livro.size();) {
+            const quint16 tipo = le16(livro, p), tam = le16(livro, p + 2);
+            lista.push_back({tipo, livro.mid(p + 4, tam)});
+            p += 4 + tam;
+            if (tipo == 0x000A) break;  // EOF
+        }
+        return lista;
+    };
+    const QList<Registro> globais = registros(0);
+    QMap<int, QString> formatosPorNumero{{0, QString()}};
+    QList<bool> fontesNegrito;
+    QList<QPair<int, int>> xfs;  // font, format
+    QStringList textos;
+    qsizetype folha = -1;
+    for (int i = 0; i < globais.size(); ++i) {
+        const QByteArray& c = globais[i].corpo;
+        switch (globais[i].tipo) {
+        case 0x0031: fontesNegrito << (le16(c, 6) == 700); break;
+        case 0x041E: {
+            const int n = le16(c, 2);
+            formatosPorNumero[le16(c, 0)] = c[4] ? QString::fromUtf16(reinterpret_cast<const char16_t*>(c.constData() + 5), n)
+                                                 : QString::fromLatin1(c.mid(5, n));
+            break;
+        }
+        case 0x00E0: xfs << qMakePair(int(le16(c, 0)), int(le16(c, 2))); break;
+        case 0x0085: folha = le32(c, 0); break;
+        case 0x00FC: {
+            // The table and the CONTINUE records after it; a string's rest starts with its width.
+            QList<QByteArray> partes{c};
+            for (int j = i + 1; j < globais.size() && globais[j].tipo == 0x003C; ++j) partes << globais[j].corpo;
+            int parte = 0;
+            qsizetype p = 8;
+            for (quint32 s = 0; s < le32(c, 4); ++s) {
+                if (p == partes[parte].size()) ++parte, p = 0;
+                const QByteArray* b = &partes[parte];
+                if (p + 3 > b->size()) return r.erro = QStringLiteral("string header split"), r;
+                const int n = le16(*b, p);
+                bool largo = (*b)[p + 2] & 1;
+                p += 3;
+                QString t;
+                while (t.size() < n) {
+                    if (p == b->size()) {
+                        if (++parte >= partes.size()) return r.erro = QStringLiteral("SST ends early"), r;
+                        b = &partes[parte];
+                        largo = (*b)[0] & 1;
+                        p = 1;
+                    }
+                    const int tam = largo ? 2 : 1;
+                    const int cabe = int(std::min<qsizetype>(n - t.size(), (b->size() - p) / tam));
+                    if (cabe == 0) return r.erro = QStringLiteral("character split between records"), r;
+                    t += largo ? QString::fromUtf16(reinterpret_cast<const char16_t*>(b->constData() + p), cabe)
+                               : QString::fromLatin1(b->mid(p, cabe));
+                    p += qsizetype(cabe) * tam;
+                }
+                textos << t;
+            }
+            break;
+        }
+        default: break;
+        }
+    }
+    if (folha < 0 || folha + 4 > livro.size() || le16(livro, folha) != 0x0809)
+        return r.erro = QStringLiteral("BOUNDSHEET8 does not point at the sheet's BOF"), r;
+    const auto fonteNegrito = [&](int ifnt) { return fontesNegrito.value(ifnt < 4 ? ifnt : ifnt - 1); };
+    for (const Registro& x : registros(folha)) {
+        const QByteArray& c = x.corpo;
+        if (x.tipo == 0x007D) {
+            for (int col = le16(c, 0); col <= le16(c, 2); ++col) r.larguras[col] = le16(c, 4);
+        } else if (x.tipo == 0x0200) {
+            r.linhas = int(le32(c, 4));
+            r.colunas = le16(c, 10);
+        } else if (x.tipo == 0x0203 || x.tipo == 0x00FD || x.tipo == 0x0205) {
+            const QPair<int, int> onde(le16(c, 0), le16(c, 2));
+            const QPair<int, int> xf = xfs.value(le16(c, 4));
+            r.formatos[onde] = formatosPorNumero.value(xf.second, QStringLiteral("?"));
+            r.negrito[onde] = fonteNegrito(xf.first);
+            if (x.tipo == 0x0203) {
+                double d = 0;
+                std::memcpy(&d, c.constData() + 6, 8);
+                r.valores[onde] = d;
+            } else if (x.tipo == 0x00FD) {
+                r.valores[onde] = textos.value(le32(c, 6), QStringLiteral("<no string>"));
+            } else {
+                r.valores[onde] = bool(c[6]);
+            }
+        }
+    }
+    return r;
+}
+
+TEST_F(Exportacao, XlsHoldsCaptionsTextsNumbersAndDates) {
+    Grade g = gradeDeNotas();
+    // Past 255 characters, and one past a record's 8224 bytes in two-byte characters.
+    const QString longo = QStringLiteral("Observação: traseiro bovino resfriado, ").repeated(8);
+    const QString muitoLongo = QStringLiteral("Meia carcaça – lote ").repeated(300);
+    g.linhas.append({{1003, QStringLiteral("1003")}, {longo, longo}, {core::Null(), QString()}, {2.0, QStringLiteral("2,00")}});
+    g.linhas.append({{1004, QStringLiteral("1004")}, {muitoLongo, muitoLongo}, {core::Null(), QString()}, {true, QString()}});
+    const QString destino = arquivo("notas.xls");
+    dialogos_->expectFile(QStringLiteral("Exportar dados do grid"), destino);
+    dialogos_->expect(QStringLiteral("Exportação do grid concluída."));
+    ExportaGridExcel(g);
+
+    const PlanilhaLida p = lePlanilhaXLS(destino);
+    ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+    EXPECT_TRUE(p.fluxos.contains(QStringLiteral("Workbook")));
+    EXPECT_EQ(p.linhas, 5);
+    EXPECT_EQ(p.colunas, 4);
+    const auto celula = [&](int l, int c) { return p.valores.value({l, c}); };
+    const QStringList titulos{QStringLiteral("Nota"), QStringLiteral("Fornecedor"), QStringLiteral("Emissão"), QStringLiteral("Valor")};
+    for (int c = 0; c < 4; ++c) {
+        EXPECT_EQ(celula(0, c).toString(), titulos[c]);
+        EXPECT_TRUE(p.negrito.value({0, c}));
+    }
+    EXPECT_EQ(celula(1, 0), QVariant(1001.0));
+    EXPECT_EQ(celula(1, 1).toString(), QStringLiteral("Açougue Boa Carne"));
+    EXPECT_EQ(celula(1, 2), QVariant(45356.0));  // 05/03/2024 as a serial date
+    EXPECT_EQ(p.formatos.value({1, 2}), QStringLiteral("dd/mm/yyyy"));
+    EXPECT_EQ(celula(1, 3), QVariant(1234.56));  // a number, not the display text
+    EXPECT_FALSE(p.negrito.value({1, 3}));
+    EXPECT_FALSE(p.valores.contains({2, 1}));  // Null cells stay empty
+    EXPECT_EQ(celula(2, 3), QVariant(0.5));
+    EXPECT_EQ(celula(3, 1).toString(), longo);
+    EXPECT_EQ(celula(4, 1).toString(), muitoLongo);
+    EXPECT_EQ(celula(4, 3), QVariant(true));
+    // Widths as the XLSX export gives them: 8 characters at least, 60 at most.
+    EXPECT_NEAR(p.larguras.value(0) / 256.0, 8.7, 0.1);
+    EXPECT_NEAR(p.larguras.value(1) / 256.0, 60.7, 0.1);
+}
+
+// A workbook past the FAT list the header holds, at the format's last row; one row more is refused
+// before anything is written.
+TEST_F(Exportacao, XlsUpToTheFormatsRowLimit) {
+    class Numeros : public GradeExportavel {
+    public:
+        explicit Numeros(int linhas) : linhas_(linhas) {}
+        int ColunaCount() const override { return 8; }
+        QString TituloColuna(int c) const override { return QStringLiteral("C%1").arg(c); }
+        int LinhaCount() const override { return linhas_; }
+        core::Variant Valor(int l, int c) const override { return l * 10.0 + c; }
+        QString Texto(int, int) const override { return {}; }
+
+    private:
+        int linhas_;
+    };
+    const QString cheio = arquivo("cheio.xls");
+    GravaPlanilhaXLS(Numeros(65535), cheio);
+    EXPECT_GT(QFileInfo(cheio).size(), 109 * 128 * 512);
+    const PlanilhaLida p = lePlanilhaXLS(cheio);
+    ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+    EXPECT_EQ(p.linhas, 65536);
+    EXPECT_EQ(p.valores.value({65535, 7}), QVariant(655347.0));
+    EXPECT_EQ(p.valores.value({0, 7}).toString(), QStringLiteral("C7"));
+
+    const QString demais = arquivo("demais.xls");
+    try {
+        GravaPlanilhaXLS(Numeros(65536), demais);
+        ADD_FAILURE() << "no refusal";
+    } catch (const core::Exception& e) {
+        EXPECT_EQ(e.Message(), QStringLiteral("O formato XLS comporta até 65.535 linhas e 256 colunas; exporte para XLSX."));
+    }
+    EXPECT_FALSE(QFileInfo::exists(demais));
+}
+
 TEST_F(Exportacao, ItemModelOfAGridExportsItsHeaderAndDisplayTexts) {
     QStandardItemModel modelo(1, 2);
     modelo.setHorizontalHeaderLabels({QStringLiteral("Código"), QStringLiteral("Descrição")});
@@ -113,15 +360,17 @@ TEST_F(Exportacao, ChosenNameDecidesWhatHappens) {
         const char* nome;  // nullptr: the user cancels
         bool existe;
         int resposta;      // to "Arquivo já existe..."
-        bool grava;
+        const char* grava;  // the written file's first bytes; nullptr: nothing written
         bool recusa;
     } casos[] = {
-        {"upper-case XLS gets XLSX content", "velho.XLS", false, 0, true, false},
-        {"lower-case xlsx", "novo.xlsx", false, 0, true, false},
-        {"existing file replaced", "existe.xlsx", true, ui::mrYes, true, false},
-        {"existing file kept", "mantem.xlsx", true, ui::mrNo, false, false},
-        {"csv refused", "dados.csv", false, 0, false, true},
-        {"cancelled", nullptr, false, 0, false, false},
+        {"upper-case XLS", "velho.XLS", false, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", false},  // a compound file
+        {"lower-case xls", "velho2.xls", false, 0, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", false},
+        {"lower-case xlsx", "novo.xlsx", false, 0, "PK", false},  // a zip: the XLSX package
+        {"existing file replaced", "existe.xlsx", true, ui::mrYes, "PK", false},
+        {"existing xls replaced", "existe.xls", true, ui::mrYes, "\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", false},
+        {"existing file kept", "mantem.xlsx", true, ui::mrNo, nullptr, false},
+        {"csv refused", "dados.csv", false, 0, nullptr, true},
+        {"cancelled", nullptr, false, 0, nullptr, false},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -146,7 +395,7 @@ TEST_F(Exportacao, ChosenNameDecidesWhatHappens) {
             QFile f(destino);
             const bool aberto = f.open(QIODevice::ReadOnly);
             const QByteArray conteudo = aberto ? f.readAll() : QByteArray();
-            if (c.grava) EXPECT_TRUE(conteudo.startsWith("PK"));  // a zip: the XLSX package
+            if (c.grava) EXPECT_TRUE(conteudo.startsWith(c.grava));
             else if (c.existe) EXPECT_EQ(conteudo, QByteArray("antigo"));
             else EXPECT_FALSE(aberto);
         }
@@ -229,6 +478,27 @@ TEST_F(ExportacaoDaLista, EveryRowTheShownColumnsAndTypedCells) {
     EXPECT_TRUE(estilos.contains(QStringLiteral("formatCode=\"#,##0.00\""))) << estilos.toStdString();
     EXPECT_TRUE(estilos.contains(QStringLiteral("formatCode=\"dd/mm/yyyy\"")));
     screen::snapshot(tela_.get(), QStringLiteral("ExportacaoDaLista"));
+}
+
+TEST_F(ExportacaoDaLista, XlsHasTheSameRowsColumnsAndTypedCells) {
+    const QString destino = dir_.filePath(QStringLiteral("notas.xls"));
+    dialogs().expectFile(QStringLiteral("Exportar dados do grid"), destino);
+    dialogs().expect(QStringLiteral("Exportação do grid concluída."));
+    ExportaGridExcel(*grade_);
+    EXPECT_TRUE(dialogs().allAnswered());
+
+    const PlanilhaLida p = lePlanilhaXLS(destino);
+    ASSERT_TRUE(p.erro.isEmpty()) << p.erro.toStdString();
+    EXPECT_EQ(p.linhas, 131);  // captions and 130 rows
+    EXPECT_EQ(p.colunas, 4);   // the hidden column is left out
+    EXPECT_EQ(p.valores.value({0, 1}).toString(), QStringLiteral("Emissão"));
+    EXPECT_EQ(p.valores.value({2, 3}), QVariant(true));  // a check box as true or false
+    EXPECT_EQ(p.valores.value({1, 3}), QVariant(false));
+    EXPECT_EQ(p.valores.value({130, 2}), QVariant(6130.22));
+    EXPECT_EQ(p.formatos.value({130, 2}), QStringLiteral("#,##0.00"));  // the grid's display format
+    EXPECT_EQ(p.valores.value({28, 1}), QVariant(46082.0));            // 01/03/2026 as a date serial
+    EXPECT_EQ(p.formatos.value({28, 1}), QStringLiteral("dd/mm/yyyy"));
+    for (const QVariant& v : p.valores) EXPECT_FALSE(v.toString().startsWith(QStringLiteral("seq-")));
 }
 
 TEST(FormatoPlanilha, DisplayFormatsBecomeSpreadsheetFormats) {
