@@ -46,6 +46,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <QScrollBar>
 #include <QScrollArea>
@@ -1430,9 +1431,18 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The cashier's workstation keeps the time of São Paulo, as the shop's does: the coupon's emission,
+// stamped at the send with the workstation's time and the state's offset, is then the moment the
+// authority receives it.
+void horaDeSaoPaulo() {
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+}
+
 // The point of sale's coupons from the host's menu against the demo's fake services: the
 // anonymous cash coupon sent in normal emission and authorised, the one registered offline resolved.
 TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
+    horaDeSaoPaulo();
     iniciaHost();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
@@ -1465,6 +1475,7 @@ TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
 // manager and cancelled with its justification; 33002, whose terminal closed its cash after it, is
 // refused and stays authorised.
 TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
+    horaDeSaoPaulo();
     iniciaHost();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
