@@ -30,8 +30,10 @@ std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
 
 void roteiroManager(ManagerEDocPeer& peer) {
     peer.vencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")));
+    // Note 9002 is authorised with its protocol once it is sent.
     ManagerEDocPeer::Resultado autorizada;
     autorizada.protocolo = QStringLiteral("135260004519021");
+    autorizada.aoReceber = true;
     peer.resultado(QStringLiteral("nfe"), kChave9002, autorizada);
     // The authorised 9001 (its XML exported, mailed and cancelled from the manager) and the
     // loading list's 7201, cancelled for a new billing.

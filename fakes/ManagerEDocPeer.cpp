@@ -436,7 +436,8 @@ QStringList ManagerEDocPeer::descartadas() const {
 
 bool ManagerEDocPeer::conhecida(const QString& kind, const QString& chave) const {
     const QString k = kind + QLatin1Char('/') + chave;
-    return resultados_.contains(k) || numeros_.contains(k) || (kind == QLatin1String("nfe") && documentos_.contains(chave));
+    const auto r = resultados_.find(k);
+    return (r != resultados_.end() && !r->aoReceber) || numeros_.contains(k) || (kind == QLatin1String("nfe") && documentos_.contains(chave));
 }
 
 Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
@@ -623,10 +624,14 @@ Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
     const QStringList campos = item(r.query, QStringLiteral("Campos")).split(QLatin1Char(','));
     const QString filtro = item(r.query, QStringLiteral("Filtro"));
     if (filtro.startsWith(QLatin1String("lote="))) {
+        // The lot of that number received last: its own documents only.
+        const QList<Lote>& lotes = kind == QLatin1String("mdfe") ? lotesMDFe_ : kind == QLatin1String("cte") ? lotesCTe_ : lotes_;
+        const Lote* lote = nullptr;
+        for (const Lote& l : lotes)
+            if (l.numero == filtro.mid(5)) lote = &l;
         QStringList linhas;
-        for (const Lote& l : kind == QLatin1String("mdfe") ? lotesMDFe_ : kind == QLatin1String("cte") ? lotesCTe_ : lotes_)
-            if (l.numero == filtro.mid(5))
-                for (const QString& chave : l.chaves) linhas << linhaConsulta(kind, chave, campos);
+        if (lote)
+            for (const QString& chave : lote->chaves) linhas << linhaConsulta(kind, chave, campos);
         if (linhas.isEmpty()) return Reply::text(200, "Nenhum documento localizado");
         return Reply::text(200, linhas.join(QStringLiteral("\r\n")).toUtf8());
     }

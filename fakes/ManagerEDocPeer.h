@@ -125,6 +125,7 @@ public:
         QString numero;                 // the document's number when it was not sent to the fake
         QString dataEncerramento, protocoloEncerramento, protocoloCancelamento;
         bool semXmlNaConsulta = false;  // the CT-e consult leaves xmlcteautorizado empty ("xml" still has it)
+        bool aoReceber = false;         // the outcome once the document is sent to the fake; unknown before
     };
     void resultado(const QString& kind, const QString& chave, const Resultado& r);
     struct Lote {

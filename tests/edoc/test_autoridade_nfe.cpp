@@ -539,4 +539,25 @@ TEST_F(GateDoManager, AuthorisedWhenReceivedAndCancelledWithinTheDeadlineOnly) {
     EXPECT_EQ(consulta(tarde.chave(), "situacao"), "AUTORIZADA");
 }
 
+// An outcome scripted for when the document arrives: unknown until it is sent, then its own; a
+// lot's consult answers the documents of the lot of that number received last.
+TEST_F(GateDoManager, ANoteNeverReceivedIsUnknownAndALotAnswersItsOwnDocuments) {
+    Nota n;
+    fakes::ManagerEDocPeer::Resultado autorizada;
+    autorizada.protocolo = QStringLiteral("135260004519021");
+    autorizada.aoReceber = true;
+    fake.resultado(QStringLiteral("nfe"), n.chave(), autorizada);
+    EXPECT_NE(consulta(n.chave()).find("EspdManNFeHandleNotFoundException"), std::string::npos) << consulta(n.chave());
+    envia(lote(n, 7));
+    EXPECT_EQ(consulta(n.chave(), "nprotenvio,situacao"), "135260004519021|AUTORIZADA");
+    Nota outra;
+    outra.numero = QStringLiteral("4322");
+    envia(lote(outra, 7));
+    httplib::Client c("127.0.0.1", fake.port());
+    httplib::Headers h{{"Cookie", "ManagerAPIWeb=cnpj=11222333000181&grupo=matriz&usuario=fiscal&senha=s3gredo;"}};
+    auto r = c.Get("/ManagerAPIWeb/nfe/consulta?Campos=chave&Filtro=lote%3D7", h);
+    ASSERT_TRUE(r);
+    EXPECT_EQ(r->body, outra.chave().toStdString());
+}
+
 }  // namespace
