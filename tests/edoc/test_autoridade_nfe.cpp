@@ -2,6 +2,7 @@
 // against the official schema and passes the authority's rules; each rule of its table refuses
 // with its published code, also duplicates, voided numbers and late cancellations at the manager.
 #include "fakes/AutoridadeNFe.h"
+#include "fakes/DemoServices.h"
 #include "fakes/DigitosFiscais.h"
 #include "fakes/ManagerEDocPeer.h"
 #include "TestPaths.h"
@@ -190,42 +191,42 @@ TEST(AutoridadeNFe, EachGoldenIsValidAgainstTheSchemaAndTheRules) {
     }
 }
 
-// Every rule of the authority's table refused with its published code, a case or more each; the
-// notes that come close to a rule and keep to it pass.
-TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
-    struct Caso {
-        const char* nome;
-        Nota nota;
-        const char* cstat;
-        const char* trecho;
-    };
-    auto nota = [](auto ajuste, Nota n = {}) {
-        ajuste(n);
-        return n;
-    };
-    const QStringList endereco = {QStringLiteral("XLGR_E06=Rua Sete de Setembro"), QStringLiteral("NRO_E07=100"), QStringLiteral("XBAIRRO_E09=Centro"),
-                                  QStringLiteral("CMUN_E10=3541406"), QStringLiteral("XMUN_E11=Presidente Prudente"), QStringLiteral("UF_E12=SP")};
-    auto local = [](const char* letra, const QString& cpf) {
-        const QString l = QLatin1String(letra);
-        return QStringList{QStringLiteral("CPF_") + l + QStringLiteral("02A=") + cpf, QStringLiteral("XLGR_") + l + QStringLiteral("03=Rua A"),
-                           QStringLiteral("NRO_") + l + QStringLiteral("04=1"), QStringLiteral("XBAIRRO_") + l + QStringLiteral("06=Centro"),
-                           QStringLiteral("CMUN_") + l + QStringLiteral("07=3541406"), QStringLiteral("XMUN_") + l + QStringLiteral("08=Presidente Prudente"),
-                           QStringLiteral("UF_") + l + QStringLiteral("09=SP")};
-    };
-    auto di = [](const char* cnpj) {
-        return QStringList{QStringLiteral("INCLUIRPARTE=DI"),       QStringLiteral("NDI_I19=2612345678"),   QStringLiteral("DDI_I20=2026-12-01"),
-                           QStringLiteral("XLOCDESEMB_I21=Santos"), QStringLiteral("UFDESEMB_I22=SP"),      QStringLiteral("UFTERCEIRO_I23E=SP"),
-                           QStringLiteral("DDESEMB_I23=2026-12-05"), QStringLiteral("TPVIATRANSP_I23A=1"),  QStringLiteral("VAFRMM_I23B=10.00"),
-                           QStringLiteral("TPINTERMEDIO_I23C=2"),   QStringLiteral("CNPJ_I23D=") + QLatin1String(cnpj),
-                           QStringLiteral("CEXPORTADOR_I24=95101"), QStringLiteral("INCLUIRPARTE=ADI"),     QStringLiteral("NADICAO_I26=1"),
-                           QStringLiteral("NSEQADIC_I27=1"),        QStringLiteral("CFABRICANTE_I28=77"),   QStringLiteral("SALVARPARTE=ADI"),
-                           QStringLiteral("SALVARPARTE=DI")};
-    };
-    auto autxml = [](const char* chave, const char* valor) {
-        return QStringList{QStringLiteral("INCLUIRPARTE=AUTXML"), QLatin1String(chave) + QLatin1Char('=') + QLatin1String(valor),
-                           QStringLiteral("SALVARPARTE=AUTXML")};
-    };
-    const Caso casos[] = {
+// A spoiled note for each rule of the authority's table (some rules more than one), with the code
+// and a piece of the text it is refused with.
+struct Caso {
+    const char* nome;
+    Nota nota;
+    const char* cstat;
+    const char* trecho;
+};
+auto nota = [](auto ajuste, Nota n = {}) {
+    ajuste(n);
+    return n;
+};
+const QStringList endereco = {QStringLiteral("XLGR_E06=Rua Sete de Setembro"), QStringLiteral("NRO_E07=100"), QStringLiteral("XBAIRRO_E09=Centro"),
+                              QStringLiteral("CMUN_E10=3541406"), QStringLiteral("XMUN_E11=Presidente Prudente"), QStringLiteral("UF_E12=SP")};
+const auto local = [](const char* letra, const QString& cpf) {
+    const QString l = QLatin1String(letra);
+    return QStringList{QStringLiteral("CPF_") + l + QStringLiteral("02A=") + cpf, QStringLiteral("XLGR_") + l + QStringLiteral("03=Rua A"),
+                       QStringLiteral("NRO_") + l + QStringLiteral("04=1"), QStringLiteral("XBAIRRO_") + l + QStringLiteral("06=Centro"),
+                       QStringLiteral("CMUN_") + l + QStringLiteral("07=3541406"), QStringLiteral("XMUN_") + l + QStringLiteral("08=Presidente Prudente"),
+                       QStringLiteral("UF_") + l + QStringLiteral("09=SP")};
+};
+const auto di = [](const char* cnpj) {
+    return QStringList{QStringLiteral("INCLUIRPARTE=DI"),       QStringLiteral("NDI_I19=2612345678"),   QStringLiteral("DDI_I20=2026-12-01"),
+                       QStringLiteral("XLOCDESEMB_I21=Santos"), QStringLiteral("UFDESEMB_I22=SP"),      QStringLiteral("UFTERCEIRO_I23E=SP"),
+                       QStringLiteral("DDESEMB_I23=2026-12-05"), QStringLiteral("TPVIATRANSP_I23A=1"),  QStringLiteral("VAFRMM_I23B=10.00"),
+                       QStringLiteral("TPINTERMEDIO_I23C=2"),   QStringLiteral("CNPJ_I23D=") + QLatin1String(cnpj),
+                       QStringLiteral("CEXPORTADOR_I24=95101"), QStringLiteral("INCLUIRPARTE=ADI"),     QStringLiteral("NADICAO_I26=1"),
+                       QStringLiteral("NSEQADIC_I27=1"),        QStringLiteral("CFABRICANTE_I28=77"),   QStringLiteral("SALVARPARTE=ADI"),
+                       QStringLiteral("SALVARPARTE=DI")};
+};
+const auto autxml = [](const char* chave, const char* valor) {
+    return QStringList{QStringLiteral("INCLUIRPARTE=AUTXML"), QLatin1String(chave) + QLatin1Char('=') + QLatin1String(valor),
+                       QStringLiteral("SALVARPARTE=AUTXML")};
+};
+std::vector<Caso> casosRecusados() {
+    return {
         // The key.
         {"a wrong check digit", nota([](Nota& n) { n.ajusteDigito = 1; }), "253", "Digito Verificador"},
         {"a cNF that differs from the key's", nota([](Nota& n) { n.trocas << QStringLiteral("CNF_B03=30482717"); }), "502", "Campo Id não corresponde"},
@@ -275,13 +276,13 @@ TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
          "208", "CNPJ do destinatário inválido"},
         {"a bad CPF of the recipient", nota([](Nota& n) { n.trocas << QStringLiteral("CPF_E03=12345678900"); }), "237", "CPF do destinatário inválido"},
         {"the recipient's IE with a wrong digit",
-         nota([&endereco](Nota& n) {
+         nota([](Nota& n) {
              n.trocas << QStringLiteral("INDIEDEST_E16A=1");
              n.extras << endereco << QStringLiteral("IE_E17=110042490115");
          }),
          "210", "IE do destinatário inválida"},
         {"the recipient's IE of another state",
-         nota([&endereco](Nota& n) {
+         nota([](Nota& n) {
              n.trocas << QStringLiteral("INDIEDEST_E16A=1");
              n.extras << endereco << QStringLiteral("IE_E17=283456787");
          }),
@@ -291,15 +292,15 @@ TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
          "CNPJ do Transportador inválido"},
         {"a bad CPF of the carrier", nota([](Nota& n) { n.extras << QStringLiteral("CPF_X05=12345678900") << QStringLiteral("XNOME_X06=José Carreteiro"); }),
          "543", "CPF do Transportador inválido"},
-        {"a bad CPF of the pick-up place", nota([&local](Nota& n) { n.extras << local("F", QStringLiteral("12345678900")); }), "540",
+        {"a bad CPF of the pick-up place", nota([](Nota& n) { n.extras << local("F", QStringLiteral("12345678900")); }), "540",
          "CPF do Local de Retirada inválido"},
-        {"a bad CPF of the delivery place", nota([&local](Nota& n) { n.extras << local("G", QStringLiteral("12345678900")); }), "541",
+        {"a bad CPF of the delivery place", nota([](Nota& n) { n.extras << local("G", QStringLiteral("12345678900")); }), "541",
          "CPF do Local de Entrega inválido"},
-        {"a bad CNPJ of a reader of the XML", nota([&autxml](Nota& n) { n.extras << autxml("CNPJ_GA02", "55666777000188"); }), "323",
+        {"a bad CNPJ of a reader of the XML", nota([](Nota& n) { n.extras << autxml("CNPJ_GA02", "55666777000188"); }), "323",
          "CNPJ autorizado para download inválido"},
-        {"a bad CPF of a reader of the XML", nota([&autxml](Nota& n) { n.extras << autxml("CPF_GA03", "12345678900"); }), "325",
+        {"a bad CPF of a reader of the XML", nota([](Nota& n) { n.extras << autxml("CPF_GA03", "12345678900"); }), "325",
          "CPF autorizado para download inválido"},
-        {"a bad CNPJ of an import's acquirer", nota([&di](Nota& n) { n.extrasItem << di("22333444000155"); }), "332",
+        {"a bad CNPJ of an import's acquirer", nota([](Nota& n) { n.extrasItem << di("22333444000155"); }), "332",
          "CNPJ do adquirente ou do encomendante"},
         // Contingency.
         {"contingency without its date and motive", nota([](Nota& n) { n.tpEmis = QStringLiteral("5"); }), "557", "Justificativa de entrada em contingência"},
@@ -349,9 +350,14 @@ TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
         {"a second vNF line", nota([](Nota& n) { n.extras << QStringLiteral("VNF_W16=0.01"); }), "225", "vNF"},
         {"a field the layout has no place for", nota([](Nota& n) { n.extras << QStringLiteral("VBOI_W99=1"); }), "225", "VBOI_W99"},
     };
+}
+
+// Every rule of the authority's table refused with its published code, a case or more each; the
+// notes that come close to a rule and keep to it pass.
+TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
     const fakes::AutoridadeNFe a = autoridade();
     QStringList disparados;
-    for (const Caso& c : casos) {
+    for (const Caso& c : casosRecusados()) {
         const auto p = a.examina(c.nota.texto());
         EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << c.nome << ": " << p.motivo.toStdString();
         EXPECT_TRUE(p.motivo.startsWith(QStringLiteral("Rejeição: ")) && p.motivo.contains(QString::fromUtf8(c.trecho)))
@@ -375,7 +381,7 @@ TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
         {"a note without payment (tPag 90)", nota([](Nota& n) { n.trocas << QStringLiteral("TPAG_YA02=90") << QStringLiteral("VPAG_YA03=0.00"); }), "100", ""},
         {"a recipient declared exempt, its IE not given", nota([](Nota& n) { n.trocas << QStringLiteral("INDIEDEST_E16A=2"); }), "100", ""},
         {"the recipient's valid IE",
-         nota([&endereco](Nota& n) {
+         nota([](Nota& n) {
              n.trocas << QStringLiteral("INDIEDEST_E16A=1");
              n.extras << endereco << QStringLiteral("IE_E17=110042490114");
          }),
@@ -386,7 +392,7 @@ TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
         {"an emission five minutes ahead", nota([](Nota& n) { n.dhEmi = QStringLiteral("2026-12-15T10:09:00-03:00"); }), "100", ""},
         {"an emission 29 days old", nota([](Nota& n) { n.dhEmi = QStringLiteral("2026-11-16T10:00:00-03:00"); }), "100", ""},
         {"valid readers of the XML and a valid acquirer",
-         nota([&autxml, &di](Nota& n) {
+         nota([](Nota& n) {
              n.extras << autxml("CNPJ_GA02", "55666777000181") << autxml("CPF_GA03", "12345678909");
              n.extrasItem << di("22333444000262");
          }),
@@ -448,6 +454,8 @@ TEST(AutoridadeNFe, GtinCheckDigitsOfEachLength) {
 class GateDoManager : public ::testing::Test {
 protected:
     void SetUp() override {
+        // As the demo starts it (its script, the project's schemas, homologation), its clock set.
+        fakes::demo::roteiroManager(fake);
         fake.relogio(kAgora);
         fake.start();
     }
@@ -558,6 +566,18 @@ TEST_F(GateDoManager, ANoteNeverReceivedIsUnknownAndALotAnswersItsOwnDocuments) 
     auto r = c.Get("/ManagerAPIWeb/nfe/consulta?Campos=chave&Filtro=lote%3D7", h);
     ASSERT_TRUE(r);
     EXPECT_EQ(r->body, outra.chave().toStdString());
+}
+
+// Each spoiled note of the table posted to the manager, one lot each, is rejected with its code.
+TEST_F(GateDoManager, EachSpoiledNotePostedIsRejectedWithItsCode) {
+    int numeroLote = 100;
+    for (const Caso& c : casosRecusados()) {
+        const QString kind = c.nota.modelo == QLatin1String("65") ? QStringLiteral("nfce") : QStringLiteral("nfe");
+        QString texto = lote(c.nota, ++numeroLote);
+        if (kind == QLatin1String("nfce")) texto.replace(QStringLiteral("ID_A03=NFe"), QStringLiteral("ID_A03=NFCE"));
+        envia(texto, kind);
+        EXPECT_EQ(fake.parecer(kind, c.nota.chave()).cstat, QLatin1String(c.cstat)) << c.nome;
+    }
 }
 
 }  // namespace

@@ -112,7 +112,16 @@ TEST_F(ManagerDemo, TheAuthorisedDemoNoteIsExportedMailedAndCancelled) {
 // the authority's first rules (its key, parties, series, totals).
 TEST_F(ManagerDemo, EachDemoNoteTheBuilderWritesPassesTheAuthoritysGate) {
     fakes::AutoridadeNFe autoridade;
-    for (int id : {9001, 9002, 9003, 9004, 23201, 23202, 36201, 36202, 42201, 42202, 45201, 45202, 47201, 47202}) {
+    autoridade.relogio(recebimento(), true);
+    QList<int> notas;
+    {
+        auto st = banco->conn().prepare(QStringLiteral("SELECT id_nota_fiscal FROM palun_nfe.nota_fiscal WHERE emitente = 1 AND LENGTH(chave_acesso) = 44 "
+                                                       "AND (situacao IN ('D', 'P') OR id_nota_fiscal IN (9001, 9002)) ORDER BY id_nota_fiscal"));
+        st->execute();
+        while (st->fetch()) notas << core::VarToStr(st->value(0)).toInt();
+    }
+    EXPECT_GE(notas.size(), 14);
+    for (int id : notas) {
         TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
         TNFe r;
         r.id_nota = id;
