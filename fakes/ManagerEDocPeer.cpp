@@ -220,7 +220,7 @@ Reply ManagerEDocPeer::recebeCancelamento(const QString& kind, const Request& r)
     res.cstat = QStringLiteral("135");
     res.motivo = QStringLiteral("Evento registrado e vinculado a NFC-e");
     res.protocoloCancelamento = protocolo;
-    res.dataCancelamento = QStringLiteral("16/12/2026 11:20:05");
+    res.dataCancelamento = agoraNoFuso(kind + QLatin1Char('/') + chave).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     resultados_[kind + QLatin1Char('/') + chave] = res;
     return Reply::text(200, (protocolo + QStringLiteral("|135|Evento registrado e vinculado a NFC-e")).toUtf8());
 }
@@ -548,6 +548,13 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::examina(const QString& kind, const Q
     }
     if (resultados_.value(k).situacao != QLatin1String("REJEITADA")) numerosUsados_[natural] = chave;
     return r;
+}
+
+QDateTime ManagerEDocPeer::agoraNoFuso(const QString& k) const {
+    const QDateTime agora = autoridade_.agora();
+    const auto parecer = pareceres_.find(k);
+    const QDateTime emissao = parecer == pareceres_.end() ? QDateTime() : QDateTime::fromString(parecer->dhEmi, Qt::ISODate);
+    return emissao.isValid() ? agora.toOffsetFromUtc(emissao.offsetFromUtc()) : agora;
 }
 
 // An authorised document without a scripted protocol, date or XML gets its own: an NF-e or NFC-e

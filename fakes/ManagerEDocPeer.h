@@ -246,6 +246,8 @@ private:
     Reply consulta(const QString& kind, const Request& r);
     Reply resolve(const QString& kind, const QString& operation, const Request& r);
     Resultado completo(const QString& kind, const QString& chave) const;
+    // The authority's time now, in the time zone of the document received under `k` (kind/key).
+    QDateTime agoraNoFuso(const QString& k) const;
     QString linhaConsulta(const QString& kind, const QString& chave, const QStringList& campos);
     bool conhecida(const QString& kind, const QString& chave) const;
     QString cnpj_, grupo_, usuario_, senha_;

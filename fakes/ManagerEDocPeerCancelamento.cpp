@@ -73,14 +73,10 @@ Reply ManagerEDocPeer::cancela(const QString& kind, const Request& r) {
         return Reply::text(200, (QStringLiteral("|217|Rejeição: ") + nome + QStringLiteral(" não consta na base de dados da SEFAZ")).toUtf8());
     // Within the authority's deadline: 24 hours from the authorisation.
     // Dates in the document's time zone, as the authorisation's.
-    QDateTime agora = autoridade_.agora();
+    const QDateTime agora = agoraNoFuso(k);
     QDateTime autorizada = QDateTime::fromString(antes.dataAutorizacao, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     const auto parecer = pareceres_.find(k);
-    if (parecer != pareceres_.end()) {
-        if (parecer->recebimento.isValid()) autorizada = parecer->recebimento;
-        const QDateTime emissao = QDateTime::fromString(parecer->dhEmi, Qt::ISODate);
-        if (emissao.isValid()) agora = agora.toOffsetFromUtc(emissao.offsetFromUtc());
-    }
+    if (parecer != pareceres_.end() && parecer->recebimento.isValid()) autorizada = parecer->recebimento;
     if (kind == QLatin1String("nfe") && autorizada.isValid() && autorizada.addSecs(24 * 3600) < agora)
         return Reply::text(200, "|501|Rejeição: Prazo de cancelamento superior ao previsto na Legislação");
     Documento& d = documentos_[chave];

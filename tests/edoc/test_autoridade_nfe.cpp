@@ -545,6 +545,20 @@ TEST_F(GateDoManager, AuthorisedWhenReceivedAndCancelledWithinTheDeadlineOnly) {
     fake.relogio(kAgora.addSecs(25 * 3600));
     EXPECT_EQ(cancela(tarde), "|501|Rejeição: Prazo de cancelamento superior ao previsto na Legislação");
     EXPECT_EQ(consulta(tarde.chave(), "situacao"), "AUTORIZADA");
+    // A coupon cancelled when the authority's clock says.
+    Nota c = cupom();
+    QString texto = lote(c, 3);
+    envia(texto.replace(QStringLiteral("ID_A03=NFe"), QStringLiteral("ID_A03=NFCE")), QStringLiteral("nfce"));
+    ASSERT_EQ(fake.parecer(QStringLiteral("nfce"), c.chave()).cstat, QStringLiteral("100"));
+    fake.relogio(kAgora.addSecs(600), true);
+    httplib::Client cliente("127.0.0.1", fake.port());
+    httplib::Headers h{{"Cookie", "ManagerAPIWeb=cnpj=11222333000181&grupo=matriz&usuario=fiscal&senha=s3gredo;"}};
+    auto r = cliente.Post("/ManagerAPIWeb/nfce/cancela", h, httplib::Params{{"ChaveNota", c.chave().toStdString()}, {"Justificativa", "Desistência do cliente"}});
+    ASSERT_TRUE(r);
+    EXPECT_NE(r->body.find("|135|"), std::string::npos) << r->body;
+    auto linha = cliente.Get(("/ManagerAPIWeb/nfce/consulta?Campos=situacao,dtcancelamento&Filtro=chave%3D" + c.chave()).toStdString(), h);
+    ASSERT_TRUE(linha);
+    EXPECT_EQ(linha->body, "CANCELADA|15/12/2026 10:15:00");
 }
 
 // An outcome scripted for when the document arrives: unknown until it is sent, then its own; a
