@@ -10,10 +10,10 @@
 namespace fakes::demo {
 
 namespace {
-const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
-const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381000016388");
-const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404000016402");
-const QString kChave7201 = QStringLiteral("35261211222333000181550010000045101000045105");
+const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
+const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381700016380");
+const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404700016405");
+const QString kChave7201 = QStringLiteral("35261211222333000181550010000045101700045108");
 const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
 const QString kCTe9203 = QStringLiteral("35261211222333000181570010000001031100001030");
 // The demo's authorised cargo manifest, number 101, and the one in typing, 103.
@@ -30,8 +30,10 @@ std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
 
 void roteiroManager(ManagerEDocPeer& peer) {
     peer.vencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")));
+    // Note 9002 is authorised with its protocol once it is sent.
     ManagerEDocPeer::Resultado autorizada;
     autorizada.protocolo = QStringLiteral("135260004519021");
+    autorizada.aoReceber = true;
     peer.resultado(QStringLiteral("nfe"), kChave9002, autorizada);
     // The authorised 9001 (its XML exported, mailed and cancelled from the manager) and the
     // loading list's 7201, cancelled for a new billing.

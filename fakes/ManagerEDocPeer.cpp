@@ -220,7 +220,7 @@ Reply ManagerEDocPeer::recebeCancelamento(const QString& kind, const Request& r)
     res.cstat = QStringLiteral("135");
     res.motivo = QStringLiteral("Evento registrado e vinculado a NFC-e");
     res.protocoloCancelamento = protocolo;
-    res.dataCancelamento = QStringLiteral("16/12/2026 11:20:05");
+    res.dataCancelamento = agoraNoFuso(kind + QLatin1Char('/') + chave).toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     resultados_[kind + QLatin1Char('/') + chave] = res;
     return Reply::text(200, (protocolo + QStringLiteral("|135|Evento registrado e vinculado a NFC-e")).toUtf8());
 }
@@ -380,6 +380,17 @@ QString ManagerEDocPeer::modoAtual() const {
 void ManagerEDocPeer::ambiente(int tpAmb) {
     std::lock_guard lock(mutex_);
     ambiente_ = tpAmb;
+    autoridade_.ambiente(tpAmb);
+}
+
+void ManagerEDocPeer::relogio(const QDateTime& agora, bool parado) {
+    std::lock_guard lock(mutex_);
+    autoridade_.relogio(agora, parado);
+}
+
+QDateTime ManagerEDocPeer::agora() const {
+    std::lock_guard lock(mutex_);
+    return autoridade_.agora();
 }
 
 void ManagerEDocPeer::numeroAutomatico(bool on) {
@@ -425,7 +436,8 @@ QStringList ManagerEDocPeer::descartadas() const {
 
 bool ManagerEDocPeer::conhecida(const QString& kind, const QString& chave) const {
     const QString k = kind + QLatin1Char('/') + chave;
-    return resultados_.contains(k) || numeros_.contains(k) || (kind == QLatin1String("nfe") && documentos_.contains(chave));
+    const auto r = resultados_.find(k);
+    return (r != resultados_.end() && !r->aoReceber) || numeros_.contains(k) || (kind == QLatin1String("nfe") && documentos_.contains(chave));
 }
 
 Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
@@ -477,7 +489,7 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
 
 void ManagerEDocPeer::esquemas(const QString& pasta) {
     std::lock_guard lock(mutex_);
-    autoridade_ = AutoridadeNFe(pasta);
+    autoridade_.pastaEsquemas(pasta);
 }
 
 QString ManagerEDocPeer::pastaEsquemas() const {
@@ -499,6 +511,7 @@ AutoridadeNFe::Parecer ManagerEDocPeer::parecer(const QString& kind, const QStri
 // holds: the same key accepted before, the same number under another key, a voided number.
 ManagerEDocPeer::Resultado ManagerEDocPeer::examina(const QString& kind, const QString& texto, QString& chave) {
     AutoridadeNFe::Parecer p = autoridade_.examina(texto);
+    p.recebimento = autoridade_.agora();
     if (chave.isEmpty()) chave = p.chave;
     const QString k = kind + QLatin1Char('/') + chave;
     const QString recibo = QStringLiteral("3526000") + chave.right(8);
@@ -537,17 +550,25 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::examina(const QString& kind, const Q
     return r;
 }
 
+QDateTime ManagerEDocPeer::agoraNoFuso(const QString& k) const {
+    const QDateTime agora = autoridade_.agora();
+    const auto parecer = pareceres_.find(k);
+    const QDateTime emissao = parecer == pareceres_.end() ? QDateTime() : QDateTime::fromString(parecer->dhEmi, Qt::ISODate);
+    return emissao.isValid() ? agora.toOffsetFromUtc(emissao.offsetFromUtc()) : agora;
+}
+
 // An authorised document without a scripted protocol, date or XML gets its own: an NF-e or NFC-e
 // sent is the document written by the gate with its protocol, authorised after its emission.
 ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const QString& chave) const {
     Resultado res = resultados_.value(kind + QLatin1Char('/') + chave);
     if (res.situacao != QLatin1String("AUTORIZADA")) return res;
     if (res.protocolo.isEmpty()) res.protocolo = QStringLiteral("1352600") + chave.right(8);
+    // Authorised when received, in the emission's time zone; a document it never received, now.
     const auto parecer = pareceres_.find(kind + QLatin1Char('/') + chave);
-    QDateTime autorizacao = QDateTime::fromString(QStringLiteral("2026-12-15T10:30:00-03:00"), Qt::ISODate);
+    QDateTime autorizacao = autoridade_.agora();
     if (parecer != pareceres_.end()) {
+        if (parecer->recebimento.isValid()) autorizacao = parecer->recebimento;
         const QDateTime emissao = QDateTime::fromString(parecer->dhEmi, Qt::ISODate);
-        if (emissao.isValid() && emissao >= autorizacao) autorizacao = emissao.addSecs(60);
         if (emissao.isValid()) autorizacao = autorizacao.toOffsetFromUtc(emissao.offsetFromUtc());
     }
     if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = autorizacao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
@@ -610,10 +631,14 @@ Reply ManagerEDocPeer::consulta(const QString& kind, const Request& r) {
     const QStringList campos = item(r.query, QStringLiteral("Campos")).split(QLatin1Char(','));
     const QString filtro = item(r.query, QStringLiteral("Filtro"));
     if (filtro.startsWith(QLatin1String("lote="))) {
+        // The lot of that number received last: its own documents only.
+        const QList<Lote>& lotes = kind == QLatin1String("mdfe") ? lotesMDFe_ : kind == QLatin1String("cte") ? lotesCTe_ : lotes_;
+        const Lote* lote = nullptr;
+        for (const Lote& l : lotes)
+            if (l.numero == filtro.mid(5)) lote = &l;
         QStringList linhas;
-        for (const Lote& l : kind == QLatin1String("mdfe") ? lotesMDFe_ : kind == QLatin1String("cte") ? lotesCTe_ : lotes_)
-            if (l.numero == filtro.mid(5))
-                for (const QString& chave : l.chaves) linhas << linhaConsulta(kind, chave, campos);
+        if (lote)
+            for (const QString& chave : lote->chaves) linhas << linhaConsulta(kind, chave, campos);
         if (linhas.isEmpty()) return Reply::text(200, "Nenhum documento localizado");
         return Reply::text(200, linhas.join(QStringLiteral("\r\n")).toUtf8());
     }

@@ -50,6 +50,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include <algorithm>
+#include <ctime>
 
 #include <QScrollBar>
 #include <QScrollArea>
@@ -1122,7 +1123,7 @@ TEST_F(Estrada, AClerkExportsMailsAndCancelsTheDemosAuthorisedNote) {
     });
     screen::click(lista->BtneDoc);
     ASSERT_TRUE(mostrou);
-    const QString chave = QStringLiteral("35261211222333000181550010000016351000016351");
+    const QString chave = QStringLiteral("35261211222333000181550010000016351700016354");
     QFile xml(pasta.filePath(chave + QStringLiteral(".xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
     EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));
@@ -1464,9 +1465,18 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 
+// The cashier's workstation keeps the time of São Paulo, as the shop's does: the coupon's emission,
+// stamped at the send with the workstation's time and the state's offset, is then the moment the
+// authority receives it.
+void horaDeSaoPaulo() {
+    qputenv("TZ", "America/Sao_Paulo");
+    tzset();
+}
+
 // The point of sale's coupons from the host's menu against the demo's fake services: the
 // anonymous cash coupon sent in normal emission and authorised, the one registered offline resolved.
 TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
+    horaDeSaoPaulo();
     iniciaHost();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
@@ -1499,6 +1509,7 @@ TEST_F(Estrada, TheCashierSendsADemoCouponAndResolvesTheOfflineOne) {
 // manager and cancelled with its justification; 33002, whose terminal closed its cash after it, is
 // refused and stays authorised.
 TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
+    horaDeSaoPaulo();
     iniciaHost();
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
     ServicosDemo servicos;
