@@ -686,7 +686,7 @@ TEST_F(TextoTX2Referencias, AReturnOfAnIndirectExportReferencesTheExitNotesItGiv
     }
     nota(9533, 1, QString());
     notaSaida(95303, 9533);
-    notaValida(9530, 0, QStringLiteral("finalidade_emissao = 4, natureza_operacao = 'Retorno de remessa para exportação', origem = 'A'"));
+    notaValida(9530, 0, QStringLiteral("finalidade_emissao = 4, tipo_pagamento_sefaz = NULL, natureza_operacao = 'Retorno de remessa para exportação', origem = 'A'"));
     item(95301, 9530, QStringLiteral("041"), QStringLiteral("cfop = 1503, base_calculo_icms = 0, aliquota_icms = 0, valor_icms = 0"));
     totais(9530);
     for (int s : {95301, 95302, 95303})
