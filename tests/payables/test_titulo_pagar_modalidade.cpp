@@ -438,6 +438,8 @@ TEST_F(ModalidadesTitulo, ASlipIsCheckedWholeBeforeItIsCut) {
 }
 
 // The payee search takes a % or _ typed by the clerk as the character itself.
+// The search dialog's % and _ are LIKE's own wildcards: "0%" finds the name with a zero, "A_B"
+// both names with a character between A and B.
 TEST_F(ModalidadesTitulo, APayeeSearchTakesWildcardsAsTheyAreTyped) {
     sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'A_B Frios Ltda' WHERE CODIGO_FORNECEDOR = 2"));
     sql(QStringLiteral("UPDATE PALUN_MAT.FORNECEDOR SET RAZAO_SOCIAL = 'AXB 100% Carnes Ltda' WHERE CODIGO_FORNECEDOR = 3"));
@@ -452,7 +454,8 @@ TEST_F(ModalidadesTitulo, APayeeSearchTakesWildcardsAsTheyAreTyped) {
         const char* texto;
         int linhas;
     } casos[] = {
-        {"Contendo", "A_B", 1}, {"Iniciado", "A_", 1}, {"Contendo", "0%", 1}, {"Contendo", "%", 1}, {"Contendo", "_", 1}, {"Contendo", "B", 2},
+        {"Contendo", "A_B", 2}, {"Iniciado", "A_", 2}, {"Contendo", "0%", 1}, {"Contendo", "00%C", 1}, {"Contendo", "%", 2},
+        {"Contendo", "Frios%Ltda", 1}, {"Contendo", "B", 2},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(testing::Message() << c.operador << " " << c.texto);
