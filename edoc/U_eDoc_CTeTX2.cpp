@@ -324,10 +324,19 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
 void TF_eDoc::setarFormaEmissaoCTe(TCTe& CTe) {
     const TFormaEmissao forma = retornaFormaEmissaoCTe();
     const QString motivo = retornaMotivoContingencia();
+    // A CT-e still in typing carries the form's emission type in its key, with the key's check digit.
+    auto atual = consultas::Nova("Q_ChaveFormaCTe", QStringLiteral("SELECT chave_acesso FROM palun_fis.cte WHERE id_cte = :ID_CTE AND situacao = 'D'"));
+    atual->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
+    atual->Open();
+    const QString chave = atual->IsEmpty() ? QString() : core::ChaveComFormaEmissao(atual->Fields(0).AsString().trimmed(), int(forma.codigo));
+    atual->Close();
+    const bool novaChave = core::FormatoChaveAcesso(chave);
     executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.cte SET forma_emissao = :1,"
                                 " contingencia_data = CASE WHEN :1 = 5 THEN SYSDATE END,"
-                                " contingencia_justificativa = CASE WHEN :1 = 5 THEN :2 END WHERE id_cte = :3; COMMIT; END;"),
-                 {int(forma.codigo), motivo.isEmpty() ? core::Variant() : core::Variant(motivo), CTe.id_cte},
+                                " contingencia_justificativa = CASE WHEN :1 = 5 THEN :2 END,"
+                                " chave_acesso = NVL(:3, chave_acesso), chave_acesso_dv = NVL(:4, chave_acesso_dv) WHERE id_cte = :5; COMMIT; END;"),
+                 {int(forma.codigo), motivo.isEmpty() ? core::Variant() : core::Variant(motivo), novaChave ? core::Variant(chave) : core::Variant(),
+                  novaChave ? core::Variant(chave.right(1).toInt()) : core::Variant(), CTe.id_cte},
                  QStringLiteral("Problemas ao setar a forma de Emissão do CTe! "), false);
     CTe.descricaoFormaEmissao = forma.descricao;
 }

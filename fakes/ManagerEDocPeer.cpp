@@ -272,8 +272,9 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
     QString chave, numero, serie;
     QStringList documento;  // the manifest's header and the groups after it, up to the next manifest
     auto examinaAnterior = [&] {
-        // In contingency the manager keeps the manifest to itself: it meets the authority later.
-        if (!documento.isEmpty() && !lote.chaves.isEmpty() && modo_ != QLatin1String("CONTINGENCIA"))
+        // In contingency the manager keeps the manifest to itself and it meets the authority later,
+        // which judges it then as it would now.
+        if (!documento.isEmpty() && !lote.chaves.isEmpty())
             rejeitaSeRecusado(QStringLiteral("mdfe"), lote.chaves.last(), AutoridadeCTe::examinaMDFe(documento.join(QLatin1Char('\n'))));
         documento.clear();
     };

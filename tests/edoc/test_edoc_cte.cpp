@@ -8,6 +8,7 @@
 #include "TestPaths.h"
 
 #include "platform/core/DigitosModulo.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Grid.h"
@@ -501,6 +502,43 @@ TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9201, chaveCTe(113)}));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+}
+
+// A CT-e sent in FS-DA goes out under a key of emission type 5 (its check digit and cDV with it)
+// and the gate authorises it; one put back in typing and sent in the normal form goes back to its
+// normal key.
+TEST_F(EnvioCTe, AnFsdaSendGoesUnderAKeyOfItsTypeAndTheNormalFormTakesItBack) {
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_motivos_contingencia = 'Falha de comunicação com a SEFAZ;Outro' WHERE codigo_empresa = 1"));
+    const QString fsda = core::ChaveComFormaEmissao(kChave9201, 5);
+    ASSERT_NE(fsda, kChave9201);
+    const struct {
+        const char* modo;
+        QString chave;
+        const char* forma;
+    } envios[] = {{"FSDA", fsda, "5"}, {"NORMAL", kChave9201, "1"}};
+    for (const auto& e : envios) {
+        SCOPED_TRACE(e.modo);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9201"));
+        fake.esquece();
+        fake.modo(QLatin1String(e.modo));
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            if (QLatin1String(e.modo) == QLatin1String("FSDA")) {
+                ASSERT_EQ(f.comboModo->ItemIndex(), 1);
+                f.ComboBoxMotivoContingencia->setItemIndex(0);
+            }
+            envia(f, {9201});
+        });
+        EXPECT_EQ(valor(QStringLiteral("chave_acesso"), 9201), e.chave);
+        EXPECT_EQ(valor(QStringLiteral("chave_acesso_dv"), 9201), e.chave.right(1));
+        EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9201), QLatin1String(e.forma));
+        ASSERT_FALSE(fake.lotesCTe().isEmpty());
+        EXPECT_EQ(fake.lotesCTe().last().chaves, QStringList{e.chave});
+        EXPECT_TRUE(fake.lotesCTe().last().texto.contains(QStringLiteral("\r\nTPEMIS_15=") + QLatin1String(e.forma) + QStringLiteral("\r\n")));
+        EXPECT_TRUE(fake.lotesCTe().last().texto.contains(QStringLiteral("\r\nCDV_16=") + e.chave.right(1) + QStringLiteral("\r\n")));
+        const auto parecer = fake.parecerFrete(QStringLiteral("cte"), e.chave);
+        EXPECT_EQ(parecer.cstat, QStringLiteral("100")) << parecer.motivo.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
+    }
 }
 
 // Each kind of CT-e, as the builder writes it and the screen sends it, passes the authority's gate

@@ -9,6 +9,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/PesquisaForm.h"
 #include "platform/core/DigitosModulo.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -322,7 +323,7 @@ TEST_F(EnvioMDFe, AContingencyAnswerNamesTheKeyFirstAndTheManifestStaysInProcess
     manifesto(616);
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_motivos_contingencia = 'Falha de comunicação com a SEFAZ;Outro' WHERE codigo_empresa = 1"));
     fake.modo(QStringLiteral("CONTINGENCIA"));
-    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(616), resultado("REGISTRADA", "999", "MDFe registrado em contingência"));
+    fake.resultado(QStringLiteral("mdfe"), core::ChaveComFormaEmissao(chaveMDFe(616), 2), resultado("REGISTRADA", "999", "MDFe registrado em contingência"));
     gerencia({616}, [&](TF_eDoc& f) {
         ASSERT_EQ(f.comboModo->ItemIndex(), 1);
         marca(f, {616});
@@ -336,6 +337,13 @@ TEST_F(EnvioMDFe, AContingencyAnswerNamesTheKeyFirstAndTheManifestStaysInProcess
         ASSERT_EQ(fake.lotesMDFe().size(), 1);
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 616), QStringLiteral("P"));
         EXPECT_EQ(coluna(QStringLiteral("forma_emissao"), 616), QStringLiteral("2"));
+        // The key takes the emission type 2 and its check digit; the gate meets it so.
+        const QString contingencia = core::ChaveComFormaEmissao(chaveMDFe(616), 2);
+        EXPECT_EQ(coluna(QStringLiteral("chave_acesso"), 616), contingencia);
+        EXPECT_EQ(fake.lotesMDFe().last().chaves, QStringList{contingencia});
+        EXPECT_TRUE(fake.lotesMDFe().last().texto.contains(QStringLiteral("\r\nCDV_12=") + contingencia.right(1) + QStringLiteral("\r\n")));
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe"), contingencia).cstat, QStringLiteral("100"))
+            << fake.parecerFrete(QStringLiteral("mdfe"), contingencia).motivo.toStdString();
         EXPECT_EQ(coluna(QStringLiteral("contingencia_justificativa"), 616), QStringLiteral("Falha de comunicação com a SEFAZ"));
         EXPECT_FALSE(coluna(QStringLiteral("contingencia_data"), 616).isEmpty());
         EXPECT_EQ(cor(f, QStringLiteral("MDFe: 616 : Resultado: MDFe emitido em Contingência")), ui::clGreen);
