@@ -182,6 +182,12 @@ void TF_eDoc::montarTX2CTeMultimodal(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
+    auto versao = consultas::Nova("Q_VersaoCTe", QStringLiteral("SELECT versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    versao->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
+    versao->Open();
+    // The 4.00 complement names only the CT-e it completes: its components have no place there.
+    const bool componentes = versao->IsEmpty() || versao->Fields(0).AsString().trimmed() != QLatin1String("4.00");
+    versao->Close();
     auto q = consultas::Nova("Q_TagsCTeComplemento", edoc_sql::tx2CTeComplemento());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
@@ -190,7 +196,7 @@ void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
         edoc::incluirCamposTX2(CTe.CTe, *q, QStringLiteral("id"));
         CTe.CTe << QStringLiteral("salvarinfCTeComp");
         const double id = q->FieldByName(QStringLiteral("ID")).AsFloat();
-        if (id > 0) montarTX2CTeComplementoComponentes(id, CTe);
+        if (id > 0 && componentes) montarTX2CTeComplementoComponentes(id, CTe);
     }
 }
 

@@ -1,7 +1,10 @@
 #include "fakes/AutoridadeCTe.h"
 
 #include "fakes/AutoridadeNFe.h"
+#include "fakes/EscritorXml.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QMultiMap>
 #include <QRegularExpression>
 
@@ -71,16 +74,184 @@ QString faltante(const Campos& c, std::initializer_list<const char*> exigidos) {
 
 qint64 emCentavos(const QString& v) { return std::llround(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 100.0); }
 
+
+// ---- the CT-e 4.00 as XML ----
+
+const char* const kNsCTe = "http://www.portalfiscal.inf.br/cte";
+
+// Where the TX2 fields of the CT-e 4.00 go: the group they come in (lower case; "" the header
+// between "incluirCTe" and "salvarCTe"), their field numbers and the path of their XML group from
+// CTe ("rodo" the road modal, written by its own schema into infModal). A field of no row has no
+// place in the layout; a row whose group lacks the element refuses the field by the schema. The
+// element is the key's name unless the row names the layout's own.
+struct LugarCTe {
+    const char* grupo;
+    int de, ate;
+    const char* caminho;
+    const char* elemento = nullptr;
+};
+const LugarCTe kLeiauteCTe400[] = {
+    {"", 2, 3, "infCte"},
+    {"", 5, 8, "infCte/ide"},
+    {"", 10, 20, "infCte/ide"},
+    {"", 25, 33, "infCte/ide"},
+    {"", 672, 674, "infCte/ide"},
+    {"", 1406, 1406, "infCte/ide"},
+    {"", 36, 36, "infCte/ide/toma3"},
+    {"", 38, 44, "infCte/ide/toma4"},
+    {"", 601, 601, "infCte/ide/toma4"},
+    {"", 46, 55, "infCte/ide/toma4/enderToma"},
+    {"", 602, 603, "infCte/ide"},
+    {"", 87, 87, "infCte/compl"},
+    {"", 95, 98, "infCte/emit"},
+    {"", 100, 107, "infCte/emit/enderEmit"},
+    {"", 110, 110, "infCte/emit/enderEmit"},
+    {"", 1573, 1573, "infCte/emit"},
+    {"", 112, 117, "infCte/rem"},
+    {"", 119, 128, "infCte/rem/enderReme"},
+    {"", 604, 604, "infCte/rem"},
+    {"", 165, 169, "infCte/exped"},
+    {"", 171, 180, "infCte/exped/enderExped"},
+    {"", 182, 186, "infCte/receb"},
+    {"", 188, 197, "infCte/receb/enderReceb"},
+    {"", 199, 204, "infCte/dest"},
+    {"", 206, 215, "infCte/dest/enderDest"},
+    {"", 608, 608, "infCte/dest"},
+    {"", 228, 229, "infCte/vPrest"},
+    {"", 609, 612, "infCte/imp/ICMS/ICMS00"},
+    {"", 613, 617, "infCte/imp/ICMS/ICMS20"},
+    {"", 522, 523, "infCte/imp/ICMS/ICMS20"},
+    {"", 618, 618, "infCte/imp/ICMS/ICMS45"},
+    {"", 524, 525, "infCte/imp/ICMS/ICMS45"},
+    {"", 619, 622, "infCte/imp/ICMS/ICMS60"},
+    {"", 526, 527, "infCte/imp/ICMS/ICMS60"},
+    {"", 624, 628, "infCte/imp/ICMS/ICMS90"},
+    {"", 528, 529, "infCte/imp/ICMS/ICMS90"},
+    {"", 630, 634, "infCte/imp/ICMS/ICMSOutraUF"},
+    {"", 530, 531, "infCte/imp/ICMS/ICMSOutraUF"},
+    {"", 635, 635, "infCte/imp/ICMS/ICMSSN"},
+    {"", 267, 267, "infCte/imp"},
+    {"", 676, 683, "infCte/imp/ICMSUFFim"},
+    {"", 671, 671, "infCte/infCTeNorm/infCarga"},
+    {"", 271, 271, "infCte/infCTeNorm/infCarga"},
+    {"", 636, 636, "infCte/infCTeNorm/infModal"},
+    {"", 637, 640, "infCte/infCTeNorm/cobr/fat"},
+    {"", 452, 452, "infCte/infCTeNorm/infCteSub"},
+    {"", 1412, 1412, "infCte/infCTeNorm/infCteSub"},
+    {"", 305, 305, "rodo"},
+    {"", 354, 355, "rodo"},
+    {"", 471, 476, "infCte/infRespTec"},
+    {"infnfe", 156, 157, "infCte/infCTeNorm/infDoc/infNFe"},
+    {"infnf", 605, 605, "infCte/infCTeNorm/infDoc/infNF"},
+    {"infnf", 132, 141, "infCte/infCTeNorm/infDoc/infNF"},
+    {"infoutros", 159, 163, "infCte/infCTeNorm/infDoc/infOutros"},
+    {"infoutros", 801, 801, "infCte/infCTeNorm/infDoc/infOutros"},
+    {"comp", 231, 232, "infCte/vPrest/Comp"},
+    {"infq", 274, 276, "infCte/infCTeNorm/infCarga/infQ"},
+    {"emidocant", 284, 288, "infCte/infCTeNorm/docAnt/emiDocAnt"},
+    {"iddocantele", 1410, 1410, "infCte/infCTeNorm/docAnt/emiDocAnt/idDocAnt/idDocAntEle"},
+    {"infctemultimodal", 1415, 1415, "infCte/infCTeNorm/infServVinc/infCTeMultimodal"},
+    {"infctecomp", 467, 467, "infCte/infCteComp", "chCTe"},
+    {"infctecomp", 1414, 1414, "infCte/infCteComp"},
+    {"compcomp", 471, 472, "infCte/infCteComp/compComp"},
+    {"obscont", 89, 90, "infCte/compl/ObsCont"},
+};
+
+// The home path of each group: its own element is the last one (a new one in each group).
+QStringList casaDoGrupo(const QString& grupo) {
+    for (const LugarCTe& l : kLeiauteCTe400)
+        if (QLatin1String(l.grupo) == grupo && *l.grupo) return QString::fromLatin1(l.caminho).split(QLatin1Char('/'));
+    return {};
+}
+
+struct XmlCTe {
+    QString xml, erro, erroModal, modal;
+};
+
+// The CT-e 4.00 written from its TX2 text by the schemas of "<pasta>/cte"; the road modal
+// apart (its own schema judges it) and then placed in infModal.
+XmlCTe escreveCTe400(const QString& pasta, const QStringList& linhas) {
+    XmlCTe r;
+    const QString dir = QDir(pasta).filePath(QStringLiteral("cte"));
+    EscritorXml cte(QDir(dir).filePath(QStringLiteral("cte_v4.00.xsd")), {}, QStringLiteral("CTe"), QLatin1String(kNsCTe));
+    EscritorXml rodo(QDir(dir).filePath(QStringLiteral("cteModalRodoviario_v4.00.xsd")), {}, QStringLiteral("rodo"), QLatin1String(kNsCTe));
+    if (!cte.pronto() || !rodo.pronto()) {
+        r.erro = QStringLiteral("esquemas do CT-e não encontrados em ") + dir;
+        return r;
+    }
+    static const QRegularExpression chaveTx2(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_([0-9]+)=(.*)$"));
+    QString grupo;
+    QStringList abertos;  // the groups open, innermost last
+    bool temModal = false;
+    for (QString linha : linhas) {
+        while (linha.endsWith(QLatin1Char('\r'))) linha.chop(1);
+        const QString t = linha.trimmed();
+        const QString baixo = t.toLower();
+        if (!t.contains(QLatin1Char('='))) {
+            if (baixo == QLatin1String("incluircte") || baixo == QLatin1String("salvarcte")) continue;
+            if (baixo.startsWith(QLatin1String("incluir"))) {
+                abertos << baixo.mid(7);
+                cte.abre();
+            } else if (baixo.startsWith(QLatin1String("salvar")) && !abertos.isEmpty()) {
+                abertos.removeLast();
+                cte.fecha();
+            }
+            continue;
+        }
+        const auto m = chaveTx2.match(t);
+        if (!m.hasMatch() || m.captured(3).isEmpty()) continue;  // the manager's own lines (e-mail)
+        grupo = abertos.isEmpty() ? QString() : abertos.last();
+        const int numero = m.captured(2).toInt();
+        const QString chave = t.left(t.indexOf(QLatin1Char('=')));
+        const LugarCTe* lugar = nullptr;
+        for (const LugarCTe& l : kLeiauteCTe400)
+            if (QLatin1String(l.grupo) == grupo && numero >= l.de && numero <= l.ate) lugar = &l;
+        if (!lugar) {
+            if (r.erro.isEmpty()) r.erro = QStringLiteral("campo ") + chave + QStringLiteral(" sem lugar no leiaute 4.00");
+            continue;
+        }
+        const QString caminho = QString::fromLatin1(lugar->caminho);
+        const QString nome = lugar->elemento ? QString::fromLatin1(lugar->elemento) : m.captured(1);
+        if (caminho == QLatin1String("rodo")) {
+            rodo.campo(nome, chave, {}, m.captured(3));
+            temModal = true;
+            continue;
+        }
+        const QStringList casa = casaDoGrupo(grupo);
+        cte.campo(nome, chave, caminho.split(QLatin1Char('/')), m.captured(3), casa.isEmpty() ? -1 : int(casa.size()) - 1);
+    }
+    if (temModal) {
+        r.modal = rodo.xml();
+        if (!rodo.erros().isEmpty()) r.erroModal = rodo.erros().first();
+        cte.anexa({QStringLiteral("infCte"), QStringLiteral("infCTeNorm"), QStringLiteral("infModal")}, r.modal);
+    }
+    r.xml = cte.xml();
+    if (r.erro.isEmpty() && !cte.erros().isEmpty()) r.erro = cte.erros().first();
+    if (r.erro.isEmpty()) r.erro = EscritorXml::valida(r.xml, QDir(dir).filePath(QStringLiteral("cte_v4.00.xsd")));
+    if (r.erroModal.isEmpty() && temModal) r.erroModal = EscritorXml::valida(r.modal, QDir(dir).filePath(QStringLiteral("cteModalRodoviario_v4.00.xsd")));
+    return r;
+}
 }  // namespace
 
-AutoridadeCTe::Parecer AutoridadeCTe::examinaCTe(const QString& texto) {
+AutoridadeCTe::AutoridadeCTe(QString pastaEsquemas) : pasta_(std::move(pastaEsquemas)) {}
+
+AutoridadeCTe::Parecer AutoridadeCTe::examinaCTe(const QString& texto) const {
     Parecer p;
     p.motivo = QStringLiteral("Autorizado o uso do CT-e");
-    const Campos c(texto.split(QLatin1Char('\n')));
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    const Campos c(linhas);
     p.versao = c.um("versao_2");
     p.chave = c.um("id_3").mid(3);
     const bool v4 = p.versao == QLatin1String("4.00");
     auto falha = [&p](const QString& campo) { return rejeita(p, "225", QStringLiteral("Falha no Schema XML do CT-e: ") + campo + QStringLiteral(" não informado")); };
+    // The layouts before 4.00 were taken until 31 January 2024.
+    if (!v4) return rejeita(p, "239", QStringLiteral("Versão do arquivo XML não suportada"));
+    if (!pasta_.isEmpty() && QFileInfo::exists(QDir(pasta_).filePath(QStringLiteral("cte/cte_v4.00.xsd")))) {
+        const XmlCTe x = escreveCTe400(pasta_, linhas);
+        p.xml = x.xml;
+        if (!x.erro.isEmpty()) return rejeita(p, "225", QStringLiteral("Falha no Schema XML do CT-e: ") + x.erro);
+        if (!x.erroModal.isEmpty()) return rejeita(p, "580", QStringLiteral("Falha no schema XML específico para o modal: ") + x.erroModal);
+    }
 
     // What every layout requires of the document, the emitter and the service.
     QString f = faltante(c, {"versao_2", "id_3", "cuf_5", "cct_6", "cfop_7", "natop_8", "mod_10", "serie_11", "nct_12", "dhemi_13", "tpimp_14",
@@ -134,21 +305,29 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaCTe(const QString& texto) {
                 if (!v.isEmpty() && !AutoridadeNFe::cpfValido(v))
                     return rejeita(p, parte.codCpf, QStringLiteral("CPF do ") + QString::fromUtf8(parte.nome) + QStringLiteral(" inválido"));
     }
-    for (const QString& v : c.todos("cpf_355"))
-        if (!v.isEmpty() && !AutoridadeNFe::cpfValido(v)) return rejeita(p, "518", QStringLiteral("CPF do motorista inválido"));
     // Every key the document names: its NF-e, the complemented, replaced and previous CT-e.
     for (const char* k : {"chave_156", "chave_467", "chcte_1414", "chcte_452", "refnfe_454", "refcte_463", "chcte_509", "chcte_1410",
                           "chctemultimodal_1415", "refcte_21", "refcteanu_465"})
         for (const QString& v : c.todos(k))
             if (!v.isEmpty() && !chaveValida(v))
                 return rejeita(p, "540", QStringLiteral("Chave de acesso informada inválida [") + QString::fromLatin1(k) + QLatin1Char(']'));
+    // The CFOP against where the service starts and ends: one state 5, two states 6, abroad 7; a
+    // service that starts outside the emitter's state (and not abroad) is 5932 or 6932.
+    const QString cfop = c.um("cfop_7"), ufIni = c.um("ufini_29"), ufFim = c.um("uffim_32");
+    if (tipo != QLatin1String("2") && !cfop.isEmpty()) {
+        const QChar esperado = ufFim == QLatin1String("EX") ? QLatin1Char('7') : ufIni == ufFim ? QLatin1Char('5') : QLatin1Char('6');
+        if (cfop[0] != esperado) return rejeita(p, "519", QStringLiteral("CFOP inválido para operação"));
+        if (ufIni != c.um("uf_107") && ufIni != QLatin1String("EX") && ufFim != QLatin1String("EX") && cfop != QLatin1String("5932") &&
+            cfop != QLatin1String("6932"))
+            return rejeita(p, "524", QStringLiteral("CFOP inválido, informar 5932 ou 6932"));
+    }
     // The amount to receive is never above the service's total.
     if (emCentavos(c.um("vrec_229")) > emCentavos(c.um("vtprest_228")))
         return rejeita(p, "531", QStringLiteral("Valor a receber superior ao valor total da prestação"));
     return p;
 }
 
-AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) {
+AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
     Parecer p;
     p.motivo = QStringLiteral("Autorizado o uso do MDF-e");
     const Campos c(texto.split(QLatin1Char('\n')));

@@ -239,7 +239,7 @@ Reply ManagerEDocPeer::recebeCTe(const Request& r) {
         ++lote.blocos;
         lote.chaves << chave;
         numeros_[QStringLiteral("cte/") + chave] = {numero, serie};
-        rejeitaSeRecusado(QStringLiteral("cte"), chave, AutoridadeCTe::examinaCTe(documento.join(QLatin1Char('\n'))));
+        rejeitaSeRecusado(QStringLiteral("cte"), chave, AutoridadeCTe(autoridade_.pastaEsquemas()).examinaCTe(documento.join(QLatin1Char('\n'))));
         chave.clear();
         numero.clear();
         serie.clear();
@@ -275,7 +275,7 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
         // In contingency the manager keeps the manifest to itself and it meets the authority later,
         // which judges it then as it would now.
         if (!documento.isEmpty() && !lote.chaves.isEmpty())
-            rejeitaSeRecusado(QStringLiteral("mdfe"), lote.chaves.last(), AutoridadeCTe::examinaMDFe(documento.join(QLatin1Char('\n'))));
+            rejeitaSeRecusado(QStringLiteral("mdfe"), lote.chaves.last(), AutoridadeCTe(autoridade_.pastaEsquemas()).examinaMDFe(documento.join(QLatin1Char('\n'))));
         documento.clear();
     };
     bool dentro = false;

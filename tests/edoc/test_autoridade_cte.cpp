@@ -13,6 +13,9 @@ namespace {
 
 using fakes::AutoridadeCTe;
 
+// The gate with the official schemas of the fixtures.
+AutoridadeCTe autoridade() { return AutoridadeCTe(testpaths::fixture(QStringLiteral("/schemas"))); }
+
 QString textoGolden(const QString& nome) {
     QFile f(testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome));
     EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << nome.toStdString();
@@ -48,6 +51,21 @@ QString outraChave(const QString& texto, const char* prefixo, const QString& cha
     return trocaLinha(r, QLatin1String(dv) + chave.right(1));
 }
 
+// A text with `linha` added after the first line that starts with `depois` (any case).
+QString comLinha(const QString& texto, const QString& depois, const QString& linha) {
+    QStringList r;
+    bool achou = false;
+    for (const QString& l : texto.split(QLatin1Char('\n'))) {
+        r << l;
+        if (!achou && l.startsWith(depois, Qt::CaseInsensitive)) {
+            achou = true;
+            r << linha;
+        }
+    }
+    EXPECT_TRUE(achou) << depois.toStdString();
+    return r.join(QLatin1Char('\n'));
+}
+
 // An RPS block and its groups, from a golden lot.
 QStringList blocoRPS(const QString& texto) {
     QStringList linhas = texto.split(QRegularExpression(QStringLiteral("\r?\n")));
@@ -58,12 +76,20 @@ QStringList blocoRPS(const QString& texto) {
 }  // namespace
 
 TEST(AutoridadeCTe, EveryGoldenOfTheBuildersPassesTheAuthoritysRules) {
-    for (const char* nome : {"cte_400_tomador_outros.tx2", "cte_400_complemento.tx2", "cte_300_homologacao.tx2", "cte_antigo.tx2"}) {
-        const auto p = AutoridadeCTe::examinaCTe(textoGolden(QLatin1String(nome)));
+    for (const char* nome : {"cte_400_tomador_outros.tx2", "cte_400_complemento.tx2"}) {
+        const auto p = autoridade().examinaCTe(textoGolden(QLatin1String(nome)));
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
+        EXPECT_TRUE(p.xml.startsWith(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte versao=\"4.00\" Id=\"CTe")))
+            << p.xml.left(200).toStdString();
+    }
+    // The layouts the authority no longer takes.
+    for (const char* nome : {"cte_300_homologacao.tx2", "cte_antigo.tx2"}) {
+        const auto p = autoridade().examinaCTe(textoGolden(QLatin1String(nome)));
+        EXPECT_EQ(p.cstat, QStringLiteral("239")) << nome << ": " << p.motivo.toStdString();
+        EXPECT_EQ(p.motivo, QStringLiteral("Rejeição: Versão do arquivo XML não suportada"));
     }
     for (const char* nome : {"mdfe_ciot_vale_pedagio.tx2", "mdfe_contratante_prazos.tx2"}) {
-        const auto p = AutoridadeCTe::examinaMDFe(textoGolden(QLatin1String(nome)));
+        const auto p = autoridade().examinaMDFe(textoGolden(QLatin1String(nome)));
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
     }
     for (const char* nome : {"nfse_generico_homologacao.tx2", "nfse_birigui.tx2"}) {
@@ -91,9 +117,9 @@ TEST(AutoridadeCTe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
         {"CT-e: número fora da chave", 'c', trocaLinha(cte, QStringLiteral("NCT_12=102")), "227", "Campo ID"},
         {"CT-e: dígito da chave", 'c',
          trocaLinha(cte, QStringLiteral("ID_3=CTe") + chave.left(43) + QString::number((chave[43].digitValue() + 1) % 10)), "253", "Digito"},
-        {"CT-e: sem a CFOP", 'c', trocaLinha(cte, QStringLiteral("CFOP_7=")), "225", "CFOP_7"},
+        {"CT-e: sem a CFOP", 'c', trocaLinha(cte, QStringLiteral("CFOP_7=")), "225", "CFOP"},
         {"CT-e: sem o tomador", 'c', trocaLinha(cte, QStringLiteral("TOMA_38=")), "225", "toma"},
-        {"CT-e 4.00: sem o regime", 'c', trocaLinha(cte, QStringLiteral("CRT_1573=")), "225", "CRT_1573"},
+        {"CT-e 4.00: sem o regime", 'c', trocaLinha(cte, QStringLiteral("CRT_1573=")), "225", "CRT"},
         {"CT-e: CNPJ do emitente", 'c', outraChave(trocaLinha(cte, QStringLiteral("CNPJ_95=11222333000180")), "CTe", chave.left(6) + QStringLiteral("11222333000180") + chave.mid(20, 23)),
          "207", "emitente"},
         {"CT-e: CNPJ do destinatário", 'c', trocaLinha(cte, QStringLiteral("CNPJ_199=48776655000120")), "208", "destinatário"},
@@ -119,12 +145,54 @@ TEST(AutoridadeCTe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto p = c.tipo == 'c' ? AutoridadeCTe::examinaCTe(c.texto) : c.tipo == 'm' ? AutoridadeCTe::examinaMDFe(c.texto)
+        const auto p = c.tipo == 'c' ? autoridade().examinaCTe(c.texto) : c.tipo == 'm' ? autoridade().examinaMDFe(c.texto)
                                                                                           : AutoridadeCTe::examinaRPS(blocoRPS(c.texto));
         EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
         EXPECT_TRUE(p.motivo.contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive)) << p.motivo.toStdString();
     }
     // A key remade for a changed number passes: only the parts that disagree are refused.
     const QString outro = outraChave(trocaLinha(cte, QStringLiteral("NCT_12=102")), "CTe", chave.left(25) + QStringLiteral("000000102") + chave.mid(34, 9));
-    EXPECT_EQ(AutoridadeCTe::examinaCTe(outro).cstat, QStringLiteral("100")) << AutoridadeCTe::examinaCTe(outro).motivo.toStdString();
+    EXPECT_EQ(autoridade().examinaCTe(outro).cstat, QStringLiteral("100")) << autoridade().examinaCTe(outro).motivo.toStdString();
+}
+
+// What the CT-e 4.00 schema and its road modal refuse, each with the authority's code of a schema
+// failure (225 the document, 580 its modal), and the fields the layout has no place for.
+TEST(AutoridadeCTe, TheSpoilsTheSchemasRefuse) {
+    const QString cte = textoGolden(QStringLiteral("cte_400_tomador_outros.tx2"));
+    struct Caso {
+        const char* nome;
+        QString texto;
+        const char* cstat;
+        const char* trecho;
+    };
+    const Caso casos[] = {
+        {"modal 07", trocaLinha(cte, QStringLiteral("MODAL_25=07")), "225", "modal"},
+        {"CFOP de três dígitos", trocaLinha(cte, QStringLiteral("CFOP_7=535")), "225", "CFOP"},
+        {"nome de 73 caracteres", trocaLinha(cte, QStringLiteral("XNOME_97=") + QString(73, QLatin1Char('A'))), "225", "xNome"},
+        {"CEP de sete dígitos", trocaLinha(cte, QStringLiteral("CEP_106=1906717")), "225", "CEP"},
+        {"três decimais no total", trocaLinha(cte, QStringLiteral("VTPREST_228=4850.000")), "225", "vTPrest"},
+        {"IE com letra", trocaLinha(cte, QStringLiteral("IE_96=56211293711A")), "225", "IE"},
+        {"UF XX", trocaLinha(cte, QStringLiteral("UF_107=XX")), "225", "UF"},
+        {"município de seis dígitos", trocaLinha(cte, QStringLiteral("CMUN_104=354140")), "225", "cMun"},
+        {"ambiente 3", trocaLinha(cte, QStringLiteral("TPAMB_17=3")), "225", "tpAmb"},
+        {"carga negativa", trocaLinha(cte, QStringLiteral("VCARGA_671=-186420.50")), "225", "vCarga"},
+        {"CST 91", trocaLinha(cte, QStringLiteral("CST_624=91")), "225", "CST"},
+        {"cinco decimais na quantidade", trocaLinha(cte, QStringLiteral("QCARGA_276=14820.50000")), "225", "qCarga"},
+        {"RNTRC ABC", trocaLinha(cte, QStringLiteral("RNTRC_305=ABC")), "580", "RNTRC"},
+        {"motorista no modal", comLinha(cte, QStringLiteral("RNTRC_305="), QStringLiteral("CPF_355=52998224725")), "580", "CPF_355"},
+        {"partilha do ICMS", comLinha(cte, QStringLiteral("PICMSINTER_678="), QStringLiteral("PICMSINTERPART_679=100.00")), "225",
+         "PICMSINTERPART_679"},
+        {"campo do leiaute antigo", comLinha(cte, QStringLiteral("RNTRC_305="), QStringLiteral("LOTA_307=0")), "225", "LOTA_307"},
+        // The rules after the schema.
+        {"CFOP interestadual num só estado", trocaLinha(cte, QStringLiteral("CFOP_7=6353")), "519", "CFOP inválido"},
+        {"início fora do estado do emitente", trocaLinha(trocaLinha(cte, QStringLiteral("UFINI_29=PR")), QStringLiteral("CFOP_7=6353")), "524",
+         "5932 ou 6932"},
+        {"leiaute 3.00", trocaLinha(cte, QStringLiteral("VERSAO_2=3.00")), "239", "Versão"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto p = autoridade().examinaCTe(c.texto);
+        EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
+        EXPECT_TRUE(p.motivo.contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive)) << p.motivo.toStdString();
+    }
 }
