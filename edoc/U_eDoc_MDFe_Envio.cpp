@@ -317,9 +317,26 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
         q->Open();
         incluirBlocos(l, *q, "id_mdfe_seguro_averbacao", QStringLiteral("INCLUIRNAVER"), QStringLiteral("SALVARNAVER"));
     });
-    grupo("Q_TagsMDFeInfPag", edoc_sql::mdfeTagsInfPag(), "id_mdfe_pagamento_frete", QStringLiteral("incluirinfPag"), QStringLiteral("salvarinfPag"));
-    grupo("Q_TagsMDFeComp", edoc_sql::mdfeTagsComp(), "id_mdfe_componentes_pag_frete", QStringLiteral("incluirComp"), QStringLiteral("salvarComp"));
-    grupo("Q_TagsMDFeInfPrazo", edoc_sql::mdfeTagsInfPrazo(), "id_mdfe_pagamento_prazo", QStringLiteral("incluirinfPrazo"), QStringLiteral("salvarinfPrazo"));
+    // Each payment is followed by its own components and instalments, which the layout holds inside it.
+    auto pagamentos = consultas::Nova("Q_TagsMDFeInfPag", edoc_sql::mdfeTagsInfPag());
+    abreTags(*pagamentos, mdfe.id_mdfe, notas);
+    for (pagamentos->First(); !pagamentos->Eof(); pagamentos->Next()) {
+        l << QStringLiteral("incluirinfPag");
+        edoc::incluirCamposTX2(l, *pagamentos, QStringLiteral("id_mdfe_pagamento_frete"));
+        l << QStringLiteral("salvarinfPag");
+        const core::Variant pagamento = pagamentos->FieldByName(QStringLiteral("ID_MDFE_PAGAMENTO_FRETE")).Value();
+        const struct {
+            const char *nome, *chave, *grupo;
+            QString sql;
+        } partes[] = {{"Q_TagsMDFeComp", "id_mdfe_componentes_pag_frete", "Comp", edoc_sql::mdfeTagsComp()},
+                      {"Q_TagsMDFeInfPrazo", "id_mdfe_pagamento_prazo", "infPrazo", edoc_sql::mdfeTagsInfPrazo()}};
+        for (const auto& parte : partes) {
+            auto q = consultas::Nova(parte.nome, parte.sql);
+            q->ParamByName(QStringLiteral("ID_MDFE_PAGAMENTO_FRETE")).setValue(pagamento);
+            abreTags(*q, mdfe.id_mdfe, notas);
+            incluirBlocos(l, *q, parte.chave, QStringLiteral("incluir") + QLatin1String(parte.grupo), QStringLiteral("salvar") + QLatin1String(parte.grupo));
+        }
+    }
     gravarTX2MDFe(mdfe);
 }
 

@@ -1769,6 +1769,7 @@ inline QString mdfeTagsInfPag() {
         .arg(valor.arg(QStringLiteral("NVL(p.valor_contrato, 0)")), valor.arg(QStringLiteral("NVL(p.valor_adiantamento, 0)")));
 }
 
+// Parameters ID_MDFE, ID_MDFE_PAGAMENTO_FRETE: one payment's components.
 inline QString mdfeTagsComp() {
     return QStringLiteral(
         "SELECT LPAD(t.tipo_componente, 2, '0') tpComp_194, REPLACE(TO_CHAR(c.valor_componente, 'FM99999999990.00'), ',', '.') vComp_195,"
@@ -1776,9 +1777,10 @@ inline QString mdfeTagsComp() {
         "  FROM palun_fis.mdfe_componentes_pag_frete c"
         "  JOIN palun_fis.mdfe_pagamento_frete p ON p.id_mdfe_pagamento_frete = c.id_mdfe_pagamento_frete"
         "  JOIN palun_fis.v_tipo_componente_frete t ON t.id_tipo_componente_frete = c.id_tipo_componente_frete"
-        " WHERE p.id_mdfe = :ID_MDFE ORDER BY c.id_mdfe_componentes_pag_frete");
+        " WHERE p.id_mdfe = :ID_MDFE AND p.id_mdfe_pagamento_frete = :ID_MDFE_PAGAMENTO_FRETE ORDER BY c.id_mdfe_componentes_pag_frete");
 }
 
+// Parameters ID_MDFE, ID_MDFE_PAGAMENTO_FRETE: one payment's instalments.
 inline QString mdfeTagsInfPrazo() {
     return QStringLiteral(
         "SELECT LPAD(ROW_NUMBER() OVER (ORDER BY pp.data_vencimento, pp.id_mdfe_pagamento_prazo), 3, '0') nParcela_197,"
@@ -1787,7 +1789,7 @@ inline QString mdfeTagsInfPrazo() {
         "       pp.id_mdfe_pagamento_prazo"
         "  FROM palun_fis.mdfe_pagamento_prazo pp"
         "  JOIN palun_fis.mdfe_pagamento_frete p ON p.id_mdfe_pagamento_frete = pp.id_mdfe_pagamento_frete"
-        " WHERE p.id_mdfe = :ID_MDFE AND p.tipo_pagamento = 1"
+        " WHERE p.id_mdfe = :ID_MDFE AND p.id_mdfe_pagamento_frete = :ID_MDFE_PAGAMENTO_FRETE AND p.tipo_pagamento = 1"
         " ORDER BY pp.data_vencimento, pp.id_mdfe_pagamento_prazo");
 }
 

@@ -9,6 +9,7 @@
 #include <QRegularExpression>
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 
 namespace fakes {
@@ -75,22 +76,22 @@ QString faltante(const Campos& c, std::initializer_list<const char*> exigidos) {
 qint64 emCentavos(const QString& v) { return std::llround(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 100.0); }
 
 
-// ---- the CT-e 4.00 as XML ----
+// ---- the documents as XML ----
 
-const char* const kNsCTe = "http://www.portalfiscal.inf.br/cte";
-
-// Where the TX2 fields of the CT-e 4.00 go: the group they come in (lower case; "" the header
-// between "incluirCTe" and "salvarCTe"), their field numbers and the path of their XML group from
-// CTe ("rodo" the road modal, written by its own schema into infModal). A field of no row has no
-// place in the layout; a row whose group lacks the element refuses the field by the schema. The
-// element is the key's name unless the row names the layout's own.
-struct LugarCTe {
+// Where the TX2 fields of a layout go: the group they come in (lower case; "" the document's
+// header), their field numbers and the path of their XML group from the root ("rodo" and below:
+// the road modal, written by its own schema into infModal). A field of no row has no place in
+// the layout; a row whose group lacks the element refuses the field by the schema. The element
+// is the key's name unless the row names the layout's own.
+struct Lugar {
     const char* grupo;
     int de, ate;
     const char* caminho;
     const char* elemento = nullptr;
 };
-const LugarCTe kLeiauteCTe400[] = {
+
+// CT-e 4.00, from CTe.
+const Lugar kLeiauteCTe400[] = {
     {"", 2, 3, "infCte"},
     {"", 5, 8, "infCte/ide"},
     {"", 10, 20, "infCte/ide"},
@@ -157,30 +158,94 @@ const LugarCTe kLeiauteCTe400[] = {
     {"obscont", 89, 90, "infCte/compl/ObsCont"},
 };
 
-// The home path of each group: its own element is the last one (a new one in each group).
-QStringList casaDoGrupo(const QString& grupo) {
-    for (const LugarCTe& l : kLeiauteCTe400)
-        if (QLatin1String(l.grupo) == grupo && *l.grupo) return QString::fromLatin1(l.caminho).split(QLatin1Char('/'));
-    return {};
-}
+// MDF-e 3.00, from MDFe. The payment's components and instalments come after their payment.
+const Lugar kLeiauteMDFe300[] = {
+    {"", 2, 3, "infMDFe"},
+    {"", 5, 20, "infMDFe/ide"},
+    {"", 26, 29, "infMDFe/emit"},
+    {"", 31, 40, "infMDFe/emit/enderEmit"},
+    {"", 42, 42, "infMDFe/infModal"},
+    {"", 69, 75, "infMDFe/tot"},
+    {"", 79, 80, "infMDFe/infAdic"},
+    {"", 200, 203, "infMDFe/prodPred"},
+    {"", 204, 206, "infMDFe/prodPred/infLotacao/infLocalCarrega"},
+    {"", 207, 209, "infMDFe/prodPred/infLotacao/infLocalDescarrega"},
+    {"", 179, 184, "infMDFe/infRespTec"},
+    {"infmuncarrega", 21, 22, "infMDFe/ide/infMunCarrega"},
+    {"infpercurso", 24, 24, "infMDFe/ide/infPercurso"},
+    {"infmundescarga", 46, 47, "infMDFe/infDoc/infMunDescarga"},
+    {"infcte", 49, 57, "infMDFe/infDoc/infMunDescarga/infCTe"},
+    {"infnfe", 58, 60, "infMDFe/infDoc/infMunDescarga/infNFe"},
+    {"lacres", 77, 77, "infMDFe/lacres"},
+    {"seg", 153, 153, "infMDFe/seg/infResp"},
+    {"seg", 154, 155, "infMDFe/seg/infResp"},
+    {"seg", 156, 157, "infMDFe/seg/infSeg"},
+    {"seg", 158, 158, "infMDFe/seg"},
+    {"naver", 159, 159, "infMDFe/seg"},
+    {"rodo", 2, 2, "rodo/infANTT"},
+    {"rodo", 213, 213, "rodo/infANTT/valePed"},
+    {"rodo", 5, 9, "rodo/veicTracao"},
+    {"rodo", 10, 10, "rodo/veicTracao", "RENAVAM"},
+    {"rodo", 11, 11, "rodo/veicTracao/prop"},
+    {"rodo", 28, 33, "rodo/veicTracao/prop"},
+    {"rodo", 34, 36, "rodo/veicTracao"},
+    {"infciot", 3, 3, "rodo/infANTT/infCIOT"},
+    {"infciot", 160, 161, "rodo/infANTT/infCIOT"},
+    {"condutor", 13, 14, "rodo/veicTracao/condutor"},
+    {"veicreboque", 16, 21, "rodo/veicReboque"},
+    {"veicreboque", 22, 22, "rodo/veicReboque/prop"},
+    {"veicreboque", 37, 42, "rodo/veicReboque/prop"},
+    {"veicreboque", 43, 44, "rodo/veicReboque"},
+    {"disp", 25, 27, "rodo/infANTT/valePed/disp"},
+    {"disp", 71, 71, "rodo/infANTT/valePed/disp"},
+    {"disp", 212, 212, "rodo/infANTT/valePed/disp"},
+    {"infcontratante", 172, 173, "rodo/infANTT/infContratante"},
+    {"infcontratante", 210, 211, "rodo/infANTT/infContratante"},
+    {"infcontratante", 219, 220, "rodo/infANTT/infContratante/infContrato"},
+    {"infpag", 185, 190, "rodo/infANTT/infPag"},
+    {"infpag", 214, 214, "rodo/infANTT/infPag"},
+    {"infpag", 216, 218, "rodo/infANTT/infPag"},
+    {"infpag", 191, 193, "rodo/infANTT/infPag/infBanc"},
+    {"infpag", 215, 215, "rodo/infANTT/infPag/infBanc"},
+    {"comp", 194, 196, "rodo/infANTT/infPag/Comp"},
+    {"infprazo", 197, 199, "rodo/infANTT/infPag/infPrazo"},
+};
 
-struct XmlCTe {
+struct Leiaute {
+    const char* pasta;                 // under the schemas' folder
+    const char* esquema, *raiz;        // the document's schema and root element
+    const char* esquemaModal;          // the road modal's schema (root "rodo")
+    const char* ns;
+    const char* infModal;              // the path of the modal's slot
+    QStringList cabecalho;             // the lower-case commands that open and close the header
+    const Lugar* lugares;
+    int quantos;
+};
+const Leiaute kCTe400{"cte", "cte_v4.00.xsd", "CTe", "cteModalRodoviario_v4.00.xsd", "http://www.portalfiscal.inf.br/cte",
+                      "infCte/infCTeNorm/infModal", {QStringLiteral("incluircte"), QStringLiteral("salvarcte")}, kLeiauteCTe400,
+                      int(std::size(kLeiauteCTe400))};
+const Leiaute kMDFe300{"mdfe", "mdfe_v3.00.xsd", "MDFe", "mdfeModalRodoviario_v3.00.xsd", "http://www.portalfiscal.inf.br/mdfe",
+                       "infMDFe/infModal", {QStringLiteral("incluirenvimdfe"), QStringLiteral("salvarenvimdfe")}, kLeiauteMDFe300,
+                       int(std::size(kLeiauteMDFe300))};
+
+struct Escrito {
     QString xml, erro, erroModal, modal;
 };
 
-// The CT-e 4.00 written from its TX2 text by the schemas of "<pasta>/cte"; the road modal
-// apart (its own schema judges it) and then placed in infModal.
-XmlCTe escreveCTe400(const QString& pasta, const QStringList& linhas) {
-    XmlCTe r;
-    const QString dir = QDir(pasta).filePath(QStringLiteral("cte"));
-    EscritorXml cte(QDir(dir).filePath(QStringLiteral("cte_v4.00.xsd")), {}, QStringLiteral("CTe"), QLatin1String(kNsCTe));
-    EscritorXml rodo(QDir(dir).filePath(QStringLiteral("cteModalRodoviario_v4.00.xsd")), {}, QStringLiteral("rodo"), QLatin1String(kNsCTe));
-    if (!cte.pronto() || !rodo.pronto()) {
-        r.erro = QStringLiteral("esquemas do CT-e não encontrados em ") + dir;
+// A document written from its TX2 text by the schemas of "<pasta>/<layout's folder>": the road
+// modal apart (its own schema judges it), then placed in its slot; both validated.
+Escrito escreve(const Leiaute& l, const QString& pasta, const QStringList& linhas) {
+    Escrito r;
+    const QDir dir(QDir(pasta).filePath(QLatin1String(l.pasta)));
+    const QString ns = QLatin1String(l.ns);
+    EscritorXml documento(dir.filePath(QLatin1String(l.esquema)), {}, QLatin1String(l.raiz), ns);
+    EscritorXml rodo(dir.filePath(QLatin1String(l.esquemaModal)), {}, QStringLiteral("rodo"), ns);
+    if (!documento.pronto() || !rodo.pronto()) {
+        r.erro = QStringLiteral("esquemas não encontrados em ") + dir.path();
         return r;
     }
-    static const QRegularExpression chaveTx2(QStringLiteral("^([A-Za-z][A-Za-z0-9]*)_([0-9]+)=(.*)$"));
-    QString grupo;
+    static const QRegularExpression chaveTx2(QStringLiteral("^([A-Za-z][A-Za-z0-9]*?)(?:_rodo)?_([0-9]+)=(.*)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
     QStringList abertos;  // the groups open, innermost last
     bool temModal = false;
     for (QString linha : linhas) {
@@ -188,49 +253,58 @@ XmlCTe escreveCTe400(const QString& pasta, const QStringList& linhas) {
         const QString t = linha.trimmed();
         const QString baixo = t.toLower();
         if (!t.contains(QLatin1Char('='))) {
-            if (baixo == QLatin1String("incluircte") || baixo == QLatin1String("salvarcte")) continue;
+            if (l.cabecalho.contains(baixo)) continue;
             if (baixo.startsWith(QLatin1String("incluir"))) {
                 abertos << baixo.mid(7);
-                cte.abre();
+                documento.abre();
+                rodo.abre();
             } else if (baixo.startsWith(QLatin1String("salvar")) && !abertos.isEmpty()) {
                 abertos.removeLast();
-                cte.fecha();
+                documento.fecha();
+                rodo.fecha();
             }
             continue;
         }
         const auto m = chaveTx2.match(t);
-        if (!m.hasMatch() || m.captured(3).isEmpty()) continue;  // the manager's own lines (e-mail)
-        grupo = abertos.isEmpty() ? QString() : abertos.last();
+        if (!m.hasMatch() || m.captured(3).isEmpty()) continue;  // the manager's own lines (lot, e-mail)
+        const QString grupo = abertos.isEmpty() ? QString() : abertos.last();
         const int numero = m.captured(2).toInt();
         const QString chave = t.left(t.indexOf(QLatin1Char('=')));
-        const LugarCTe* lugar = nullptr;
-        for (const LugarCTe& l : kLeiauteCTe400)
-            if (QLatin1String(l.grupo) == grupo && numero >= l.de && numero <= l.ate) lugar = &l;
+        const Lugar* lugar = nullptr;
+        const Lugar* casa = nullptr;  // the group's first row: its own element ends the path
+        for (int i = 0; i < l.quantos; ++i) {
+            const Lugar& x = l.lugares[i];
+            if (QLatin1String(x.grupo) != grupo) continue;
+            if (!casa) casa = &x;
+            if (numero >= x.de && numero <= x.ate) lugar = &x;
+        }
         if (!lugar) {
-            if (r.erro.isEmpty()) r.erro = QStringLiteral("campo ") + chave + QStringLiteral(" sem lugar no leiaute 4.00");
+            if (r.erro.isEmpty()) r.erro = QStringLiteral("campo ") + chave + QStringLiteral(" sem lugar no leiaute");
             continue;
         }
-        const QString caminho = QString::fromLatin1(lugar->caminho);
+        QStringList caminho = QString::fromLatin1(lugar->caminho).split(QLatin1Char('/'));
+        QStringList propria = grupo.isEmpty() ? QStringList() : QString::fromLatin1(casa->caminho).split(QLatin1Char('/'));
         const QString nome = lugar->elemento ? QString::fromLatin1(lugar->elemento) : m.captured(1);
-        if (caminho == QLatin1String("rodo")) {
-            rodo.campo(nome, chave, {}, m.captured(3));
+        const bool modal = caminho.first() == QLatin1String("rodo");
+        if (modal) {
+            caminho.removeFirst();
+            if (!propria.isEmpty()) propria.removeFirst();
             temModal = true;
-            continue;
         }
-        const QStringList casa = casaDoGrupo(grupo);
-        cte.campo(nome, chave, caminho.split(QLatin1Char('/')), m.captured(3), casa.isEmpty() ? -1 : int(casa.size()) - 1);
+        (modal ? rodo : documento).campo(nome, chave, caminho, m.captured(3), propria.isEmpty() ? -1 : int(propria.size()) - 1);
     }
     if (temModal) {
         r.modal = rodo.xml();
         if (!rodo.erros().isEmpty()) r.erroModal = rodo.erros().first();
-        cte.anexa({QStringLiteral("infCte"), QStringLiteral("infCTeNorm"), QStringLiteral("infModal")}, r.modal);
+        documento.anexa(QString::fromLatin1(l.infModal).split(QLatin1Char('/')), r.modal);
     }
-    r.xml = cte.xml();
-    if (r.erro.isEmpty() && !cte.erros().isEmpty()) r.erro = cte.erros().first();
-    if (r.erro.isEmpty()) r.erro = EscritorXml::valida(r.xml, QDir(dir).filePath(QStringLiteral("cte_v4.00.xsd")));
-    if (r.erroModal.isEmpty() && temModal) r.erroModal = EscritorXml::valida(r.modal, QDir(dir).filePath(QStringLiteral("cteModalRodoviario_v4.00.xsd")));
+    r.xml = documento.xml();
+    if (r.erro.isEmpty() && !documento.erros().isEmpty()) r.erro = documento.erros().first();
+    if (r.erro.isEmpty()) r.erro = EscritorXml::valida(r.xml, dir.filePath(QLatin1String(l.esquema)));
+    if (r.erroModal.isEmpty() && temModal) r.erroModal = EscritorXml::valida(r.modal, dir.filePath(QLatin1String(l.esquemaModal)));
     return r;
 }
+
 }  // namespace
 
 AutoridadeCTe::AutoridadeCTe(QString pastaEsquemas) : pasta_(std::move(pastaEsquemas)) {}
@@ -247,7 +321,7 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaCTe(const QString& texto) const {
     // The layouts before 4.00 were taken until 31 January 2024.
     if (!v4) return rejeita(p, "239", QStringLiteral("Versão do arquivo XML não suportada"));
     if (!pasta_.isEmpty() && QFileInfo::exists(QDir(pasta_).filePath(QStringLiteral("cte/cte_v4.00.xsd")))) {
-        const XmlCTe x = escreveCTe400(pasta_, linhas);
+        const Escrito x = escreve(kCTe400, pasta_, linhas);
         p.xml = x.xml;
         if (!x.erro.isEmpty()) return rejeita(p, "225", QStringLiteral("Falha no Schema XML do CT-e: ") + x.erro);
         if (!x.erroModal.isEmpty()) return rejeita(p, "580", QStringLiteral("Falha no schema XML específico para o modal: ") + x.erroModal);
@@ -333,7 +407,14 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
     const Campos c(texto.split(QLatin1Char('\n')));
     p.versao = c.um("versao_2");
     p.chave = c.um("id_3").mid(4);
-    auto falha = [&p](const QString& campo) { return rejeita(p, "225", QStringLiteral("Falha no Schema XML do MDF-e: ") + campo + QStringLiteral(" não informado")); };
+    auto falha = [&p](const QString& campo) { return rejeita(p, "215", QStringLiteral("Falha no schema XML: ") + campo + QStringLiteral(" não informado")); };
+    if (p.versao != QLatin1String("3.00")) return rejeita(p, "239", QStringLiteral("Versão do arquivo XML não suportada"));
+    if (!pasta_.isEmpty() && QFileInfo::exists(QDir(pasta_).filePath(QStringLiteral("mdfe/mdfe_v3.00.xsd")))) {
+        const Escrito x = escreve(kMDFe300, pasta_, texto.split(QLatin1Char('\n')));
+        p.xml = x.xml;
+        if (!x.erro.isEmpty()) return rejeita(p, "215", QStringLiteral("Falha no schema XML: ") + x.erro);
+        if (!x.erroModal.isEmpty()) return rejeita(p, "580", QStringLiteral("Falha no schema XML específico para o modal: ") + x.erroModal);
+    }
     QString f = faltante(c, {"versao_2", "id_3", "cuf_5", "tpamb_6", "tpemit_7", "mod_8", "serie_9", "nmdf_10", "cmdf_11", "cdv_12", "modal_13",
                              "dhemi_14", "tpemis_15", "procemi_16", "verproc_17", "ufini_18", "uffim_19", "ie_27", "xnome_28", "xlgr_31", "nro_32",
                              "xbairro_34", "cmun_35", "xmun_36", "uf_38", "vcarga_73", "cunid_74", "qcarga_75"});
@@ -343,6 +424,10 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
     if (!c.comandos.contains(QStringLiteral("incluirinfmuncarrega"))) return falha(QStringLiteral("infMunCarrega"));
     if (!c.comandos.contains(QStringLiteral("incluirinfmundescarga"))) return falha(QStringLiteral("infMunDescarga"));
     if (!c.tem("chcte_49") && !c.tem("chnfe_58")) return falha(QStringLiteral("infDoc"));
+    // An emitter of its own cargo carries only its NF-e and NF; a CT-e is a carrier's. (The code is
+    // the fake's own.)
+    if (c.um("tpemit_7") == QLatin1String("2") && c.tem("chcte_49"))
+        return rejeita(p, "458", QStringLiteral("Emitente do tipo transportador de carga própria não pode relacionar CT-e"));
     // The road modal: its vehicle and at least one driver.
     if (c.um("modal_13") == QLatin1String("1")) {
         f = faltante(c, {"placa_rodo_6", "tara_rodo_7", "tprod_rodo_34", "tpcar_rodo_35"});

@@ -259,8 +259,8 @@ public:
         if (escopos_.size() > 1) escopos_.pop_back();
     }
     // The node at `caminho`, made where it is missing; a repeated element is the current group's
-    // own (new in each group) from `inicioGrupo` on, and before it the enclosing groups'. Null when
-    // the schema has no such path.
+    // own (new in each group) from `inicioGrupo` on, and before it the enclosing groups' (the last
+    // one written when none is open). Null when the schema has no such path.
     No* no(const QStringList& caminho, int inicioGrupo) {
         No* n = &raiz_;
         QString trilha;
@@ -273,8 +273,12 @@ public:
             No* f = nullptr;
             if (p->max > 1) {
                 for (auto it = escopos_.rbegin(); it != escopos_.rend() && !f; ++it) f = it->value(trilha);
-                const bool externo = inicioGrupo >= 0 && i < inicioGrupo && escopos_.size() > 1;
-                if (!f) (externo ? escopos_[escopos_.size() - 2] : escopos_.back())[trilha] = f = novoFilho(n, p->elem);
+                const bool externo = inicioGrupo >= 0 && i < inicioGrupo;
+                // An enclosing group no longer open: the last one written.
+                if (!f && externo)
+                    for (auto& x : n->filhos)
+                        if (x->nome == c) f = x.get();
+                if (!f) (externo && escopos_.size() > 1 ? escopos_[escopos_.size() - 2] : escopos_.back())[trilha] = f = novoFilho(n, p->elem);
             } else {
                 for (auto& x : n->filhos)
                     if (x->nome == c) f = x.get();

@@ -28,7 +28,8 @@ public:
     void fecha();
     // One value: its element or attribute `nome`, the key it came as (for the messages), the path
     // of its group from the root (without the root); from `inicioGrupo` on, the repeated elements
-    // of the path belong to the open group, before it to the groups around it (-1: all to the open one).
+    // of the path belong to the open group, before it to the groups around it, or to the last one
+    // written when none of those is open (-1: all to the open one).
     void campo(const QString& nome, const QString& chave, const QStringList& caminho, const QString& valor, int inicioGrupo = -1);
     // XML text placed as it stands in the wildcard slot of the element at `caminho`.
     void anexa(const QStringList& caminho, const QString& xml);

@@ -7,6 +7,9 @@
 #include <QFile>
 #include <QRegularExpression>
 
+#include <functional>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -64,6 +67,22 @@ QString comLinha(const QString& texto, const QString& depois, const QString& lin
     }
     EXPECT_TRUE(achou) << depois.toStdString();
     return r.join(QLatin1Char('\n'));
+}
+
+// A spoiled text and what the gate answers: its code and a piece of its text.
+struct Estrago {
+    const char* nome;
+    QString texto;
+    const char* cstat;
+    const char* trecho;
+};
+void confere(const std::vector<Estrago>& casos, const std::function<AutoridadeCTe::Parecer(const QString&)>& examina) {
+    for (const Estrago& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto p = examina(c.texto);
+        EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
+        EXPECT_TRUE(p.motivo.contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive)) << p.motivo.toStdString();
+    }
 }
 
 // An RPS block and its groups, from a golden lot.
@@ -130,7 +149,7 @@ TEST(AutoridadeCTe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
         {"MDF-e: cMDF fora da chave", 'm', trocaLinha(mdfe, QStringLiteral("CMDF_11=00000611")), "227", "Campo ID"},
         {"MDF-e: dígito da chave", 'm',
          trocaLinha(mdfe, QStringLiteral("ID_3=MDFe") + chaveMDFe.left(43) + QString::number((chaveMDFe[43].digitValue() + 1) % 10)), "253", "Digito"},
-        {"MDF-e: sem o condutor", 'm', trocaLinha(mdfe, QStringLiteral("CPF_RODO_14=")), "225", "condutor"},
+        {"MDF-e: sem o condutor", 'm', trocaLinha(mdfe, QStringLiteral("CPF_RODO_14=")), "580", "CPF"},
         {"MDF-e: CNPJ do contratante", 'm', trocaLinha(mdfe, QStringLiteral("CNPJ_RODO_173=20304050000171")), "208", "cnpj_rodo_173"},
         {"MDF-e: CPF do contratado", 'm', trocaLinha(mdfe, QStringLiteral("CPF_186=12345678900")), "237", "cpf_186"},
         {"RPS: sem número", 'r', trocaLinha(textoGolden(QStringLiteral("nfse_generico_homologacao.tx2")), QStringLiteral("NUMERORPS=")), "E1", "numerorps"},
@@ -159,13 +178,7 @@ TEST(AutoridadeCTe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
 // failure (225 the document, 580 its modal), and the fields the layout has no place for.
 TEST(AutoridadeCTe, TheSpoilsTheSchemasRefuse) {
     const QString cte = textoGolden(QStringLiteral("cte_400_tomador_outros.tx2"));
-    struct Caso {
-        const char* nome;
-        QString texto;
-        const char* cstat;
-        const char* trecho;
-    };
-    const Caso casos[] = {
+    confere({
         {"modal 07", trocaLinha(cte, QStringLiteral("MODAL_25=07")), "225", "modal"},
         {"CFOP de três dígitos", trocaLinha(cte, QStringLiteral("CFOP_7=535")), "225", "CFOP"},
         {"nome de 73 caracteres", trocaLinha(cte, QStringLiteral("XNOME_97=") + QString(73, QLatin1Char('A'))), "225", "xNome"},
@@ -188,11 +201,27 @@ TEST(AutoridadeCTe, TheSpoilsTheSchemasRefuse) {
         {"início fora do estado do emitente", trocaLinha(trocaLinha(cte, QStringLiteral("UFINI_29=PR")), QStringLiteral("CFOP_7=6353")), "524",
          "5932 ou 6932"},
         {"leiaute 3.00", trocaLinha(cte, QStringLiteral("VERSAO_2=3.00")), "239", "Versão"},
-    };
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.nome);
-        const auto p = autoridade().examinaCTe(c.texto);
-        EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
-        EXPECT_TRUE(p.motivo.contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive)) << p.motivo.toStdString();
-    }
+            },
+            [](const QString& t) { return autoridade().examinaCTe(t); });
+}
+
+// What the MDF-e 3.00 schema and its road modal refuse (215 the document, 580 its modal), and the
+// manifest of an emitter of its own cargo that lists a CT-e.
+TEST(AutoridadeCTe, TheManifestSpoilsTheSchemasAndRulesRefuse) {
+    const QString mdfe = textoGolden(QStringLiteral("mdfe_contratante_prazos.tx2"));
+    const QString ciot = textoGolden(QStringLiteral("mdfe_ciot_vale_pedagio.tx2"));
+    confere({
+        {"modal 7", trocaLinha(mdfe, QStringLiteral("MODAL_13=7")), "215", "modal"},
+        {"UF de fim XX", trocaLinha(mdfe, QStringLiteral("UFFIM_19=XX")), "215", "UFFim"},
+        {"ambiente 3", trocaLinha(mdfe, QStringLiteral("TPAMB_6=3")), "215", "tpAmb"},
+        {"unidade 03", trocaLinha(mdfe, QStringLiteral("CUNID_74=03")), "215", "cUnid"},
+        {"cinco decimais na carga", trocaLinha(mdfe, QStringLiteral("QCARGA_75=9800.00010")), "215", "qCarga"},
+        {"placa com traço", trocaLinha(mdfe, QStringLiteral("PLACA_RODO_6=BRA-2E19")), "580", "placa"},
+        {"tara 8t", trocaLinha(mdfe, QStringLiteral("TARA_RODO_7=8t")), "580", "tara"},
+        {"carroceria 09", trocaLinha(mdfe, QStringLiteral("TPCAR_RODO_35=09")), "580", "tpCar"},
+        {"RNTRC de 9", trocaLinha(mdfe, QStringLiteral("RNTRC_RODO_2=012345678")), "580", "RNTRC"},
+        {"CIOT de 11", trocaLinha(ciot, QStringLiteral("CIOT_RODO_3=12345678901")), "580", "CIOT"},
+        {"carga própria com CT-e", trocaLinha(ciot, QStringLiteral("TPEMIT_7=2")), "458", "carga própria"},
+            },
+            [](const QString& t) { return autoridade().examinaMDFe(t); });
 }

@@ -80,7 +80,7 @@ protected:
     // loading rows of one town and one of another, three kinds of documents, a seal, insurance 4 with
     // one registration and a blank one, a PIX payment with its components.
     void manifestoCiot() {
-        manifesto(610, QStringLiteral("quantidade_cte = 1, quantidade_nf = 1"));
+        manifesto(610, QStringLiteral("quantidade_cte = 1, quantidade_nf = 1, tipo_emitente = 1"));  // a carrier's: it lists a CT-e
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_veiculo (id_mdfe_veiculo, id_mdfe, ordem, codigo, placa, tara, capacidade_kg,"
                            " capacidade_m3, tipo_carroceria, uf, outro_proprietario, id_entidade_proprietario, rntrc_proprietario)"
                            " VALUES (6102, 610, 2, 'R1', 'REB1A23', 6000, 25000, 70, '02', 'SP', 1, 4, '7654321')"));
@@ -121,7 +121,7 @@ protected:
                            " id_tipo_componente_frete, valor_componente) VALUES (6102, 6101, 99, 3114.5)"));
     }
     // Manifest 611: a contracting party, insurance 5 with two registrations, a PIX payment and one by
-    // bank in three instalments.
+    // bank in three instalments, each with its component.
     void manifestoContratante() {
         manifesto(611);
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_contratante (id_mdfe_contratante, id_mdfe, cnpj_contratante, nome_contratante,"
@@ -136,9 +136,14 @@ protected:
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_pagamento_frete (id_mdfe_pagamento_frete, id_mdfe, id_responsavel_pagamento,"
                            " valor_contrato, tipo_pagamento, chave_pix) VALUES (6111, 611, 4, 1000, 0, '+5518999990000')"));
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_pagamento_frete (id_mdfe_pagamento_frete, id_mdfe, id_responsavel_pagamento,"
-                           " valor_contrato, tipo_pagamento, codigo_banco, agencia, digito_agencia, cnpj_epef, valor_adiantamento,"
+                           " valor_contrato, tipo_pagamento, codigo_banco, agencia, digito_agencia, valor_adiantamento,"
                            " permite_antecipar_adiantamento, antecipacao_parcela)"
-                           " VALUES (6112, 611, 4, 4500, 1, '237', '0451', '7', '12345678000195', 500, 1, 0)"));
+                           " VALUES (6112, 611, 4, 4500, 1, '237', '0451', '7', 500, 1, 0)"));
+        // Each payment's components, written after it.
+        for (const auto& [id, pagamento, valor] : {std::tuple{6111, 6111, 1000.0}, std::tuple{6112, 6112, 4500.0}})
+            sql(QStringLiteral("INSERT INTO palun_fis.mdfe_componentes_pag_frete (id_mdfe_componentes_pag_frete, id_mdfe_pagamento_frete,"
+                               " id_tipo_componente_frete, valor_componente) VALUES (:1, :2, 99, :3)"),
+                {id, pagamento, valor});
         const char* vencimentos[] = {"10/02/2027", "10/01/2027", "10/03/2027"};
         for (int i = 0; i < 3; ++i)
             sql(QStringLiteral("INSERT INTO palun_fis.mdfe_pagamento_prazo (id_mdfe_pagamento_prazo, id_mdfe_pagamento_frete, data_vencimento,"
