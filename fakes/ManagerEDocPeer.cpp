@@ -186,7 +186,11 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
             if (situacao == QLatin1String("AUTORIZADA") || situacao == QLatin1String("CANCELADA") || situacao == QLatin1String("DENEGADA"))
                 return Reply::text(200, (QStringLiteral("0|241|Rejeição: Um número da faixa já foi utilizado [nNF:") + n.value().first + QLatin1Char(']')).toUtf8());
         }
-    const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
+    // The CT-e 4.00 has no voiding service: the authority answers that it is not provided (the code
+    // is the fake's own).
+    const QByteArray resposta = respostasInutilizacao_.value(
+        kind, kind == QLatin1String("cte") ? QByteArray("0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00")
+                                           : QByteArray("135790|102|Inutilização de número homologado"));
     if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
         inutilizadas_.append(Faixa{kind, i.campo(QStringLiteral("CNPJ")), i.campo(QStringLiteral("Serie")), i.campo(QStringLiteral("NFIni")).toLongLong(),
                               i.campo(QStringLiteral("NFFin")).toLongLong()});

@@ -50,7 +50,8 @@
 // and turn the document CANCELADA or ENCERRADA with its protocol and date; `answer("mdfe", op, …)`
 // scripts one other reply.
 // Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
-// reply (by default "135790|102|Inutilização de número homologado") and are kept in
+// reply (by default "135790|102|Inutilização de número homologado"; for the CT-e, whose layout 4.00
+// has no voiding, the refusal "0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
 // A range ("NFIni"…"NFFin" of a "Serie") that holds the number of a document sent and authorised,
 // cancelled or denied is refused "0|241|Rejeição: Um número da faixa já foi utilizado [nNF:N]".
