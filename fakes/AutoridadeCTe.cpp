@@ -470,6 +470,56 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
     return p;
 }
 
+AutoridadeCTe::Parecer AutoridadeCTe::examinaEvento(const Evento& e) const {
+    const bool cte = e.kind == QLatin1String("cte");
+    Parecer p;
+    p.chave = e.chave;
+    p.versao = cte ? QStringLiteral("4.00") : QStringLiteral("3.00");
+    p.motivo = QStringLiteral("Evento registrado e vinculado a ") + (cte ? QStringLiteral("CT-e") : QStringLiteral("MDF-e"));
+    const struct {
+        const char *kind, *tipo, *esquema, *raiz, *descricao;
+    } detalhes[] = {{"cte", "110111", "evCancCTe_v4.00.xsd", "evCancCTe", "Cancelamento"},
+                    {"mdfe", "110111", "evCancMDFe_v3.00.xsd", "evCancMDFe", "Cancelamento"},
+                    {"mdfe", "110112", "evEncMDFe_v3.00.xsd", "evEncMDFe", "Encerramento"},
+                    {"mdfe", "110114", "evIncCondutorMDFe_v3.00.xsd", "evIncCondutorMDFe", "Inclusao Condutor"}};
+    const QDir dir(QDir(pasta_).filePath(e.kind));
+    const QString esquemaEvento = dir.filePath(cte ? QStringLiteral("eventoCTe_v4.00.xsd") : QStringLiteral("eventoMDFe_v3.00.xsd"));
+    if (pasta_.isEmpty() || !QFileInfo::exists(esquemaEvento)) return p;
+    for (const auto& d : detalhes) {
+        if (e.kind != QLatin1String(d.kind) || e.tipo != QLatin1String(d.tipo)) continue;
+        const QString ns = cte ? QString::fromLatin1(kCTe400.ns) : QString::fromLatin1(kMDFe300.ns);
+        EscritorXml detalhe(dir.filePath(QLatin1String(d.esquema)), {}, QLatin1String(d.raiz), ns);
+        detalhe.campo(QStringLiteral("descEvento"), QStringLiteral("descEvento"), {}, QLatin1String(d.descricao));
+        for (const auto& [caminho, valor] : e.detalhe) {
+            QStringList partes = caminho.split(QLatin1Char('/'));
+            const QString nome = partes.takeLast();
+            if (!valor.isEmpty()) detalhe.campo(nome, caminho, partes, valor);
+        }
+        EscritorXml evento(esquemaEvento, {}, cte ? QStringLiteral("eventoCTe") : QStringLiteral("eventoMDFe"), ns);
+        const QStringList inf{QStringLiteral("infEvento")};
+        const QPair<QString, QString> cabecalho[] = {
+            {QStringLiteral("Id"), QStringLiteral("ID") + e.tipo + e.chave + QStringLiteral("001")},
+            {QStringLiteral("cOrgao"), e.chave.left(2)},
+            {QStringLiteral("tpAmb"), QString::number(e.tpAmb)},
+            {QStringLiteral("CNPJ"), e.chave.mid(6, 14)},
+            {cte ? QStringLiteral("chCTe") : QStringLiteral("chMDFe"), e.chave},
+            {QStringLiteral("dhEvento"), e.dhEvento},
+            {QStringLiteral("tpEvento"), e.tipo},
+            {QStringLiteral("nSeqEvento"), QStringLiteral("1")}};
+        evento.campo(QStringLiteral("versao"), QStringLiteral("versao"), {}, p.versao);
+        for (const auto& [nome, valor] : cabecalho) evento.campo(nome, nome, inf, valor);
+        evento.campo(QStringLiteral("versaoEvento"), QStringLiteral("versaoEvento"), {QStringLiteral("infEvento"), QStringLiteral("detEvento")}, p.versao);
+        const QString xmlDetalhe = detalhe.xml();
+        evento.anexa({QStringLiteral("infEvento"), QStringLiteral("detEvento")}, xmlDetalhe);
+        p.xml = evento.xml();
+        QString erro = evento.erros().isEmpty() ? EscritorXml::valida(p.xml, esquemaEvento) : evento.erros().first();
+        if (erro.isEmpty()) erro = detalhe.erros().isEmpty() ? EscritorXml::valida(xmlDetalhe, dir.filePath(QLatin1String(d.esquema))) : detalhe.erros().first();
+        if (!erro.isEmpty()) return rejeita(p, "215", QStringLiteral("Falha no schema XML: ") + erro);
+        return p;
+    }
+    return rejeita(p, "215", QStringLiteral("Falha no schema XML: tipo de evento ") + e.tipo + QStringLiteral(" não previsto"));
+}
+
 AutoridadeCTe::Parecer AutoridadeCTe::examinaRPS(const QStringList& linhas) {
     Parecer p;
     p.motivo = QStringLiteral("RPS aceito");

@@ -10,6 +10,8 @@
 // and text: the access key's check digit and its parts against the document, the parties' CNPJ
 // and CPF, the fields every layout requires; the RPS its always-written fields, its number and
 // series, and its services against its instalments. The digit rules are the NF-e gate's own.
+#include <QList>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -32,6 +34,18 @@ public:
     Parecer examinaMDFe(const QString& texto) const;
     // One RPS: its lines (the block and the groups after it), the generic pattern or Birigui's.
     static Parecer examinaRPS(const QStringList& linhas);
+
+    // An event of a document ("cte" or "mdfe"): its type ("110111" the cancellation, "110112" the
+    // closing, "110114" a driver's inclusion), the document's key, the moment with its zone, the
+    // environment and the detail's values by their path inside it ("nProt", "condutor/xNome"). It is
+    // written as the authority receives it (the event's sequence 1, the emitter from the key) and
+    // validated against the event's schema and its detail's (215 either).
+    struct Evento {
+        QString kind, tipo, chave, dhEvento;
+        int tpAmb = 2;
+        QList<QPair<QString, QString>> detalhe;
+    };
+    Parecer examinaEvento(const Evento& e) const;
 
 private:
     QString pasta_;

@@ -339,6 +339,22 @@ Reply ManagerEDocPeer::eventoMDFe(const QString& operation, const Request& r) {
     const QString chave = campo(r, "ChaveNota");
     std::lock_guard lock(mutex_);
     if (!conhecida(QStringLiteral("mdfe"), chave)) return Reply::text(200, naoEncontrada(QStringLiteral("mdfe")));
+    // The event as the authority receives it, judged by its schemas.
+    AutoridadeCTe::Evento evento{QStringLiteral("mdfe"), {}, chave, campo(r, "DHEvento"), ambiente_, {}};
+    if (operation == QLatin1String("cancela")) {
+        evento.tipo = QStringLiteral("110111");
+        evento.detalhe = {{QStringLiteral("nProt"), completo(QStringLiteral("mdfe"), chave).protocolo}, {QStringLiteral("xJust"), campo(r, "Justificativa")}};
+    } else if (operation == QLatin1String("encerra")) {
+        evento.tipo = QStringLiteral("110112");
+        evento.detalhe = {{QStringLiteral("nProt"), campo(r, "NumProtocolo")}, {QStringLiteral("dtEnc"), campo(r, "DataEncerramento")},
+                          {QStringLiteral("cUF"), campo(r, "CodUfEncerramento")}, {QStringLiteral("cMun"), campo(r, "CodMunicipioEncerramento")}};
+    } else {
+        evento.tipo = QStringLiteral("110114");
+        evento.detalhe = {{QStringLiteral("condutor/xNome"), campo(r, "NomeCondutor")}, {QStringLiteral("condutor/CPF"), campo(r, "CPFCondutor")}};
+    }
+    const auto parecer = AutoridadeCTe(autoridade_.pastaEsquemas()).examinaEvento(evento);
+    pareceresFrete_[QStringLiteral("mdfe-evento/") + chave] = parecer;
+    if (!parecer.autorizado()) return Reply::text(200, (QStringLiteral("0|") + parecer.cstat + QLatin1Char('|') + parecer.motivo).toUtf8());
     Resultado& res = resultados_[QStringLiteral("mdfe/") + chave];
     const QString protocolo = QStringLiteral("9352600") + chave.right(8);
     if (operation == QLatin1String("cancela")) {

@@ -69,6 +69,16 @@ Reply ManagerEDocPeer::cancela(const QString& kind, const Request& r) {
         return Reply::text(200, (QStringLiteral("|205|Rejeição: ") + nome + QStringLiteral(" está denegada na base de dados da SEFAZ")).toUtf8());
     if (situacao != QLatin1String("AUTORIZADA"))
         return Reply::text(200, (QStringLiteral("|217|Rejeição: ") + nome + QStringLiteral(" não consta na base de dados da SEFAZ")).toUtf8());
+    // The CT-e's cancellation event, as the manager writes it at its own clock in the zone sent.
+    if (kind == QLatin1String("cte")) {
+        const QString fuso = campoForm(r, "fuso").trimmed();
+        AutoridadeCTe::Evento evento{kind, QStringLiteral("110111"), chave,
+                                     QStringLiteral("2026-12-16T09:15:00") + (fuso.isEmpty() ? QStringLiteral("-03:00") : fuso), ambiente_,
+                                     {{QStringLiteral("nProt"), antes.protocolo}, {QStringLiteral("xJust"), campoForm(r, "Justificativa")}}};
+        const auto parecer = AutoridadeCTe(autoridade_.pastaEsquemas()).examinaEvento(evento);
+        pareceresFrete_[QStringLiteral("cte-evento/") + chave] = parecer;
+        if (!parecer.autorizado()) return Reply::text(200, (QLatin1Char('|') + parecer.cstat + QLatin1Char('|') + parecer.motivo).toUtf8());
+    }
     Documento& d = documentos_[chave];
     if (d.xml.isEmpty()) d.xml = antes.xml;
     Resultado& res = resultados_[k];

@@ -225,3 +225,54 @@ TEST(AutoridadeCTe, TheManifestSpoilsTheSchemasAndRulesRefuse) {
             },
             [](const QString& t) { return autoridade().examinaMDFe(t); });
 }
+
+// Each event written as the authority receives it and judged by its schema and its detail's: the
+// valid ones registered, a spoiled one refused (215) naming the element.
+TEST(AutoridadeCTe, TheEventsAreJudgedByTheirSchemas) {
+    const QString cte = QStringLiteral("35261211222333000181570010000001011100001019");
+    const QString mdfe = QStringLiteral("35261211222333000181580010000006101100006100");
+    const QString motivo = QStringLiteral("Erro na digitação do valor do frete");
+    using Evento = AutoridadeCTe::Evento;
+    const Evento cancelaCTe{QStringLiteral("cte"), QStringLiteral("110111"), cte, QStringLiteral("2026-12-16T09:15:00-03:00"), 2,
+                            {{QStringLiteral("nProt"), QStringLiteral("135260000001019")}, {QStringLiteral("xJust"), motivo}}};
+    const Evento cancelaMDFe{QStringLiteral("mdfe"), QStringLiteral("110111"), mdfe, QStringLiteral("2026-12-16T11:20:05-03:00"), 2,
+                             {{QStringLiteral("nProt"), QStringLiteral("935260010000610")}, {QStringLiteral("xJust"), motivo}}};
+    const Evento encerra{QStringLiteral("mdfe"), QStringLiteral("110112"), mdfe, QStringLiteral("2026-12-16T18:00:00-03:00"), 2,
+                         {{QStringLiteral("nProt"), QStringLiteral("935260010000610")}, {QStringLiteral("dtEnc"), QStringLiteral("2026-12-16")},
+                          {QStringLiteral("cUF"), QStringLiteral("35")}, {QStringLiteral("cMun"), QStringLiteral("3541406")}}};
+    const Evento condutor{QStringLiteral("mdfe"), QStringLiteral("110114"), mdfe, QStringLiteral("2026-12-16T12:00:00-03:00"), 2,
+                          {{QStringLiteral("condutor/xNome"), QStringLiteral("José da Silva")}, {QStringLiteral("condutor/CPF"), QStringLiteral("12345678909")}}};
+    auto com = [](Evento e, const char* caminho, const QString& valor) {
+        for (auto& [c, v] : e.detalhe)
+            if (c == QLatin1String(caminho)) v = valor;
+        return e;
+    };
+    for (const Evento& e : {cancelaCTe, cancelaMDFe, encerra, condutor}) {
+        SCOPED_TRACE(e.tipo.toStdString() + " " + e.kind.toStdString());
+        const auto p = autoridade().examinaEvento(e);
+        EXPECT_EQ(p.cstat, QStringLiteral("100")) << p.motivo.toStdString() << "\n" << p.xml.toStdString();
+        EXPECT_TRUE(p.xml.contains(QStringLiteral("<detEvento versaoEvento=\"")));
+    }
+    Evento semZona = cancelaCTe;
+    semZona.dhEvento = QStringLiteral("2026-12-16T09:15:00");
+    const struct {
+        const char* nome;
+        Evento evento;
+        const char* trecho;
+    } casos[] = {
+        {"CT-e: justificativa curta", com(cancelaCTe, "xJust", QStringLiteral("Erro")), "xJust"},
+        {"CT-e: protocolo de 14 dígitos", com(cancelaCTe, "nProt", QStringLiteral("13526000000101")), "nProt"},
+        {"CT-e: momento sem fuso", semZona, "dhEvento"},
+        {"MDF-e: justificativa curta", com(cancelaMDFe, "xJust", QStringLiteral("Erro")), "xJust"},
+        {"encerramento: data brasileira", com(encerra, "dtEnc", QStringLiteral("16/12/2026")), "dtEnc"},
+        {"encerramento: município de seis dígitos", com(encerra, "cMun", QStringLiteral("354140")), "cMun"},
+        {"condutor: CPF pontuado", com(condutor, "condutor/CPF", QStringLiteral("123.456.789-09")), "CPF"},
+        {"condutor: sem nome", com(condutor, "condutor/xNome", QString()), "xNome"},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        const auto p = autoridade().examinaEvento(c.evento);
+        EXPECT_EQ(p.cstat, QStringLiteral("215")) << p.motivo.toStdString();
+        EXPECT_TRUE(p.motivo.contains(QLatin1String(c.trecho))) << p.motivo.toStdString();
+    }
+}

@@ -221,6 +221,10 @@ TEST_F(CancelamentoEDoc, ACTeReplyOf135Or101CommitsAndAnyOtherRollsBackWithTheMe
                 EXPECT_EQ(cte(QStringLiteral("situacao || '|' || cancelamento_registrado || '|' || justificativa_cancelamento || '|' || usuario_cancelamento")),
                           QStringLiteral("C|C|Valor do frete digitado errado|COMPRAS"));
                 EXPECT_FALSE(cte(QStringLiteral("numero_protocolo_cancelamento")).isEmpty());
+                // The fake's own answer comes after the event's schemas took it.
+                if (!c.resposta) {
+                    EXPECT_EQ(fake.parecerFrete(QStringLiteral("cte-evento"), kCancChave9203).cstat, QStringLiteral("100"));
+                }
             } else {
                 dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento da CTe."));
                 EXPECT_THROW(f.cancelarCTe(9203), core::Exception);

@@ -526,6 +526,7 @@ TEST_F(EnvioMDFe, TheCancellationSendsTheTypedJustificationAndOnly135CancelsTheM
         EXPECT_EQ(coluna(QStringLiteral("protocolo_cancelamento"), 641), QStringLiteral("9352600") + chaveMDFe(641).right(8));
         EXPECT_EQ(coluna(QStringLiteral("justificativa_cancelamento"), 641), justificativa);
         EXPECT_EQ(cor(f, QStringLiteral("Evento registrado e vinculado a MDF-e")), ui::clGreen);
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe-evento"), chaveMDFe(641)).cstat, QStringLiteral("100"));  // its schemas took it
 
         // The authority refuses: its text in red, the manifest left in processing for Resolve.
         fake.answer(QStringLiteral("mdfe"), QStringLiteral("cancela"), "935260000000999|101|Rejeição: prazo de cancelamento superior");
@@ -563,6 +564,7 @@ TEST_F(EnvioMDFe, TheClosingSendsTodayWithoutAClosingDateAndClosesWhatTheManager
         EXPECT_EQ(coluna(QStringLiteral("protocolo_encerramento"), 643), QStringLiteral("9352600") + chaveMDFe(643).right(8));
         EXPECT_EQ(coluna(QStringLiteral("TO_CHAR(data_encerramento, 'DD/MM/YYYY HH24:MI:SS')"), 643), QStringLiteral("16/12/2026 18:00:00"));
         EXPECT_EQ(cor(f, QStringLiteral("MDFe: 643 : Resultado: 135")), ui::clGreen);
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe-evento"), chaveMDFe(643)).cstat, QStringLiteral("100"));
         // A manifest in typing is not closed.
         marca(f, {644});
         dialogs().expect(QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"), ui::mrYes);
@@ -605,6 +607,7 @@ TEST_F(EnvioMDFe, ANewConductorIsSentWithTheEmployeesEntityAndKept) {
         EXPECT_EQ(campos.value(QStringLiteral("CPFCondutor")), QStringLiteral("39053344705"));
         EXPECT_EQ(campos.value(QStringLiteral("Documento")), QStringLiteral("ICO"));
         EXPECT_EQ(campos.value(QStringLiteral("NumProtocolo")), QStringLiteral("935260000000645"));
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe-evento"), chaveMDFe(645)).cstat, QStringLiteral("100"));
         EXPECT_EQ(texto(QStringLiteral("SELECT nome || ':' || cpf || ':' || id_entidade FROM palun_fis.mdfe_motorista WHERE id_mdfe = 645 AND id_entidade = 6451")),
                   QStringLiteral("Carlos Motorista:39053344705:6451"));
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 645), QStringLiteral("A"));
