@@ -21,7 +21,7 @@ struct Fixture : DemoDatabase {
                            "WITH C(X) AS (SELECT 0 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < %2) "
                            "SELECT %1 + X, 1, 1, 'D', 1, '352612112223330001815500100' || LPAD(%1 + X, 8, '0') || '10000000' || '5', 1, 'NFE', '1', "
                            "%1 + X, '55', SYSDATE, 35, 'Venda', 1, '2026-12-15T10:00:00-03:00', 3541406, 3, 'A', '44555666000181', 'Frigovale MS', "
-                           "1, '283456781', 'Avenida Ernesto Geisel', '4500', 'Jardim Industrial', 5002704, 'Campo Grande', 'MS', '79064000', "
+                           "1, '283456787', 'Avenida Ernesto Geisel', '4500', 'Jardim Industrial', 5002704, 'Campo Grande', 'MS', '79064000', "
                            "1058, 'BRASIL', 50000, 6000, 50000, 50000, 0, 1, 4 FROM C")
                 .arg(kPrimeira)
                 .arg(kNotas - 1));

@@ -3,9 +3,13 @@
 // authority apply it to a TX2 document: the document's XML is written from its keys (each key the
 // layout's element name and field id, "CNF_B03" is cNF in ide), in the order and nesting of the
 // official schema, with a placeholder signature; the XML is validated against the schema
-// (nfe_v4.00.xsd in "<folder>/nfe") when a folder is given, then the authority's first rules
-// apply, each with its public code and text. Duplicates and voided numbers are the caller's
-// (the fake manager remembers what it authorised).
+// (nfe_v4.00.xsd in "<folder>/nfe", by default the project's own copy), then the authority's rules
+// apply, one table of rows each with its published code and text, in the environment the
+// authority serves and by its clock. Duplicates and voided numbers are the caller's (the fake
+// manager remembers what it authorised).
+#include "fakes/Esquemas.h"
+
+#include <QDateTime>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -15,17 +19,26 @@ namespace fakes {
 
 class AutoridadeNFe {
 public:
-    // The folder that holds "nfe/nfe_v4.00.xsd"; empty: no schema validation (the rules still apply).
-    explicit AutoridadeNFe(QString pastaEsquemas = {});
+    // The folder that holds "nfe/nfe_v4.00.xsd"; one without it: no schema validation (the rules still apply).
+    explicit AutoridadeNFe(QString pastaEsquemas = fakes::pastaEsquemas());
     QString pastaEsquemas() const { return pasta_; }
-    // The folder named by the environment variable PALUN_FAKE_ESQUEMAS, empty when unset.
-    static QString pastaDoAmbiente();
+    void pastaEsquemas(const QString& pasta) { pasta_ = pasta; }
+    // The environment the authority serves (tpAmb: 1 production, 2 homologation; 2 unless set).
+    void ambiente(int tpAmb) { ambiente_ = tpAmb; }
+    int ambiente() const { return ambiente_; }
+    // The authority's clock: set to `agora` from now on, running on, or standing at it when
+    // `parado`; invalid: the real clock.
+    void relogio(const QDateTime& agora, bool parado = false);
+    QDateTime agora() const;
+    // The published codes of the rules, in the order they apply.
+    static QStringList codigosDasRegras();
 
     struct Parecer {
         QString cstat = QStringLiteral("100");
         QString motivo = QStringLiteral("Autorizado o uso da NF-e");
         QString xml;                   // the NFe element as written (empty when it could not be written)
         QString chave, modelo, serie, numero, emitente, uf, tpEmis, dhEmi, tpAmb;
+        QDateTime recebimento;  // when the manager received it (set by the manager)
         bool autorizado() const { return cstat == QLatin1String("100"); }
     };
     // One document: the lines from "INCLUIR" to "SALVAR" (either may be left out).
@@ -44,6 +57,9 @@ public:
 
 private:
     QString pasta_;
+    int ambiente_ = 2;
+    qint64 deslocamento_ = 0;  // milliseconds from the real clock
+    QDateTime parado_;         // the time the clock stands at, when it stands
 };
 
 }  // namespace fakes

@@ -401,6 +401,17 @@ QString ManagerEDocPeer::modoAtual() const {
 void ManagerEDocPeer::ambiente(int tpAmb) {
     std::lock_guard lock(mutex_);
     ambiente_ = tpAmb;
+    autoridade_.ambiente(tpAmb);
+}
+
+void ManagerEDocPeer::relogio(const QDateTime& agora, bool parado) {
+    std::lock_guard lock(mutex_);
+    autoridade_.relogio(agora, parado);
+}
+
+QDateTime ManagerEDocPeer::agora() const {
+    std::lock_guard lock(mutex_);
+    return autoridade_.agora();
 }
 
 void ManagerEDocPeer::numeroAutomatico(bool on) {
@@ -498,7 +509,7 @@ Reply ManagerEDocPeer::recebeLote(const QString& kind, const Request& r) {
 
 void ManagerEDocPeer::esquemas(const QString& pasta) {
     std::lock_guard lock(mutex_);
-    autoridade_ = AutoridadeNFe(pasta);
+    autoridade_.pastaEsquemas(pasta);
 }
 
 QString ManagerEDocPeer::pastaEsquemas() const {
@@ -520,6 +531,7 @@ AutoridadeNFe::Parecer ManagerEDocPeer::parecer(const QString& kind, const QStri
 // holds: the same key accepted before, the same number under another key, a voided number.
 ManagerEDocPeer::Resultado ManagerEDocPeer::examina(const QString& kind, const QString& texto, QString& chave) {
     AutoridadeNFe::Parecer p = autoridade_.examina(texto);
+    p.recebimento = autoridade_.agora();
     if (chave.isEmpty()) chave = p.chave;
     const QString k = kind + QLatin1Char('/') + chave;
     const QString recibo = QStringLiteral("3526000") + chave.right(8);
@@ -564,11 +576,12 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::completo(const QString& kind, const 
     Resultado res = resultados_.value(kind + QLatin1Char('/') + chave);
     if (res.situacao != QLatin1String("AUTORIZADA")) return res;
     if (res.protocolo.isEmpty()) res.protocolo = QStringLiteral("1352600") + chave.right(8);
+    // Authorised when received, in the emission's time zone; a document it never received, now.
     const auto parecer = pareceres_.find(kind + QLatin1Char('/') + chave);
-    QDateTime autorizacao = QDateTime::fromString(QStringLiteral("2026-12-15T10:30:00-03:00"), Qt::ISODate);
+    QDateTime autorizacao = autoridade_.agora();
     if (parecer != pareceres_.end()) {
+        if (parecer->recebimento.isValid()) autorizacao = parecer->recebimento;
         const QDateTime emissao = QDateTime::fromString(parecer->dhEmi, Qt::ISODate);
-        if (emissao.isValid() && emissao >= autorizacao) autorizacao = emissao.addSecs(60);
         if (emissao.isValid()) autorizacao = autorizacao.toOffsetFromUtc(emissao.offsetFromUtc());
     }
     if (res.dataAutorizacao.isEmpty()) res.dataAutorizacao = autorizacao.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));

@@ -72,6 +72,7 @@
 #include "fakes/AutoridadeNFe.h"
 #include "fakes/FakeServer.h"
 
+#include <QDateTime>
 #include <QMap>
 #include <QStringList>
 
@@ -101,7 +102,13 @@ public:
     void documento(const QString& chave, const Documento& d);
     void modo(const QString& modoOperacao);  // NORMAL, FSDA, FS, SVCAN, SVCRS, EPEC
     QString modoAtual() const;
+    // The one environment the manager and its authority serve (2, homologation, unless set): a
+    // document of the other is refused (252).
     void ambiente(int tpAmb);
+    // The authority's clock, running on from `agora` or standing at it (invalid: the real clock):
+    // the emission's date is judged by it and a document is authorised when it is received.
+    void relogio(const QDateTime& agora, bool parado = false);
+    QDateTime agora() const;
     void numeroAutomatico(bool on);
     // Forgets what the authority accepted and the numbers those documents used, so that the same
     // document is no duplicate (a case of a table that starts over); what was sent and what is
@@ -130,8 +137,8 @@ public:
     };
     QList<Lote> lotes() const;
     // Every NF-e and NFC-e sent goes through the authority's first gate (AutoridadeNFe): written
-    // as XML, validated against the schemas of this folder (none: PALUN_FAKE_ESQUEMAS, or no
-    // schema check) and checked by the authority's rules; a document that fails is REJEITADA with
+    // as XML, validated against the schemas of this folder (by default the project's own,
+    // fakes::pastaEsquemas()) and checked by the authority's rules; a document that fails is REJEITADA with
     // the authority's code and text, whatever outcome was scripted for it. A key already accepted
     // answers 204, the same number under another key 539, a voided number 206.
     void esquemas(const QString& pasta);
@@ -270,7 +277,7 @@ private:
     QStringList lotesNFSe_, resolvidasNFSe_, descartadasNFSe_, outrasEmpresas_;
     QMap<QString, QByteArray> recusasCancelamento_;  // kind + "/" + key
     QStringList exportacoesNFSe_;
-    AutoridadeNFe autoridade_{AutoridadeNFe::pastaDoAmbiente()};
+    AutoridadeNFe autoridade_;
     QMap<QString, AutoridadeNFe::Parecer> pareceres_;  // kind + "/" + key
     QMap<QString, QString> numerosUsados_;              // the document's natural key → its access key
     struct Faixa {

@@ -1,6 +1,8 @@
 // The fake manager's cancellations (NF-e, CT-e, NFS-e) and the NFS-e XML export.
 #include "fakes/ManagerEDocPeer.h"
 
+#include <QDateTime>
+
 namespace fakes {
 
 namespace {
@@ -69,6 +71,18 @@ Reply ManagerEDocPeer::cancela(const QString& kind, const Request& r) {
         return Reply::text(200, (QStringLiteral("|205|Rejeição: ") + nome + QStringLiteral(" está denegada na base de dados da SEFAZ")).toUtf8());
     if (situacao != QLatin1String("AUTORIZADA"))
         return Reply::text(200, (QStringLiteral("|217|Rejeição: ") + nome + QStringLiteral(" não consta na base de dados da SEFAZ")).toUtf8());
+    // Within the authority's deadline: 24 hours from the authorisation.
+    // Dates in the document's time zone, as the authorisation's.
+    QDateTime agora = autoridade_.agora();
+    QDateTime autorizada = QDateTime::fromString(antes.dataAutorizacao, QStringLiteral("dd/MM/yyyy hh:mm:ss"));
+    const auto parecer = pareceres_.find(k);
+    if (parecer != pareceres_.end()) {
+        if (parecer->recebimento.isValid()) autorizada = parecer->recebimento;
+        const QDateTime emissao = QDateTime::fromString(parecer->dhEmi, Qt::ISODate);
+        if (emissao.isValid()) agora = agora.toOffsetFromUtc(emissao.offsetFromUtc());
+    }
+    if (kind == QLatin1String("nfe") && autorizada.isValid() && autorizada.addSecs(24 * 3600) < agora)
+        return Reply::text(200, "|501|Rejeição: Prazo de cancelamento superior ao previsto na Legislação");
     // The CT-e's cancellation event, as the manager writes it at its own clock in the zone sent.
     if (kind == QLatin1String("cte")) {
         const QString fuso = campoForm(r, "fuso").trimmed();
@@ -89,7 +103,7 @@ Reply ManagerEDocPeer::cancela(const QString& kind, const Request& r) {
     res.situacao = QStringLiteral("CANCELADA");
     res.cstat = QStringLiteral("135");
     res.protocoloCancelamento = protocolo;
-    res.dataCancelamento = QStringLiteral("16/12/2026 09:15:00");
+    res.dataCancelamento = agora.toString(QStringLiteral("dd/MM/yyyy hh:mm:ss"));
     if (kind == QLatin1String("cte")) {
         res.motivo = QStringLiteral("Evento registrado e vinculado a CT-e");
         d.xmlCancelamento = QStringLiteral("<procEventoCTe versao=\"4.00\"><eventoCTe><infEvento><chCTe>") + chave +

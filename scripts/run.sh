@@ -27,10 +27,8 @@ if [ "$fakes" = 1 ]; then
   PALUN_TRAFEGUS_USUARIO=palun-demo
   PALUN_TRAFEGUS_SENHA=$(head -c 24 /dev/urandom | base64 | tr -d '/+=\n')
   export PALUN_MONITORAMENTO_APPTRAFEGUS PALUN_TRAFEGUS_USUARIO PALUN_TRAFEGUS_SENHA
-  # The manager validates the NF-e against the official schemas when they are beside the clone.
-  esquemas=()
-  if [ -f ../shared/fixtures/schemas/nfe/nfe_v4.00.xsd ]; then esquemas=(--esquemas ../shared/fixtures/schemas); fi
-  build/bin/palun-fake-services ${esquemas[@]+"${esquemas[@]}"} &
+  # The manager validates the NF-e against the official schemas the project ships (fakes/esquemas).
+  build/bin/palun-fake-services &
   fake_pid=$!
   trap 'kill "$fake_pid" 2>/dev/null || true; wait "$fake_pid" 2>/dev/null || true' EXIT
   trap 'exit 130' INT

@@ -3,15 +3,15 @@
 // command line, and is never printed. PALUN_FAKE_PORTA_MANAGER gives the manager another port
 // (0: a free one, as the road test asks), PALUN_FAKE_PORTA_SAT the SAT service's; the ports taken are printed, and so is each e-mail the
 // manager is asked to send (its recipient and document key) and each slip registered.
-// "--esquemas <folder>" (or PALUN_FAKE_ESQUEMAS) names the folder of the official schemas
-// ("<folder>/nfe/nfe_v4.00.xsd") the manager validates each NF-e and NFC-e against; without
-// one it says so once and applies the authority's rules alone.
+// The manager validates each NF-e and NFC-e against the official schemas the project ships
+// (fakes/esquemas), or those of "--esquemas <folder>" or PALUN_FAKE_ESQUEMAS ("<folder>/nfe/
+// nfe_v4.00.xsd"); without them it starts nothing. Its authority serves the demo's environment,
+// homologation.
 #include "fakes/ApisulPeer.h"
 #include "fakes/AtmPeer.h"
 #include "fakes/RavexSoapPeer.h"
 #include "fakes/DemoServices.h"
-
-#include <QFileInfo>
+#include "fakes/Esquemas.h"
 
 #include <csignal>
 #include <cstdio>
@@ -36,8 +36,11 @@ int main(int argc, char** argv) {
     auto manager = fakes::demo::managerEDoc(QString::fromUtf8(senha));
     for (int i = 1; i + 1 < argc; ++i)
         if (std::strcmp(argv[i], "--esquemas") == 0) manager->esquemas(QString::fromLocal8Bit(argv[i + 1]));
-    if (!QFileInfo::exists(manager->pastaEsquemas() + QStringLiteral("/nfe/nfe_v4.00.xsd")))
-        std::fprintf(stderr, "palun-fake-services: sem os esquemas da NF-e, o Manager eDoc não valida as notas contra o esquema (as regras da SEFAZ valem)\n");
+    if (!fakes::temEsquemasNFe(manager->pastaEsquemas())) {
+        std::fprintf(stderr, "palun-fake-services: esquemas da NF-e não encontrados em %s; nada iniciado.\n",
+                     manager->pastaEsquemas().toUtf8().constData());
+        return 1;
+    }
     // run.sh starts it from the source tree: the suppliers' documents of the demo are there.
     fakes::demo::documentosFornecedor(*manager, QStringLiteral("server/demo/xml"));
     manager->aoReceberEmail([](const fakes::ManagerEDocPeer::Email& e) {

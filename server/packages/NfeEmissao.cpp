@@ -63,6 +63,22 @@ Variant somaItens(CallContext& cc, const char* coluna, const Variant& seq) {
                            {seq});
 }
 
+// The key's eight-digit code from the sequential, never the note's own number nor a sequence the
+// authority refuses (one digit repeated, eight ascending digits): then another, the same each time.
+QString codigoNumerico(qint64 sequencial, qint64 numero) {
+    static const QStringList recusados = {QStringLiteral("12345678"), QStringLiteral("23456789"), QStringLiteral("34567890"),
+                                          QStringLiteral("45678901"), QStringLiteral("56789012"), QStringLiteral("67890123"),
+                                          QStringLiteral("78901234"), QStringLiteral("89012345"), QStringLiteral("90123456"),
+                                          QStringLiteral("01234567")};
+    qint64 codigo = sequencial % 100000000;
+    auto recusado = [&](qint64 c) {
+        const QString t = zeros(QString::number(c), 8);
+        return c == numero || t.count(t[0]) == 8 || recusados.contains(t);
+    };
+    while (recusado(codigo)) codigo = (codigo * 7 + 13579) % 100000000;
+    return zeros(QString::number(codigo), 8);
+}
+
 }  // namespace
 
 QChar digitoChaveNfe(const QString& chave43) { return core::DigitoChaveAcesso(chave43); }
@@ -127,10 +143,10 @@ void registerNfeEmissao(Registry& r) {
         QString serie = digitos(core::VarToStr(st->value(4)));
         if (serie.isEmpty()) serie = QStringLiteral("1");
         const qint64 seq = qRound64(core::VarToFloat(a[0]));
+        const qint64 numero = qRound64(core::VarToFloat(st->value(5)));
         const QString chave = zeros(QString::number(codigoUf(core::VarToStr(st->value(0)))), 2) +
                               core::FormatDateTime(QStringLiteral("YYMM"), emissao) + zeros(digitos(core::VarToStr(st->value(2))), 14) +
-                              modelo + zeros(serie, 3) + zeros(QString::number(qRound64(core::VarToFloat(st->value(5)))), 9) +
-                              QStringLiteral("1") + zeros(QString::number(seq % 100000000), 8);
+                              modelo + zeros(serie, 3) + zeros(QString::number(numero), 9) + QStringLiteral("1") + codigoNumerico(seq, numero);
         return chave + digitoChaveNfe(chave);
     });
     r.addFunction(QStringLiteral("PALUN_MAT.CONCATENA_CFOP_ENTRADA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {

@@ -344,7 +344,8 @@ $$;
 
 -- CHAVE_ACESSO_NFE(sequential, kind): the 44-digit access key of an entry note ('E', 'EG') or an
 -- exit note ('S'): state, year and month of issue, issuer's CNPJ, model (55 unless the entry
--- category's), series, number, emission 1, the sequential as code, check digit; Null when unknown.
+-- category's), series, number, emission 1, the sequential as code (another when it is the note's
+-- number or a sequence the authority refuses), check digit; Null when unknown.
 CREATE OR REPLACE FUNCTION palun_mat.chave_acesso_nfe(p_sequencial numeric, p_tipo varchar) RETURNS varchar
 LANGUAGE plpgsql STABLE SET search_path = pg_catalog AS $$
 DECLARE
@@ -355,6 +356,7 @@ DECLARE
     v_serie text;
     v_numero numeric;
     v_chave text;
+    v_codigo numeric;
 BEGIN
     IF upper(palun_mat.aparado(p_tipo)) = 'S' THEN
         SELECT e.uf, n.data_emissao, e.cgc, '55', n.serie, n.nota_saida INTO v_uf, v_emissao, v_cnpj, v_modelo, v_serie, v_numero
@@ -385,8 +387,14 @@ BEGIN
     v_chave := palun_mat.zeros(COALESCE(CAST(palun.codigo_uf_ibge(v_uf) AS text), '0'), 2)
           || COALESCE(to_char(v_emissao, 'YYMM'), '9912')  -- no date: the client's day zero, 30/12/1899
           || palun_mat.zeros(palun_mat.so_digitos(v_cnpj), 14) || v_modelo || palun_mat.zeros(v_serie, 3)
-          || palun_mat.zeros(CAST(round(v_numero) AS text), 9) || '1'
-          || palun_mat.zeros(CAST(mod(round(p_sequencial), 100000000) AS text), 8);
+          || palun_mat.zeros(CAST(round(v_numero) AS text), 9) || '1';
+    v_codigo := mod(round(p_sequencial), 100000000);
+    WHILE v_codigo = round(v_numero) OR palun_mat.zeros(CAST(v_codigo AS text), 8) ~ '^([0-9])\1{7}$'
+          OR palun_mat.zeros(CAST(v_codigo AS text), 8) IN ('12345678', '23456789', '34567890', '45678901', '56789012',
+                                                           '67890123', '78901234', '89012345', '90123456', '01234567') LOOP
+        v_codigo := mod(v_codigo * 7 + 13579, 100000000);
+    END LOOP;
+    v_chave := v_chave || palun_mat.zeros(CAST(v_codigo AS text), 8);
     RETURN v_chave || palun_mat.digito_chave(v_chave);
 END $$;
 

@@ -19,6 +19,7 @@
 #include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"
 
+#include <QDateTime>
 #include <QTemporaryDir>
 #include <QTextDocument>
 
@@ -52,7 +53,8 @@ protected:
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
         DataModule_Library->Database1.setParams({QStringLiteral("SERVER NAME=") + banco->path(), QStringLiteral("USER NAME=COMPRAS"),
                                                  QStringLiteral("PASSWORD=") + testing_support::TestDatabase::password(QStringLiteral("COMPRAS"))});
-        fake.esquemas(testpaths::fixture(QStringLiteral("/schemas")));
+        // The authority's clock stands a quarter of an hour after the server's (09/03/2026 10:15).
+        fake.relogio(QDateTime::fromString(QStringLiteral("2026-03-09T10:30:00-03:00"), Qt::ISODate), true);
         fake.start();
         sql(QStringLiteral("UPDATE palun_pdv.parametros SET edoc_porta = :1, edoc_senha = :2 WHERE codigo_empresa = 1"), {fake.port(), kSenhaPDV});
         // The coupons of the server's day (09/03/2026), so that the send refreshes their emission time to it.

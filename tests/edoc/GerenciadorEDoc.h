@@ -17,6 +17,7 @@
 #include <QFile>
 
 #include <QDate>
+#include <QDateTime>
 #include <QFile>
 #include <QTextBlock>
 #include <QTextDocument>
@@ -64,7 +65,8 @@ protected:
         core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
         banco = std::make_unique<testing_frame::LibraryOnDatabase>();
         sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
-        fake.esquemas(testpaths::fixture(QStringLiteral("/schemas")));
+        // The authority's clock stands an hour after the latest emission of the demo's own notes.
+        fake.relogio(recebimento(), true);
         fake.start();
         sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_host = '127.0.0.1', edoc_porta = :1, edoc_senha = :2, "
                            "ativa_controle_epec = 0 WHERE codigo_empresa = 1"),
@@ -81,6 +83,15 @@ protected:
         screen::ScreenTest::TearDown();
     }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    QDateTime recebimento() {
+        const QString ultima = core::VarToStr(db::selectValue(
+            banco->conn(), QStringLiteral("SELECT MAX(data_hora_emissao) FROM palun_nfe.nota_fiscal WHERE emitente = 1 AND chave_acesso IS NOT NULL")));
+        return QDateTime::fromString(ultima, Qt::ISODate).addSecs(3600).toOffsetFromUtc(-3 * 3600);
+    }
+    // The fake's time as the manager reports it ("dd/MM/yyyy hh:mm:ss" in the notes' time zone).
+    QString horaDoFake(const char* formato = "dd/MM/yyyy hh:mm:ss") {
+        return fake.agora().toString(QLatin1String(formato));
+    }
     void ddl(const QString& texto) { testing_edoc::esquemaDoDono(*banco, texto); }
 
     // The manager on one note, as the caller opens it; `passo` drives the screen, then it is closed.

@@ -17,7 +17,7 @@ namespace {
 using fakes::AutoridadeCTe;
 
 // The gate with the official schemas of the fixtures.
-AutoridadeCTe autoridade() { return AutoridadeCTe(testpaths::fixture(QStringLiteral("/schemas"))); }
+AutoridadeCTe autoridadeFrete() { return AutoridadeCTe(testpaths::fixture(QStringLiteral("/schemas"))); }
 
 QString textoGolden(const QString& nome) {
     QFile f(testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome));
@@ -96,19 +96,19 @@ QStringList blocoRPS(const QString& texto) {
 
 TEST(AutoridadeCTe, EveryGoldenOfTheBuildersPassesTheAuthoritysRules) {
     for (const char* nome : {"cte_400_tomador_outros.tx2", "cte_400_complemento.tx2"}) {
-        const auto p = autoridade().examinaCTe(textoGolden(QLatin1String(nome)));
+        const auto p = autoridadeFrete().examinaCTe(textoGolden(QLatin1String(nome)));
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
         EXPECT_TRUE(p.xml.startsWith(QStringLiteral("<CTe xmlns=\"http://www.portalfiscal.inf.br/cte\"><infCte versao=\"4.00\" Id=\"CTe")))
             << p.xml.left(200).toStdString();
     }
     // The layouts the authority no longer takes.
     for (const char* nome : {"cte_300_homologacao.tx2", "cte_antigo.tx2"}) {
-        const auto p = autoridade().examinaCTe(textoGolden(QLatin1String(nome)));
+        const auto p = autoridadeFrete().examinaCTe(textoGolden(QLatin1String(nome)));
         EXPECT_EQ(p.cstat, QStringLiteral("239")) << nome << ": " << p.motivo.toStdString();
         EXPECT_EQ(p.motivo, QStringLiteral("Rejeição: Versão do arquivo XML não suportada"));
     }
     for (const char* nome : {"mdfe_ciot_vale_pedagio.tx2", "mdfe_contratante_prazos.tx2"}) {
-        const auto p = autoridade().examinaMDFe(textoGolden(QLatin1String(nome)));
+        const auto p = autoridadeFrete().examinaMDFe(textoGolden(QLatin1String(nome)));
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
     }
     for (const char* nome : {"nfse_generico_homologacao.tx2", "nfse_birigui.tx2"}) {
@@ -164,14 +164,14 @@ TEST(AutoridadeCTe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto p = c.tipo == 'c' ? autoridade().examinaCTe(c.texto) : c.tipo == 'm' ? autoridade().examinaMDFe(c.texto)
+        const auto p = c.tipo == 'c' ? autoridadeFrete().examinaCTe(c.texto) : c.tipo == 'm' ? autoridadeFrete().examinaMDFe(c.texto)
                                                                                           : AutoridadeCTe::examinaRPS(blocoRPS(c.texto));
         EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
         EXPECT_TRUE(p.motivo.contains(QString::fromUtf8(c.trecho), Qt::CaseInsensitive)) << p.motivo.toStdString();
     }
     // A key remade for a changed number passes: only the parts that disagree are refused.
     const QString outro = outraChave(trocaLinha(cte, QStringLiteral("NCT_12=102")), "CTe", chave.left(25) + QStringLiteral("000000102") + chave.mid(34, 9));
-    EXPECT_EQ(autoridade().examinaCTe(outro).cstat, QStringLiteral("100")) << autoridade().examinaCTe(outro).motivo.toStdString();
+    EXPECT_EQ(autoridadeFrete().examinaCTe(outro).cstat, QStringLiteral("100")) << autoridadeFrete().examinaCTe(outro).motivo.toStdString();
 }
 
 // What the CT-e 4.00 schema and its road modal refuse, each with the authority's code of a schema
@@ -202,7 +202,7 @@ TEST(AutoridadeCTe, TheSpoilsTheSchemasRefuse) {
          "5932 ou 6932"},
         {"leiaute 3.00", trocaLinha(cte, QStringLiteral("VERSAO_2=3.00")), "239", "Versão"},
             },
-            [](const QString& t) { return autoridade().examinaCTe(t); });
+            [](const QString& t) { return autoridadeFrete().examinaCTe(t); });
 }
 
 // What the MDF-e 3.00 schema and its road modal refuse (215 the document, 580 its modal), and the
@@ -223,7 +223,7 @@ TEST(AutoridadeCTe, TheManifestSpoilsTheSchemasAndRulesRefuse) {
         {"CIOT de 11", trocaLinha(ciot, QStringLiteral("CIOT_RODO_3=12345678901")), "580", "CIOT"},
         {"carga própria com CT-e", trocaLinha(ciot, QStringLiteral("TPEMIT_7=2")), "458", "carga própria"},
             },
-            [](const QString& t) { return autoridade().examinaMDFe(t); });
+            [](const QString& t) { return autoridadeFrete().examinaMDFe(t); });
 }
 
 // Each event written as the authority receives it and judged by its schema and its detail's: the
@@ -249,7 +249,7 @@ TEST(AutoridadeCTe, TheEventsAreJudgedByTheirSchemas) {
     };
     for (const Evento& e : {cancelaCTe, cancelaMDFe, encerra, condutor}) {
         SCOPED_TRACE(e.tipo.toStdString() + " " + e.kind.toStdString());
-        const auto p = autoridade().examinaEvento(e);
+        const auto p = autoridadeFrete().examinaEvento(e);
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << p.motivo.toStdString() << "\n" << p.xml.toStdString();
         EXPECT_TRUE(p.xml.contains(QStringLiteral("<detEvento versaoEvento=\"")));
     }
@@ -271,7 +271,7 @@ TEST(AutoridadeCTe, TheEventsAreJudgedByTheirSchemas) {
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);
-        const auto p = autoridade().examinaEvento(c.evento);
+        const auto p = autoridadeFrete().examinaEvento(c.evento);
         EXPECT_EQ(p.cstat, QStringLiteral("215")) << p.motivo.toStdString();
         EXPECT_TRUE(p.motivo.contains(QLatin1String(c.trecho))) << p.motivo.toStdString();
     }

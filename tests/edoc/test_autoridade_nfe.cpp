@@ -1,11 +1,14 @@
 // The fake manager's gate for NF-e and NFC-e: the XML it writes from each golden TX2 text is valid
-// against the official schema and passes the authority's first rules; the faults the authority
-// refuses are refused with its codes, also duplicates and voided numbers at the fake manager.
+// against the official schema and passes the authority's rules; each rule of its table refuses
+// with its published code, also duplicates, voided numbers and late cancellations at the manager.
 #include "fakes/AutoridadeNFe.h"
+#include "fakes/DigitosFiscais.h"
 #include "fakes/ManagerEDocPeer.h"
 #include "TestPaths.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QRegularExpression>
 #include <QUrl>
 #include <QUrlQuery>
 
@@ -15,7 +18,7 @@
 
 namespace {
 
-QString esquemas() { return testpaths::fixture(QStringLiteral("/schemas")); }
+QString esquemas() { return fakes::pastaEsquemas(); }
 
 QString golden(const QString& nome) {
     QFile f(testpaths::source(QStringLiteral("/tests/edoc/golden/") + nome));
@@ -23,17 +26,29 @@ QString golden(const QString& nome) {
     return QString::fromUtf8(f.readAll());
 }
 
+// The authority's clock in these cases: five minutes after the small note's emission.
+const QDateTime kAgora = QDateTime::fromString(QStringLiteral("2026-12-15T10:05:00-03:00"), Qt::ISODate);
+
+fakes::AutoridadeNFe autoridade() {
+    fakes::AutoridadeNFe a(esquemas());
+    a.relogio(kAgora);
+    return a;
+}
+
 // A small valid NF-e: a company selling one item to a person in its own state; the key is built
-// from the fields (cUF, AAMM, CNPJ, mod, serie, nNF, tpEmis, cNF) by the key rule.
+// from the fields (cUF, AAMM, CNPJ or CPF, mod, serie, nNF, tpEmis, cNF) by the key rule.
 struct Nota {
-    QString serie = QStringLiteral("1"), numero = QStringLiteral("4321"), tpEmis = QStringLiteral("1"), cnf = QStringLiteral("12345678");
-    QString cnpj = QStringLiteral("11222333000181");
-    QStringList extras;     // lines added to the header
-    QStringList trocas;     // "KEY=value" lines that replace the key's line ("KEY=" alone removes it)
-    int ajusteDigito = 0;   // added to the key's check digit
+    QString serie = QStringLiteral("1"), numero = QStringLiteral("4321"), tpEmis = QStringLiteral("1"), cnf = QStringLiteral("30482716");
+    QString cnpj = QStringLiteral("11222333000181"), cpf;  // a CPF: the emitter is a person
+    QString modelo = QStringLiteral("55"), dhEmi = QStringLiteral("2026-12-15T10:00:00-03:00");
+    bool cobranca = true;
+    QStringList extras;      // lines added to the header
+    QStringList extrasItem;  // lines added to the item
+    QStringList trocas;      // "KEY=value" lines that replace the key's line ("KEY=" alone removes it)
+    int ajusteDigito = 0;    // added to the key's check digit
     QString chave() const {
-        const QString base = QStringLiteral("35") + QStringLiteral("2612") + cnpj + QStringLiteral("55") + serie.rightJustified(3, QLatin1Char('0')) +
-                             numero.rightJustified(9, QLatin1Char('0')) + tpEmis + cnf;
+        const QString base = QStringLiteral("35") + dhEmi.mid(2, 2) + dhEmi.mid(5, 2) + (cpf.isEmpty() ? cnpj : cpf.rightJustified(14, QLatin1Char('0'))) +
+                             modelo + serie.rightJustified(3, QLatin1Char('0')) + numero.rightJustified(9, QLatin1Char('0')) + tpEmis + cnf;
         return base + QString::number((fakes::AutoridadeNFe::digitoChave(base) + ajusteDigito) % 10);
     }
     QString texto() const {
@@ -45,14 +60,14 @@ struct Nota {
             QStringLiteral("CUF_B02=35"),
             QStringLiteral("CNF_B03=") + cnf,
             QStringLiteral("NATOP_B04=Venda de produção"),
-            QStringLiteral("MOD_B06=55"),
+            QStringLiteral("MOD_B06=") + modelo,
             QStringLiteral("SERIE_B07=") + serie,
             QStringLiteral("NNF_B08=") + numero,
-            QStringLiteral("DHEMI_B09=2026-12-15T10:00:00-03:00"),
+            QStringLiteral("DHEMI_B09=") + dhEmi,
             QStringLiteral("TPNF_B11=1"),
             QStringLiteral("IDDEST_B11A=1"),
             QStringLiteral("CMUNFG_B12=3541406"),
-            QStringLiteral("TPIMP_B21=1"),
+            QStringLiteral("TPIMP_B21=") + (modelo == QLatin1String("65") ? QStringLiteral("4") : QStringLiteral("1")),
             QStringLiteral("TPEMIS_B22=") + tpEmis,
             QStringLiteral("CDV_B23=") + k.right(1),
             QStringLiteral("TPAMB_B24=2"),
@@ -61,7 +76,7 @@ struct Nota {
             QStringLiteral("INDPRES_B25B=1"),
             QStringLiteral("PROCEMI_B26=0"),
             QStringLiteral("VERPROC_B27=Palun 4.0"),
-            QStringLiteral("CNPJ_C02=") + cnpj,
+            cpf.isEmpty() ? QStringLiteral("CNPJ_C02=") + cnpj : QStringLiteral("CPF_C02A=") + cpf,
             QStringLiteral("XNOME_C03=Frigorífico Vale do Paranapanema Ltda"),
             QStringLiteral("XLGR_C06=Rodovia Raposo Tavares, km 572"),
             QStringLiteral("NRO_C07=S/N"),
@@ -70,7 +85,7 @@ struct Nota {
             QStringLiteral("XMUN_C11=Presidente Prudente"),
             QStringLiteral("UF_C12=SP"),
             QStringLiteral("CEP_C13=19067175"),
-            QStringLiteral("IE_C17=562112937110"),
+            QStringLiteral("IE_C17=562112934113"),
             QStringLiteral("CRT_C21=3"),
             QStringLiteral("CPF_E03=12345678909"),
             QStringLiteral("XNOME_E04=NF-E EMITIDA EM AMBIENTE DE HOMOLOGACAO - SEM VALOR FISCAL"),
@@ -97,10 +112,12 @@ struct Nota {
             QStringLiteral("MODFRETE_X02=9"),
         };
         l << extras;
+        if (cobranca)
+            l << QStringList{QStringLiteral("INCLUIRCOBRANCA"), QStringLiteral("NFAT_Y03=4321"),   QStringLiteral("VORIG_Y04=100.00"),
+                             QStringLiteral("VDESC_Y05=0.00"),  QStringLiteral("VLIQ_Y06=100.00"), QStringLiteral("SALVARCOBRANCA"),
+                             QStringLiteral("INCLUIRCOBRANCA"), QStringLiteral("NDUP_Y08=001"),    QStringLiteral("DVENC_Y09=2027-01-14"),
+                             QStringLiteral("VDUP_Y10=100.00"), QStringLiteral("SALVARCOBRANCA")};
         l << QStringList{
-            QStringLiteral("INCLUIRCOBRANCA"), QStringLiteral("NFAT_Y03=4321"), QStringLiteral("VORIG_Y04=100.00"), QStringLiteral("VDESC_Y05=0.00"),
-            QStringLiteral("VLIQ_Y06=100.00"), QStringLiteral("SALVARCOBRANCA"), QStringLiteral("INCLUIRCOBRANCA"), QStringLiteral("NDUP_Y08=001"),
-            QStringLiteral("DVENC_Y09=2027-01-14"), QStringLiteral("VDUP_Y10=100.00"), QStringLiteral("SALVARCOBRANCA"),
             QStringLiteral("INCLUIRITEM"), QStringLiteral("NITEM_H02=1"), QStringLiteral("CPROD_I02=P1"), QStringLiteral("CEAN_I03=SEM GTIN"),
             QStringLiteral("XPROD_I04=Carne bovina resfriada"), QStringLiteral("NCM_I05=02013000"), QStringLiteral("CFOP_I08=5101"),
             QStringLiteral("UCOM_I09=KG"), QStringLiteral("QCOM_I10=20.0000"), QStringLiteral("VUNCOM_I10A=5.0000000000"),
@@ -108,9 +125,10 @@ struct Nota {
             QStringLiteral("QTRIB_I14=20.0000"), QStringLiteral("VUNTRIB_I14A=5.0000000000"), QStringLiteral("INDTOT_I17B=1"),
             QStringLiteral("ORIG_N11=0"), QStringLiteral("CST_N12=00"), QStringLiteral("MODBC_N13=3"), QStringLiteral("VBC_N15=100.00"),
             QStringLiteral("PICMS_N16=18.0000"), QStringLiteral("VICMS_N17=18.00"), QStringLiteral("CENQ_O06=999"), QStringLiteral("CST_O09=53"),
-            QStringLiteral("CST_Q06=07"), QStringLiteral("CST_S06=07"), QStringLiteral("SALVARITEM"),
-            QStringLiteral("INCLUIRPARTE=YA"), QStringLiteral("TPAG_YA02=15"), QStringLiteral("VPAG_YA03=100.00"), QStringLiteral("SALVARPARTE=YA"),
-            QStringLiteral("SALVAR")};
+            QStringLiteral("CST_Q06=07"), QStringLiteral("CST_S06=07")};
+        l << extrasItem;
+        l << QStringList{QStringLiteral("SALVARITEM"), QStringLiteral("INCLUIRPARTE=YA"), QStringLiteral("TPAG_YA02=15"), QStringLiteral("VPAG_YA03=100.00"),
+                         QStringLiteral("SALVARPARTE=YA"), QStringLiteral("SALVAR")};
         for (const QString& t : trocas) {
             const QString nome = t.left(t.indexOf(QLatin1Char('=')) + 1);
             for (int i = 0; i < l.size(); ++i)
@@ -124,15 +142,23 @@ struct Nota {
     }
 };
 
+// The small note as a consumer's coupon (model 65, no invoice).
+Nota cupom() {
+    Nota n;
+    n.modelo = QStringLiteral("65");
+    n.cobranca = false;
+    return n;
+}
+
 TEST(AutoridadeNFe, TheSmallNoteIsWrittenInTheSchemasOrderAndAuthorised) {
-    const fakes::AutoridadeNFe a(esquemas());
+    const fakes::AutoridadeNFe a = autoridade();
     Nota n;
     QString erro;
     const QString xml = a.escreve(n.texto(), &erro);
     EXPECT_TRUE(erro.isEmpty()) << erro.toStdString();
     EXPECT_EQ(a.valida(xml), QString());
     // The groups nest as the layout has them, the choice of ICMS and IPI by the situation codes.
-    EXPECT_TRUE(xml.contains(QStringLiteral("<infNFe versao=\"4.00\" Id=\"NFe") + n.chave() + QStringLiteral("\"><ide><cUF>35</cUF><cNF>12345678</cNF>")));
+    EXPECT_TRUE(xml.contains(QStringLiteral("<infNFe versao=\"4.00\" Id=\"NFe") + n.chave() + QStringLiteral("\"><ide><cUF>35</cUF><cNF>30482716</cNF>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<enderEmit><xLgr>Rodovia Raposo Tavares, km 572</xLgr>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<ICMS><ICMS00><orig>0</orig><CST>00</CST>")));
     EXPECT_TRUE(xml.contains(QStringLiteral("<IPI><cEnq>999</cEnq><IPINT><CST>53</CST></IPINT></IPI>")));
@@ -146,72 +172,230 @@ TEST(AutoridadeNFe, TheSmallNoteIsWrittenInTheSchemasOrderAndAuthorised) {
     EXPECT_TRUE(proc.contains(QStringLiteral("<xProd>Carne bovina resfriada</xProd>")));
 }
 
-// The NF-e and NFC-e goldens, as the builders write them, through the gate.
+// The NF-e and NFC-e goldens, as the builders write them, through the gate: each received an
+// hour after its emission by an authority of the environment it states.
 TEST(AutoridadeNFe, EachGoldenIsValidAgainstTheSchemaAndTheRules) {
-    const fakes::AutoridadeNFe a(esquemas());
     for (const char* nome : {"nfe_saida_consumidor_interestadual.tx2", "nfe_entrada_importacao.tx2", "nfe_devolucao_referenciadas.tx2",
                              "nfe_saida_cartao_exportacao.tx2", "nfce_anonimo_dinheiro.tx2", "nfce_propriedade_rural.tx2"}) {
-        const auto p = a.examina(golden(QLatin1String(nome)));
+        const QString texto = golden(QLatin1String(nome));
+        const QRegularExpression campo(QStringLiteral("^(TPAMB_B24|DHEMI_B09)=(.*)$"), QRegularExpression::MultilineOption);
+        fakes::AutoridadeNFe a(esquemas());
+        for (auto m = campo.globalMatch(texto); m.hasNext();) {
+            const auto c = m.next();
+            if (c.captured(1) == QLatin1String("TPAMB_B24")) a.ambiente(c.captured(2).trimmed().toInt());
+            else a.relogio(QDateTime::fromString(c.captured(2).trimmed(), Qt::ISODate).addSecs(3600));
+        }
+        const auto p = a.examina(texto);
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << nome << ": " << p.motivo.toStdString();
     }
 }
 
-TEST(AutoridadeNFe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
+// Every rule of the authority's table refused with its published code, a case or more each; the
+// notes that come close to a rule and keep to it pass.
+TEST(AutoridadeNFe, EachRuleOfTheTableRefusesWithItsPublishedCode) {
     struct Caso {
         const char* nome;
         Nota nota;
         const char* cstat;
         const char* trecho;
     };
-    auto nota = [](auto ajuste) {
-        Nota n;
+    auto nota = [](auto ajuste, Nota n = {}) {
         ajuste(n);
         return n;
     };
+    const QStringList endereco = {QStringLiteral("XLGR_E06=Rua Sete de Setembro"), QStringLiteral("NRO_E07=100"), QStringLiteral("XBAIRRO_E09=Centro"),
+                                  QStringLiteral("CMUN_E10=3541406"), QStringLiteral("XMUN_E11=Presidente Prudente"), QStringLiteral("UF_E12=SP")};
+    auto local = [](const char* letra, const QString& cpf) {
+        const QString l = QLatin1String(letra);
+        return QStringList{QStringLiteral("CPF_") + l + QStringLiteral("02A=") + cpf, QStringLiteral("XLGR_") + l + QStringLiteral("03=Rua A"),
+                           QStringLiteral("NRO_") + l + QStringLiteral("04=1"), QStringLiteral("XBAIRRO_") + l + QStringLiteral("06=Centro"),
+                           QStringLiteral("CMUN_") + l + QStringLiteral("07=3541406"), QStringLiteral("XMUN_") + l + QStringLiteral("08=Presidente Prudente"),
+                           QStringLiteral("UF_") + l + QStringLiteral("09=SP")};
+    };
+    auto di = [](const char* cnpj) {
+        return QStringList{QStringLiteral("INCLUIRPARTE=DI"),       QStringLiteral("NDI_I19=2612345678"),   QStringLiteral("DDI_I20=2026-12-01"),
+                           QStringLiteral("XLOCDESEMB_I21=Santos"), QStringLiteral("UFDESEMB_I22=SP"),      QStringLiteral("UFTERCEIRO_I23E=SP"),
+                           QStringLiteral("DDESEMB_I23=2026-12-05"), QStringLiteral("TPVIATRANSP_I23A=1"),  QStringLiteral("VAFRMM_I23B=10.00"),
+                           QStringLiteral("TPINTERMEDIO_I23C=2"),   QStringLiteral("CNPJ_I23D=") + QLatin1String(cnpj),
+                           QStringLiteral("CEXPORTADOR_I24=95101"), QStringLiteral("INCLUIRPARTE=ADI"),     QStringLiteral("NADICAO_I26=1"),
+                           QStringLiteral("NSEQADIC_I27=1"),        QStringLiteral("CFABRICANTE_I28=77"),   QStringLiteral("SALVARPARTE=ADI"),
+                           QStringLiteral("SALVARPARTE=DI")};
+    };
+    auto autxml = [](const char* chave, const char* valor) {
+        return QStringList{QStringLiteral("INCLUIRPARTE=AUTXML"), QLatin1String(chave) + QLatin1Char('=') + QLatin1String(valor),
+                           QStringLiteral("SALVARPARTE=AUTXML")};
+    };
     const Caso casos[] = {
+        // The key.
         {"a wrong check digit", nota([](Nota& n) { n.ajusteDigito = 1; }), "253", "Digito Verificador"},
-        {"a cNF that differs from the key's", nota([](Nota& n) { n.trocas << QStringLiteral("CNF_B03=12345679"); }), "502", "Campo Id não corresponde"},
+        {"a cNF that differs from the key's", nota([](Nota& n) { n.trocas << QStringLiteral("CNF_B03=30482717"); }), "502", "Campo Id não corresponde"},
         {"a series that differs from the key's", nota([](Nota& n) { n.trocas << QStringLiteral("SERIE_B07=2"); }), "502", "Chave de Acesso"},
+        {"a referenced note's key with a wrong check digit",
+         nota([](Nota& n) { n.extras << QStringLiteral("REFNFE_BA02=35261220304050000170550010000370211000370217"); }), "547", "NF-e Referenciada"},
+        {"cNF equal to nNF", nota([](Nota& n) { n.cnf = QStringLiteral("00004321"); }), "897", "Código numérico em formato inválido"},
+        {"cNF a repeated digit", nota([](Nota& n) { n.cnf = QStringLiteral("11111111"); }), "897", "Código numérico"},
+        {"cNF an ascending sequence", nota([](Nota& n) { n.cnf = QStringLiteral("01234567"); }), "897", "Código numérico"},
+        // The receipt.
+        {"a production note at the homologation authority", nota([](Nota& n) { n.trocas << QStringLiteral("TPAMB_B24=1"); }), "252",
+         "Ambiente informado diverge do Ambiente de recebimento"},
+        {"an emitter of another state than the authority's", nota([](Nota& n) { n.trocas << QStringLiteral("UF_C12=MS"); }), "247", "Sigla da UF do Emitente"},
+        {"a taxable event in a city of another state", nota([](Nota& n) { n.trocas << QStringLiteral("CMUNFG_B12=5002704"); }), "271",
+         "Código Município do Fato Gerador: difere da UF do emitente"},
+        {"an emission six minutes ahead of the authority's clock", nota([](Nota& n) { n.dhEmi = QStringLiteral("2026-12-15T10:11:00-03:00"); }), "703",
+         "Data-Hora de Emissão posterior ao horário de recebimento"},
+        {"an emission 31 days old", nota([](Nota& n) { n.dhEmi = QStringLiteral("2026-11-14T10:00:00-03:00"); }), "228", "Data de Emissão muito atrasada"},
+        // The consumer's coupon.
+        {"a coupon for an entry", nota([](Nota& n) { n.trocas << QStringLiteral("TPNF_B11=0"); }, cupom()), "706", "NFC-e para operação de entrada"},
+        {"an interstate coupon",
+         nota([](Nota& n) { n.trocas << QStringLiteral("IDDEST_B11A=2") << QStringLiteral("CFOP_I08=6101"); }, cupom()), "707",
+         "NFC-e para operação interestadual"},
+        {"a coupon not to a final consumer", nota([](Nota& n) { n.trocas << QStringLiteral("INDFINAL_B25A=0"); }, cupom()), "716",
+         "NFC-e em operação não destinada a consumidor final"},
+        {"a coupon of a sale by telephone", nota([](Nota& n) { n.trocas << QStringLiteral("INDPRES_B25B=3"); }, cupom()), "717",
+         "NFC-e em operação não presencial"},
+        {"a coupon with the consumer's IE", nota([](Nota& n) { n.extras << QStringLiteral("IE_E17=110042490114"); }, cupom()), "729",
+         "NFC-e com informação da IE do destinatário"},
+        {"a coupon with an invoice", nota([](Nota& n) { n.cobranca = true; }, cupom()), "760", "NFC-e com dados de cobrança"},
+        // The parties.
+        {"a bad CNPJ of the emitter", nota([](Nota& n) { n.cnpj = QStringLiteral("11222333000182"); }), "207", "CNPJ do emitente inválido"},
+        {"a bad CPF of the emitter",
+         nota([](Nota& n) {
+             n.cpf = QStringLiteral("12345678900");
+             n.serie = QStringLiteral("920");
+         }),
+         "401", "CPF do emitente inválido"},
+        {"a person's note in a company's series", nota([](Nota& n) { n.cpf = QStringLiteral("12345678909"); }), "495", "CPF do emitente com série"},
+        {"a company's note in a series for emitters with CPF", nota([](Nota& n) { n.serie = QStringLiteral("920"); }), "503", "Série incompatível"},
+        {"the emitter's IE with a wrong digit", nota([](Nota& n) { n.trocas << QStringLiteral("IE_C17=562112937110"); }), "209", "IE do emitente inválida"},
         {"a bad CNPJ of the recipient",
          nota([](Nota& n) {
              n.trocas << QStringLiteral("CPF_E03=");
              n.extras << QStringLiteral("CNPJ_E02=11222333000182");
-         }), "208",
-         "CNPJ do destinatário inválido"},
+         }),
+         "208", "CNPJ do destinatário inválido"},
         {"a bad CPF of the recipient", nota([](Nota& n) { n.trocas << QStringLiteral("CPF_E03=12345678900"); }), "237", "CPF do destinatário inválido"},
-        {"a bad CNPJ of the emitter", nota([](Nota& n) { n.cnpj = QStringLiteral("11222333000182"); }), "207", "CNPJ do emitente inválido"},
+        {"the recipient's IE with a wrong digit",
+         nota([&endereco](Nota& n) {
+             n.trocas << QStringLiteral("INDIEDEST_E16A=1");
+             n.extras << endereco << QStringLiteral("IE_E17=110042490115");
+         }),
+         "210", "IE do destinatário inválida"},
+        {"the recipient's IE of another state",
+         nota([&endereco](Nota& n) {
+             n.trocas << QStringLiteral("INDIEDEST_E16A=1");
+             n.extras << endereco << QStringLiteral("IE_E17=283456787");
+         }),
+         "210", "IE do destinatário inválida"},
         {"a bad CNPJ of the carrier",
          nota([](Nota& n) { n.extras << QStringLiteral("CNPJ_X04=07613255000186") << QStringLiteral("XNOME_X06=Transportes"); }), "542",
          "CNPJ do Transportador inválido"},
-        {"vNF off by a cent", nota([](Nota& n) { n.trocas << QStringLiteral("VNF_W16=100.01"); }), "610", "Total da NF difere"},
+        {"a bad CPF of the carrier", nota([](Nota& n) { n.extras << QStringLiteral("CPF_X05=12345678900") << QStringLiteral("XNOME_X06=José Carreteiro"); }),
+         "543", "CPF do Transportador inválido"},
+        {"a bad CPF of the pick-up place", nota([&local](Nota& n) { n.extras << local("F", QStringLiteral("12345678900")); }), "540",
+         "CPF do Local de Retirada inválido"},
+        {"a bad CPF of the delivery place", nota([&local](Nota& n) { n.extras << local("G", QStringLiteral("12345678900")); }), "541",
+         "CPF do Local de Entrega inválido"},
+        {"a bad CNPJ of a reader of the XML", nota([&autxml](Nota& n) { n.extras << autxml("CNPJ_GA02", "55666777000188"); }), "323",
+         "CNPJ autorizado para download inválido"},
+        {"a bad CPF of a reader of the XML", nota([&autxml](Nota& n) { n.extras << autxml("CPF_GA03", "12345678900"); }), "325",
+         "CPF autorizado para download inválido"},
+        {"a bad CNPJ of an import's acquirer", nota([&di](Nota& n) { n.extrasItem << di("22333444000155"); }), "332",
+         "CNPJ do adquirente ou do encomendante"},
+        // Contingency.
+        {"contingency without its date and motive", nota([](Nota& n) { n.tpEmis = QStringLiteral("5"); }), "557", "Justificativa de entrada em contingência"},
+        {"a motive of contingency in a normal emission",
+         nota([](Nota& n) { n.extras << QStringLiteral("DHCONT_B28=2026-12-15T09:00:00-03:00") << QStringLiteral("XJUST_B29=Falha de comunicação com a SEFAZ"); }),
+         "556", "não deve ser informada para tipo de emissão normal"},
+        // The items.
+        {"an interstate CFOP in an internal operation", nota([](Nota& n) { n.trocas << QStringLiteral("CFOP_I08=6101"); }), "732", "idDest"},
+        {"an internal CFOP in an interstate operation", nota([](Nota& n) { n.trocas << QStringLiteral("IDDEST_B11A=2"); }), "733", "idDest"},
+        {"an export CFOP in an internal operation", nota([](Nota& n) { n.trocas << QStringLiteral("CFOP_I08=7101"); }), "731", "idDest diferente de 3"},
+        {"a GTIN with a wrong digit", nota([](Nota& n) { n.trocas << QStringLiteral("CEAN_I03=7891234000017"); }), "611", "cEAN inválido [nItem:1]"},
+        {"a taxable unit's GTIN with a wrong digit", nota([](Nota& n) { n.trocas << QStringLiteral("CEANTRIB_I12=7891234000017"); }), "612",
+         "cEANTrib inválido [nItem:1]"},
+        // The totals.
         {"vProd that is not the items'", nota([](Nota& n) { n.trocas << QStringLiteral("VPROD_W07=100.10") << QStringLiteral("VNF_W16=100.10"); }),
          "564", "Total do Produto"},
+        {"vBC off by a cent", nota([](Nota& n) { n.trocas << QStringLiteral("VBC_W03=100.01"); }), "531", "Total da BC ICMS difere"},
+        {"vICMS off by a cent", nota([](Nota& n) { n.trocas << QStringLiteral("VICMS_W04=18.01"); }), "532", "Total do ICMS difere"},
+        {"a vBCST the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VBCST_W05=10.00"); }), "533", "Total da BC ICMS-ST difere"},
+        {"a vST the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VST_W06=1.80"); }), "534", "Total do ICMS-ST difere"},
+        {"a vFrete the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VFRETE_W08=5.00"); }), "535", "Total do Frete difere"},
+        {"a vSeg the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VSEG_W09=5.00"); }), "536", "Total do Seguro difere"},
+        {"a vDesc the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VDESC_W10=5.00"); }), "537", "Total do Desconto difere"},
+        {"a vIPI the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VIPI_W12=5.00"); }), "538", "Total do IPI difere"},
+        {"a vII the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VII_W11=5.00"); }), "601", "Total do II difere"},
+        {"a vPIS the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VPIS_W13=1.65"); }), "602", "Total do PIS difere"},
+        {"a vCOFINS the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VCOFINS_W14=7.60"); }), "603", "Total do COFINS difere"},
+        {"a vOutro the items lack", nota([](Nota& n) { n.trocas << QStringLiteral("VOUTRO_W15=5.00"); }), "604", "Total do vOutro difere"},
+        {"vNF off by a cent", nota([](Nota& n) { n.trocas << QStringLiteral("VNF_W16=100.01"); }), "610", "Total da NF difere"},
         {"instalments that miss the invoice's net value", nota([](Nota& n) { n.trocas << QStringLiteral("VDUP_Y10=99.99"); }), "851",
          "Soma do valor das parcelas"},
+        // The payments.
+        {"payments short of the note's total", nota([](Nota& n) { n.trocas << QStringLiteral("VPAG_YA03=99.99"); }), "865",
+         "Total dos pagamentos menor que o total da nota"},
+        {"payments over the total without change", nota([](Nota& n) { n.trocas << QStringLiteral("VPAG_YA03=120.00"); }, cupom()), "866",
+         "Ausência de troco"},
+        {"a wrong change",
+         nota([](Nota& n) {
+             n.trocas << QStringLiteral("VPAG_YA03=120.00");
+             n.extras << QStringLiteral("VTROCO_YA09=19.00");
+         },
+              cupom()),
+         "869", "Valor do troco incorreto"},
+        // The schema.
         {"a missing mandatory element", nota([](Nota& n) { n.trocas << QStringLiteral("XPROD_I04="); }), "225", "Falha no Schema XML"},
         {"a value the schema refuses", nota([](Nota& n) { n.trocas << QStringLiteral("CEAN_I03=123"); }), "225", "cEAN"},
         {"a second vNF line", nota([](Nota& n) { n.extras << QStringLiteral("VNF_W16=0.01"); }), "225", "vNF"},
         {"a field the layout has no place for", nota([](Nota& n) { n.extras << QStringLiteral("VBOI_W99=1"); }), "225", "VBOI_W99"},
-        {"an interstate CFOP in an internal operation", nota([](Nota& n) { n.trocas << QStringLiteral("CFOP_I08=6101"); }), "732", "idDest"},
-        {"an internal CFOP in an interstate operation", nota([](Nota& n) { n.trocas << QStringLiteral("IDDEST_B11A=2"); }), "733", "idDest"},
-        {"a company's note in a series for emitters with CPF", nota([](Nota& n) { n.serie = QStringLiteral("920"); }), "503", "Série incompatível"},
-        {"a referenced note's key with a wrong check digit",
-         nota([](Nota& n) { n.extras << QStringLiteral("REFNFE_BA02=35261220304050000170550010000370211000370217"); }), "547",
-         "NF-e Referenciada"},
-        {"contingency without its date and motive", nota([](Nota& n) { n.tpEmis = QStringLiteral("5"); }), "557", "Justificativa de entrada em contingência"},
     };
-    const fakes::AutoridadeNFe a(esquemas());
+    const fakes::AutoridadeNFe a = autoridade();
+    QStringList disparados;
     for (const Caso& c : casos) {
         const auto p = a.examina(c.nota.texto());
         EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << c.nome << ": " << p.motivo.toStdString();
         EXPECT_TRUE(p.motivo.startsWith(QStringLiteral("Rejeição: ")) && p.motivo.contains(QString::fromUtf8(c.trecho)))
             << c.nome << ": " << p.motivo.toStdString();
+        disparados << p.cstat;
     }
-    // A contingency note with its date and motive passes.
-    Nota contingencia;
-    contingencia.tpEmis = QStringLiteral("5");
-    contingencia.extras << QStringLiteral("DHCONT_B28=2026-12-15T09:00:00-03:00") << QStringLiteral("XJUST_B29=Falha de comunicação com a SEFAZ");
-    EXPECT_EQ(a.examina(contingencia.texto()).cstat, QStringLiteral("100")) << a.examina(contingencia.texto()).motivo.toStdString();
+    // Every row of the table has a case that makes it fire.
+    for (const QString& codigo : fakes::AutoridadeNFe::codigosDasRegras()) EXPECT_TRUE(disparados.contains(codigo)) << codigo.toStdString();
+
+    // Near the rules and within them.
+    const Caso validas[] = {
+        {"a contingency note with its date and motive",
+         nota([](Nota& n) {
+             n.tpEmis = QStringLiteral("5");
+             n.extras << QStringLiteral("DHCONT_B28=2026-12-15T09:00:00-03:00") << QStringLiteral("XJUST_B29=Falha de comunicação com a SEFAZ");
+         }),
+         "100", ""},
+        {"a consumer's coupon", cupom(), "100", ""},
+        {"a coupon paid over its total with the right change",
+         nota([](Nota& n) { n.trocas << QStringLiteral("VPAG_YA03=120.00"); n.extras << QStringLiteral("VTROCO_YA09=20.00"); }, cupom()), "100", ""},
+        {"a note without payment (tPag 90)", nota([](Nota& n) { n.trocas << QStringLiteral("TPAG_YA02=90") << QStringLiteral("VPAG_YA03=0.00"); }), "100", ""},
+        {"a recipient declared exempt, its IE not given", nota([](Nota& n) { n.trocas << QStringLiteral("INDIEDEST_E16A=2"); }), "100", ""},
+        {"the recipient's valid IE",
+         nota([&endereco](Nota& n) {
+             n.trocas << QStringLiteral("INDIEDEST_E16A=1");
+             n.extras << endereco << QStringLiteral("IE_E17=110042490114");
+         }),
+         "100", ""},
+        {"an emitter exempt of IE", nota([](Nota& n) { n.trocas << QStringLiteral("IE_C17=ISENTO"); }), "100", ""},
+        {"a GTIN-13 and a GTIN-14",
+         nota([](Nota& n) { n.trocas << QStringLiteral("CEAN_I03=7891000315507") << QStringLiteral("CEANTRIB_I12=17891234567892"); }), "100", ""},
+        {"an emission five minutes ahead", nota([](Nota& n) { n.dhEmi = QStringLiteral("2026-12-15T10:09:00-03:00"); }), "100", ""},
+        {"an emission 29 days old", nota([](Nota& n) { n.dhEmi = QStringLiteral("2026-11-16T10:00:00-03:00"); }), "100", ""},
+        {"valid readers of the XML and a valid acquirer",
+         nota([&autxml, &di](Nota& n) {
+             n.extras << autxml("CNPJ_GA02", "55666777000181") << autxml("CPF_GA03", "12345678909");
+             n.extrasItem << di("22333444000262");
+         }),
+         "100", ""},
+    };
+    for (const Caso& c : validas) {
+        const auto p = a.examina(c.nota.texto());
+        EXPECT_EQ(p.cstat, QStringLiteral("100")) << c.nome << ": " << p.motivo.toStdString();
+    }
 }
 
 TEST(AutoridadeNFe, CheckDigitsOfCnpjCpfAndKey) {
@@ -223,12 +407,48 @@ TEST(AutoridadeNFe, CheckDigitsOfCnpjCpfAndKey) {
     EXPECT_EQ(fakes::AutoridadeNFe::digitoChave(QStringLiteral("3526121122233300018155001000009501100009501")), 7);
 }
 
+// Each state's algorithm with the example its registry publishes; the same number with its last
+// digit changed, or in another state, is refused.
+TEST(AutoridadeNFe, StateRegistrationsByEachStatesPublishedExample) {
+    struct Exemplo {
+        const char* uf;
+        const char* ie;
+    };
+    const Exemplo exemplos[] = {
+        {"AC", "0100482300112"}, {"AL", "240000048"},     {"AP", "030123459"},      {"AM", "999999990"},     {"BA", "12345663"},
+        {"BA", "61234557"},      {"BA", "100000306"},     {"CE", "060000015"},      {"DF", "0730000100109"}, {"ES", "999999990"},
+        {"GO", "109876547"},     {"MA", "120000385"},     {"MT", "00130000019"},    {"MS", "283456787"},     {"MG", "0623079040081"},
+        {"PA", "159999995"},     {"PB", "060000015"},     {"PR", "1234567850"},     {"PE", "032141840"},     {"PE", "18100100000049"},
+        {"PI", "193016567"},     {"RJ", "99999993"},      {"RN", "200400401"},      {"RN", "2000400400"},    {"RS", "2243658792"},
+        {"RO", "00000000625213"}, {"RR", "240066281"},    {"SC", "251040852"},      {"SP", "110042490114"},  {"SE", "271234563"},
+        {"TO", "290227836"},     {"TO", "29010227836"},
+    };
+    for (const Exemplo& e : exemplos) {
+        const QString ie = QLatin1String(e.ie);
+        EXPECT_TRUE(fakes::ieValida(QLatin1String(e.uf), ie)) << e.uf << " " << e.ie;
+        const QString trocado = ie.left(ie.size() - 1) + QString::number((ie.right(1).toInt() + 1) % 10);
+        EXPECT_FALSE(fakes::ieValida(QLatin1String(e.uf), trocado)) << e.uf << " " << trocado.toStdString();
+    }
+    EXPECT_TRUE(fakes::ieValida(QStringLiteral("SP"), QStringLiteral("ISENTO")));
+    EXPECT_FALSE(fakes::ieValida(QStringLiteral("MS"), QStringLiteral("110042490114")));
+    EXPECT_FALSE(fakes::ieValida(QStringLiteral("SP"), QStringLiteral("11004249011A")));
+    EXPECT_FALSE(fakes::ieValida(QStringLiteral("XX"), QStringLiteral("110042490114")));
+    EXPECT_FALSE(fakes::ieValida(QStringLiteral("SP"), QString()));
+}
+
+TEST(AutoridadeNFe, GtinCheckDigitsOfEachLength) {
+    for (const char* bom : {"SEM GTIN", "78912342", "012345678905", "7891000315507", "17891234567892"})
+        EXPECT_TRUE(fakes::gtinValido(QLatin1String(bom))) << bom;
+    for (const char* ruim : {"7891234000017", "78912345", "012345678901", "17891234567891", "789100031550", "789100031550A", ""})
+        EXPECT_FALSE(fakes::gtinValido(QLatin1String(ruim))) << ruim;
+}
+
 // Through the fake manager: the lot is kept, a rejection is in the consult, and the manager
 // remembers what it authorised (duplicates) and what was voided.
 class GateDoManager : public ::testing::Test {
 protected:
     void SetUp() override {
-        fake.esquemas(esquemas());
+        fake.relogio(kAgora);
         fake.start();
     }
     void TearDown() override { fake.stop(); }
@@ -292,6 +512,31 @@ TEST_F(GateDoManager, DuplicatesAndVoidedNumbersAreRefused) {
     inutilizada.numero = QStringLiteral("5005");
     envia(lote(inutilizada, 4));
     EXPECT_NE(consulta(inutilizada.chave()).find("|206|Rejeição: NF-e já está inutilizada"), std::string::npos) << consulta(inutilizada.chave());
+}
+
+// The manager authorises what it received when it received it, and its authority cancels within
+// 24 hours of the authorisation only.
+TEST_F(GateDoManager, AuthorisedWhenReceivedAndCancelledWithinTheDeadlineOnly) {
+    Nota n;
+    envia(lote(n, 1));
+    EXPECT_EQ(consulta(n.chave(), "dtautorizacao"), "15/12/2026 10:05:00");
+    auto cancela = [this](const Nota& nota) {
+        httplib::Client c("127.0.0.1", fake.port());
+        httplib::Headers h{{"Cookie", "ManagerAPIWeb=cnpj=11222333000181&grupo=matriz&usuario=fiscal&senha=s3gredo;"}};
+        auto r = c.Post("/ManagerAPIWeb/nfe/cancela", h,
+                        httplib::Params{{"ChaveNota", nota.chave().toStdString()}, {"Justificativa", "Pedido cancelado pelo cliente"}});
+        return r ? r->body : std::string();
+    };
+    Nota tarde;
+    tarde.numero = QStringLiteral("4322");
+    envia(lote(tarde, 2));
+    fake.relogio(kAgora.addSecs(23 * 3600));
+    const std::string cancelada = cancela(n);
+    EXPECT_NE(cancelada.find("|135|"), std::string::npos) << cancelada;
+    EXPECT_EQ(consulta(n.chave(), "situacao,dtcancelamento"), "CANCELADA|16/12/2026 09:05:00");
+    fake.relogio(kAgora.addSecs(25 * 3600));
+    EXPECT_EQ(cancela(tarde), "|501|Rejeição: Prazo de cancelamento superior ao previsto na Legislação");
+    EXPECT_EQ(consulta(tarde.chave(), "situacao"), "AUTORIZADA");
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 
 namespace {
 
-const QString kCancChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
+const QString kCancChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
 const QString kCancChave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
 const QString kCancJustificativa = QStringLiteral("Cliente desistiu da compra");
 
@@ -89,7 +89,7 @@ TEST_F(CancelamentoEDoc, AConfirmedCancellationCommitsTheDatabaseWorkWithTheProt
     });
     EXPECT_EQ(nota(QStringLiteral("situacao || '|' || protocolo_cancelamento || '|' || TO_CHAR(data_cancelamento, 'DD/MM/YYYY HH24:MI') || '|' || "
                                   "justificativa_cancelamento || '|' || usuario_cancelamento")),
-              QStringLiteral("C|2352600") + kCancChave9001.right(8) + QStringLiteral("|16/12/2026 09:15|Erro & falha=1 x|COMPRAS"));
+              QStringLiteral("C|2352600") + kCancChave9001.right(8) + QLatin1Char('|') + horaDoFake("dd/MM/yyyy hh:mm") + QStringLiteral("|Erro & falha=1 x|COMPRAS"));
     EXPECT_TRUE(nota(QStringLiteral("xml_cancelamento")).startsWith(QStringLiteral("<procCancNFe")));
     EXPECT_TRUE(nota(QStringLiteral("xml_cancelamento")).endsWith(QStringLiteral("</procCancNFe>")));
     // The database's cancellation ran once: the title that received nothing is gone, the other stays.

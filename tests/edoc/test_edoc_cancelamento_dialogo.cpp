@@ -16,7 +16,7 @@
 
 namespace {
 
-const QString kChaveDialogo9001 = QStringLiteral("35261211222333000181550010000016351000016351");
+const QString kChaveDialogo9001 = QStringLiteral("35261211222333000181550010000016351700016354");
 const QString kChaveDialogo8201 = QStringLiteral("35261211222333000181550010000045011000045017");
 const QString kErroCancelamento = QStringLiteral("Ocorreu um erro durante o cancelamento da NFe.");
 const QString kJustificativa = QStringLiteral("Cliente desistiu da compra");

@@ -580,7 +580,7 @@ TEST_F(EnvioCTe, EachKindOfCTeIsAuthorisedByTheGateAndARefusedOneNamesItsRule) {
         {"4.00 sem carga", "4.00", {}, {QStringLiteral("DELETE FROM palun_fis.cte_carga WHERE id_cte = %1")}, "225", "P"},
     };
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, uf, cidade,"
-                       " codigo_ibge_cidade, endereco, numero, bairro) VALUES (9106, 'Mercado Errado Ltda', 'J', '48776655000120', 1, '244556677118',"
+                       " codigo_ibge_cidade, endereco, numero, bairro) VALUES (9106, 'Mercado Errado Ltda', 'J', '48776655000120', 1, '244556673115',"
                        " 'SP', 'Campinas', 3509502, 'Rua Barão de Jaguara', '100', 'Centro')"));
     sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));  // only the case's CT-e is in typing
     int id = 9240;

@@ -47,7 +47,7 @@ TEST_F(ManagerDemo, TheDemoNotesEndAuthorisedBySendAndByTheEpecDialog) {
         screen::click(f.btnContingencia);
     });
     EXPECT_EQ(valor("situacao", 9003), QStringLiteral("A"));
-    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181550010000016404000016402")});
+    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181550010000016404700016405")});
     EXPECT_EQ(fake.refusedLogins(), 0);
     for (const QString& c : fake.cookies()) EXPECT_FALSE(c.contains(kSenha));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -98,20 +98,20 @@ TEST_F(ManagerDemo, TheAuthorisedDemoNoteIsExportedMailedAndCancelled) {
         screen::click(f.btnCancela);
         EXPECT_TRUE(f.gbCancelamento->isVisible());
     });
-    QFile xml(pasta.filePath(QStringLiteral("35261211222333000181550010000016351000016351.xml")));
+    QFile xml(pasta.filePath(QStringLiteral("35261211222333000181550010000016351700016354.xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));
     ASSERT_EQ(fake.emails().size(), 1);
     EXPECT_EQ(fake.emails()[0].campos.value(0).second, QStringLiteral("jose.ferreira@sitioboaesperanca.com.br"));
     EXPECT_EQ(valor("situacao", 9001), QStringLiteral("C"));
-    EXPECT_EQ(valor("protocolo_cancelamento", 9001), QStringLiteral("235260000016351"));
+    EXPECT_EQ(valor("protocolo_cancelamento", 9001), QStringLiteral("235260000016354"));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // Every own NF-e of the demo as the builder writes it, through the manager's gate: the schema and
 // the authority's first rules (its key, parties, series, totals).
 TEST_F(ManagerDemo, EachDemoNoteTheBuilderWritesPassesTheAuthoritysGate) {
-    const fakes::AutoridadeNFe autoridade(testpaths::fixture(QStringLiteral("/schemas")));
+    fakes::AutoridadeNFe autoridade;
     for (int id : {9001, 9002, 9003, 9004, 23201, 23202, 36201, 36202, 42201, 42202, 45201, 45202, 47201, 47202}) {
         TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
         TNFe r;

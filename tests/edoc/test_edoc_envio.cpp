@@ -14,12 +14,12 @@
 namespace {
 
 // 35th character 1 (normal) or 4 (EPEC); model 55.
-const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
-const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381000016388");
-const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404000016402");
-const QString kChave9004 = QStringLiteral("35261211222333000181550010000022761000022764");
+const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
+const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381700016380");
+const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404700016405");
+const QString kChave9004 = QStringLiteral("35261211222333000181550010000022761700022767");
 // 9003 sent in normal emission (its EPEC key rebuilt with type 1).
-const QString kChave9003Normal = QStringLiteral("35261211222333000181550010000016401000016408");
+const QString kChave9003Normal = QStringLiteral("35261211222333000181550010000016401700016400");
 
 class EnvioNFe : public GerenciadorEDoc {
 protected:
@@ -69,7 +69,7 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
     });
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("1352600") + kChave9001.right(8));
-    EXPECT_EQ(valor(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 9001), QStringLiteral("15/12/2026 10:30:00"));
+    EXPECT_EQ(valor(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 9001), horaDoFake());
     EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).startsWith(QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")));
     EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).endsWith(QStringLiteral("</nfeProc>")));
     EXPECT_EQ(valor(QStringLiteral("usuario_transmissao"), 9001), texto(QStringLiteral("SELECT USER FROM dual")));
@@ -186,7 +186,7 @@ TEST_F(EnvioNFe, AnEpecNoteInProcessingIsDiscardedAndSentOnceMoreAlone) {
 
 TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
     // The note in typing goes out under the key of its new emission type (5), its check digit anew.
-    const QString kChave9002FSDA = QStringLiteral("35261211222333000181550010000016385000016380");
+    const QString kChave9002FSDA = QStringLiteral("35261211222333000181550010000016385700016383");
     fake.resultado(QStringLiteral("nfe"), kChave9002FSDA, resultado("REGISTRADA", "999", "Registrada em contingência"));
     gerencia(9002, [&](TF_eDoc& f) {
         f.comboModo->setItemIndex(1);

@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kChaveEPEC = QStringLiteral("35261211222333000181550010000016404000016402");
+const QString kChaveEPEC = QStringLiteral("35261211222333000181550010000016404700016405");
 
 class ContingenciaEPEC : public GerenciadorEDoc {
 protected:

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kFachadaChave9001 = QStringLiteral("35261211222333000181550010000016351000016351");
+const QString kFachadaChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
 
 class FachadasEDoc : public GerenciadorEDoc {
 protected:

@@ -306,7 +306,7 @@ TEST_F(EnvioMDFe, ThreeManifestsGoInOneLotAndEachEndsAsTheManagerAnswers) {
 
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 613), QStringLiteral("A"));
         EXPECT_EQ(coluna(QStringLiteral("protocolo"), 613), QStringLiteral("1352600") + chaveMDFe(613).right(8));
-        EXPECT_EQ(coluna(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 613), QStringLiteral("15/12/2026 10:30:00"));
+        EXPECT_EQ(coluna(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 613), horaDoFake());
         EXPECT_TRUE(coluna(QStringLiteral("xml_autorizado"), 613).startsWith(QStringLiteral("<mdfeProc versao=\"3.00\">")));
         EXPECT_TRUE(coluna(QStringLiteral("xml_autorizado"), 613).endsWith(QStringLiteral("</mdfeProc>")));
         EXPECT_EQ(coluna(QStringLiteral("usuario_transmissao"), 613), texto(QStringLiteral("SELECT TRIM(USER) FROM dual")));

@@ -31,6 +31,8 @@ protected:
         n[0] = int(sequencial);
         f->gerarNFe(n, 1, QStringLiteral("ES"), -1, 1);
         ui::Free(f);
+        // The authority receives it after its emission.
+        fake.relogio(recebimento(), true);
         return db::selectValue(banco->conn(), QStringLiteral("SELECT id_nota_fiscal FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = :1"),
                                {sequencial})
             .toInt();

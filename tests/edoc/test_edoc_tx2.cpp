@@ -69,13 +69,13 @@ protected:
                 "peso_liquido, peso_bruto, cnpj_resp_tecnico, contato_resp_tecnico, email_resp_tecnico, fone_resp_tecnico) "
                 "VALUES (:1, 1, 1, 'D', 1, :2, :3, 'NFE', '1', :4, '55', TO_DATE('2026-12-15', 'YYYY-MM-DD'), 35, 'Venda de produção', 1, "
                 ":5, '2026-12-15T10:00:00-03:00', '2026-12-15T11:00:00-03:00', 3541406, 3, 'A', "
-                "'44555666000181', 'Frigovale MS', 1, '283456781', 'Avenida Ernesto Geisel', '4500', 'Jardim Industrial', "
+                "'44555666000181', 'Frigovale MS', 1, '110042490114', 'Avenida Ernesto Geisel', '4500', 'Jardim Industrial', "
                 "3541406, 'Presidente Prudente', 'SP', '19067175', 1058, 'BRASIL', '6733417700', "
                 "1000, 120, 1000, 1000, 9, 1, 'CAIXAS', 250.5, 260.75, '99888777000100', 'Ana Técnica', 'suporte@palunsistemas.com.br', '1833334444')"),
             {id, chave, tipo, id, 10000000 + id});
         if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET ") + ajuste + QStringLiteral(" WHERE id_nota_fiscal = :1"), {id});
     }
-    // One item; `ajuste` sets its taxes.
+    // One item; `ajuste` sets its taxes. The note's PIS and COFINS totals follow its items.
     void item(int id, int nota, const QString& cst, const QString& ajuste = {}) {
         sql(QStringLiteral("INSERT INTO palun_nfe.item_nota (id_item_nota, id_nota_fiscal, codigo_produto, descricao, ncm, cfop, unidade_medida, "
                            "quantidade, valor_unitario, total_item, cst_icms, origem, modalidade_icms, base_calculo_icms, aliquota_icms, valor_icms, "
@@ -85,6 +85,11 @@ protected:
                            "'53', '01', 500, 1.65, 8.25, '01', 500, 7.6, 38, '7891234567895')"),
             {id, nota, cst});
         if (!ajuste.isEmpty()) sql(QStringLiteral("UPDATE palun_nfe.item_nota SET ") + ajuste + QStringLiteral(" WHERE id_item_nota = :1"), {id});
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET "
+                           "valor_pis = (SELECT SUM(i.valor_pis) FROM palun_nfe.item_nota i WHERE i.id_nota_fiscal = :1), "
+                           "valor_cofins = (SELECT SUM(i.valor_cofins) FROM palun_nfe.item_nota i WHERE i.id_nota_fiscal = :1) "
+                           "WHERE id_nota_fiscal = :1"),
+            {nota});
     }
     void fatura(int id, int nota, const QString& vencimento, double v) {
         sql(QStringLiteral("INSERT INTO palun_nfe.fatura_nota (id_fatura_nota, id_nota_fiscal, numero_duplicata, data_vencimento, valor) "
@@ -244,7 +249,7 @@ TEST_F(TextoTX2, AnExitNoteToAFinalConsumerInAnotherState) {
                         "percentual_fcp_uf_dest = 2, aliquota_interestadual = 12, percentual_partilha = 100, valor_fcp_uf_dest = 10, "
                         "valor_icms_uf_dest = 30, valor_icms_uf_remet = 0, base_calculo_fcp_uf_dest = 500, cest = '1700100', "
                         "pedido_cliente = ' PC-2026-000004471-A ', item_pedido_cliente = 3, unidade_tributavel = 'KG'"));
-    item(95012, 9501, QStringLiteral("020"), QStringLiteral("cfop = 6101, aliquota_reducao = 33.33, cst_pis = '07', cst_cofins = '07', dun14 = '17891234567892'"));
+    item(95012, 9501, QStringLiteral("020"), QStringLiteral("cfop = 6101, aliquota_reducao = 33.33, cst_pis = '07', valor_pis = 0, cst_cofins = '07', valor_cofins = 0, dun14 = '17891234567892'"));
     fatura(95021, 9501, QStringLiteral("2027-01-14"), 500);
     fatura(95022, 9501, QStringLiteral("2027-02-13"), 500);
     const TNFe r = monta(9501);
@@ -266,9 +271,9 @@ TEST_F(TextoTX2, AnExitNoteToAFinalConsumerInAnotherState) {
 
 TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
     entidade(95101, QStringLiteral("Beef Exporters S.A."), QStringLiteral("EXT-77812"));
-    entidade(95102, QStringLiteral("Contabilidade Paulista Ltda"), QStringLiteral("55666777000188"));
+    entidade(95102, QStringLiteral("Contabilidade Paulista Ltda"), QStringLiteral("55666777000181"));
     entidade(95103, QStringLiteral("Carlos Contador"), QStringLiteral("98765432100"));
-    entidade(95104, QStringLiteral("Despachos Santos Ltda"), QStringLiteral("22333444000155"), QStringLiteral("uf = 'SP'"));
+    entidade(95104, QStringLiteral("Despachos Santos Ltda"), QStringLiteral("22333444000262"), QStringLiteral("uf = 'SP'"));
     sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml (id_nota_fiscal, id_entidade) VALUES (9502, 95103)"));
     sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal_autoriza_xml (id_nota_fiscal, id_entidade) VALUES (9502, 95102)"));
     nota(9502, 0, kChaveEntrada,
@@ -291,7 +296,7 @@ TEST_F(TextoTX2, AnEntryNoteWithAnImportDeclarationAndXmlAuthorisations) {
                         "valor_iof = 0, cst_pis = '50', cst_cofins = '50'"));
     const TNFe r = monta(9502);
     confere(r, QStringLiteral("nfe_entrada_importacao.tx2"));
-    EXPECT_TRUE(tem(r, QStringLiteral("CNPJ_GA02=55666777000188")));
+    EXPECT_TRUE(tem(r, QStringLiteral("CNPJ_GA02=55666777000181")));
     EXPECT_TRUE(tem(r, QStringLiteral("CPF_GA03=98765432100")));
     EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=DI")), 1);
     EXPECT_EQ(r.NFe.count(QStringLiteral("INCLUIRPARTE=ADI")), 2);
@@ -307,7 +312,7 @@ TEST_F(TextoTX2, AReturnNoteReferencingAnNFeAPaperNoteAndAProducerNote) {
                                            "data_emissao = TO_DATE('2026-10-20', 'YYYY-MM-DD'), cnpj_cpf_dest = '20304050000170'"));
     nota(9513, 0, QString(), QStringLiteral("emitente = 0, modelo = '04', serie = '2', numero_documento = 120, uf = 35, "
                                            "data_emissao = TO_DATE('2026-11-03', 'YYYY-MM-DD'), cnpj_cpf_dest = '27184455800', "
-                                           "inscricao_estadual_dest = '562004187119'"));
+                                           "inscricao_estadual_dest = '562004184110'"));
     const int carro = transportadora(95301, QStringLiteral("SP"));
     email(carro, QStringLiteral("expedicao@rodovale.com.br"));
     nota(9503, 1, kChaveDevolucao,

@@ -168,7 +168,7 @@ TEST_F(ClienteManagerTest, ADeadOrSlowManagerIsATransportError) {
 }
 
 TEST_F(ClienteManagerTest, OnlyAPdfOfTheManagersOwnAddressIsDownloaded) {
-    const QString chave = QStringLiteral("35261211222333000181550010000016351000016351");
+    const QString chave = QStringLiteral("35261211222333000181550010000016351700016354");
     fake.documento(chave, {QStringLiteral("<nfeProc/>"), {}, {}});
     fake.on("GET", "/texto\\.pdf", fakes::Reply::text(200, "<html>erro</html>"));
     edoc::ClienteManager c;
@@ -198,7 +198,7 @@ TEST_F(ClienteManagerTest, TheManagersCredentialsGoOnlyToItsOwnSchemeHostAndPort
     fakes::FakeServer outraPorta;
     outraPorta.on("GET", "/pdf/danfe\\.pdf", fakes::Reply{200, "%PDF-1.4\n%%EOF\n", "application/pdf", {}});
     outraPorta.start();
-    const QString chave = QStringLiteral("35261211222333000181550010000016351000016351");
+    const QString chave = QStringLiteral("35261211222333000181550010000016351700016354");
     fake.documento(chave, {QStringLiteral("<nfeProc/>"), {}, {}});
     edoc::ClienteManager cookie, basica;
     cookie.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),

@@ -5,6 +5,7 @@
 #include "tests/support/TestDatabase.h"
 
 #include "platform/core/DateTime.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Connection.h"
 #include "server/Registry.h"
@@ -294,6 +295,21 @@ TEST(FuncoesPalunMat, AccessKeysOfEntryAndExitNotes) {
          {}, "'9'"},
     };
     for (const Caso& caso : casos) confere(*m.c, caso);
+    // The code is never the note's own number nor a sequence the authority refuses: another, the
+    // same each time the key is asked.
+    m.sql("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, sequencial_categoria_entrada, "
+          "nota_entrada) VALUES (9505, 901, 9002, 9302, 9505)");
+    m.sql("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, sequencial_categoria_entrada, "
+          "nota_entrada) VALUES (12345678, 901, 9002, 9302, 13)");
+    const Caso codigos[] = {
+        {"a sequential equal to the note's number", "SELECT SUBSTR(PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2), 36, 8) FROM DUAL", {9505, QStringLiteral("E")},
+         "'00080114'"},
+        {"a sequential the authority refuses as code", "SELECT SUBSTR(PALUN_MAT.CHAVE_ACESSO_NFE(:1, :2), 36, 8) FROM DUAL",
+         {12345678, QStringLiteral("E")}, "'86433325'"},
+    };
+    for (const Caso& caso : codigos) confere(*m.c, caso);
+    const QString chave = db::selectValue(*m.c, QStringLiteral("SELECT PALUN_MAT.CHAVE_ACESSO_NFE(9505, 'E') FROM DUAL")).toString();
+    EXPECT_EQ(chave.right(1), QString(core::DigitoChaveAcesso(chave.left(43))));
     // A note without a number has no key.
     EXPECT_EQ(databaseError([&] { db::selectValue(*m.c, QStringLiteral("SELECT PALUN_MAT.CHAVE_ACESSO_NFE(9504, 'E') FROM DUAL")); })
                   .Message()
