@@ -2,6 +2,7 @@
 
 #include "fakes/AutoridadeNFe.h"
 #include "fakes/EscritorXml.h"
+#include "fakes/RegrasAutoridade.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,6 +12,8 @@
 #include <algorithm>
 #include <iterator>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace fakes {
 
@@ -52,18 +55,15 @@ AutoridadeCTe::Parecer rejeita(AutoridadeCTe::Parecer p, const char* cstat, cons
     return p;
 }
 
-// The key's check digit, then each of its parts against the document's own fields: the state,
-// the emission's year and month, the emitter, the model, series, number, emission type, the
-// numeric code and the digit.
-const char* confereChave(const QString& chave, const QString& uf, const QString& dhEmi, const QString& emitente, const QString& modelo,
-                         const QString& serie, const QString& numero, const QString& tpEmis, const QString& codigo, const QString& dv) {
-    if (!chaveValida(chave)) return "253";
+// The key's parts against the document's own fields: the state, the emission's year and month,
+// the emitter, the model, series, number, emission type, the numeric code and the digit.
+bool compoeChave(const QString& chave, const QString& uf, const QString& dhEmi, const QString& emitente, const QString& modelo,
+                 const QString& serie, const QString& numero, const QString& tpEmis, const QString& codigo, const QString& dv) {
     const QString aamm = dhEmi.size() >= 7 ? dhEmi.mid(2, 2) + dhEmi.mid(5, 2) : QString();
     const QString esperada = uf.rightJustified(2, QLatin1Char('0')) + aamm + emitente.rightJustified(14, QLatin1Char('0')) +
                              modelo.rightJustified(2, QLatin1Char('0')) + serie.rightJustified(3, QLatin1Char('0')) +
                              numero.rightJustified(9, QLatin1Char('0')) + tpEmis + codigo.rightJustified(8, QLatin1Char('0')) + dv;
-    if (esperada != chave || codigo.size() > 8) return "227";
-    return nullptr;
+    return esperada == chave && codigo.size() <= 8;
 }
 
 // The first field of the list that is missing or blank.
@@ -75,6 +75,140 @@ QString faltante(const Campos& c, std::initializer_list<const char*> exigidos) {
 
 qint64 emCentavos(const QString& v) { return std::llround(QString(v).replace(QLatin1Char(','), QLatin1Char('.')).toDouble() * 100.0); }
 
+
+// ---- the authority's rules ----
+
+// A freight document as the rules read it: its fields, its lines and its access key.
+struct FreteLido {
+    Campos c;
+    QStringList linhas;
+    QString chave;
+    QString emitente() const { return c.tem("cnpj_26") ? c.um("cnpj_26") : c.um("cpf_26a"); }
+};
+using RegraFrete = Regra<FreteLido>;
+
+RegraFrete regra(const char* codigo, const char* texto, std::function<bool(const FreteLido&, QString&)> recusa) {
+    return {QLatin1String(codigo), QString::fromUtf8(texto), std::move(recusa)};
+}
+// A filled field of `chaves` whose value `valido` refuses; `nomeia`: the detail names the field.
+std::function<bool(const FreteLido&, QString&)> algumInvalido(std::vector<const char*> chaves, bool (*valido)(const QString&), bool nomeia) {
+    return [chaves = std::move(chaves), valido, nomeia](const FreteLido& d, QString& detalhe) {
+        for (const char* k : chaves)
+            for (const QString& v : d.c.todos(k))
+                if (!v.isEmpty() && !valido(v)) {
+                    if (nomeia) detalhe = QStringLiteral(" [") + QString::fromLatin1(k) + QLatin1Char(']');
+                    return true;
+                }
+        return false;
+    };
+}
+bool cnpj(const QString& v) { return AutoridadeNFe::cnpjValido(v); }
+bool cpf(const QString& v) { return AutoridadeNFe::cpfValido(v); }
+
+// The CT-e's rules after its schema. The codes of the parties other than the emitter and the
+// addressee (415 to 435), 531 and 540 are the fake's own.
+const std::vector<RegraFrete>& regrasCTe() {
+    static const std::vector<RegraFrete> r = {
+        regra("253", "Digito Verificador da chave de acesso composta inválida", [](const FreteLido& d, QString&) { return !chaveValida(d.chave); }),
+        regra("227", "Erro na composição do Campo ID",
+              [](const FreteLido& d, QString&) {
+                  const Campos& c = d.c;
+                  return !compoeChave(d.chave, c.um("cuf_5"), c.um("dhemi_13"), c.um("cnpj_95"), c.um("mod_10"), c.um("serie_11"), c.um("nct_12"),
+                                      c.um("tpemis_15"), c.um("cct_6"), c.um("cdv_16"));
+              }),
+        regra("207", "CNPJ do emitente inválido", [](const FreteLido& d, QString&) { return !cnpj(d.c.um("cnpj_95")); }),
+        regra("415", "CNPJ do remetente inválido", algumInvalido({"cnpj_112"}, cnpj, false)),
+        regra("416", "CPF do remetente inválido", algumInvalido({"cpf_113"}, cpf, false)),
+        regra("420", "CNPJ do expedidor inválido", algumInvalido({"cnpj_165"}, cnpj, false)),
+        regra("421", "CPF do expedidor inválido", algumInvalido({"cpf_166"}, cpf, false)),
+        regra("425", "CNPJ do recebedor inválido", algumInvalido({"cnpj_182"}, cnpj, false)),
+        regra("426", "CPF do recebedor inválido", algumInvalido({"cpf_183"}, cpf, false)),
+        regra("208", "CNPJ do destinatário inválido", algumInvalido({"cnpj_199"}, cnpj, false)),
+        regra("237", "CPF do destinatário inválido", algumInvalido({"cpf_200"}, cpf, false)),
+        regra("430", "CNPJ do tomador inválido", algumInvalido({"cnpj_39"}, cnpj, false)),
+        regra("431", "CPF do tomador inválido", algumInvalido({"cpf_40"}, cpf, false)),
+        regra("435", "CNPJ do emitente do documento anterior inválido", algumInvalido({"cnpj_284"}, cnpj, false)),
+        // Every key the document names: its NF-e, the complemented, replaced and previous CT-e.
+        regra("540", "Chave de acesso informada inválida",
+              algumInvalido({"chave_156", "chave_467", "chcte_1414", "chcte_452", "refnfe_454", "refcte_463", "chcte_509", "chcte_1410",
+                             "chctemultimodal_1415", "refcte_21", "refcteanu_465"},
+                            chaveValida, true)),
+        // The CFOP against where the service starts and ends: one state 5, two states 6, abroad 7.
+        regra("519", "CFOP inválido para operação",
+              [](const FreteLido& d, QString&) {
+                  const QString cfop = d.c.um("cfop_7"), ufIni = d.c.um("ufini_29"), ufFim = d.c.um("uffim_32");
+                  if (d.c.um("tpcte_18") == QLatin1String("2") || cfop.isEmpty()) return false;
+                  const QChar esperado = ufFim == QLatin1String("EX") ? QLatin1Char('7') : ufIni == ufFim ? QLatin1Char('5') : QLatin1Char('6');
+                  return cfop[0] != esperado;
+              }),
+        // A service that starts outside the emitter's state (and not abroad) is 5932 or 6932.
+        regra("524", "CFOP inválido, informar 5932 ou 6932",
+              [](const FreteLido& d, QString&) {
+                  const QString cfop = d.c.um("cfop_7"), ufIni = d.c.um("ufini_29"), ufFim = d.c.um("uffim_32");
+                  if (d.c.um("tpcte_18") == QLatin1String("2") || cfop.isEmpty()) return false;
+                  return ufIni != d.c.um("uf_107") && ufIni != QLatin1String("EX") && ufFim != QLatin1String("EX") && cfop != QLatin1String("5932") &&
+                         cfop != QLatin1String("6932");
+              }),
+        regra("531", "Valor a receber superior ao valor total da prestação",
+              [](const FreteLido& d, QString&) { return emCentavos(d.c.um("vrec_229")) > emCentavos(d.c.um("vtprest_228")); }),
+    };
+    return r;
+}
+
+// Each payment of a manifest: its components (after it) add up to the contract's value.
+bool componentesDiferem(const FreteLido& d) {
+    if (!d.c.valores.contains(QStringLiteral("vcomp_195"))) return false;
+    qint64 contrato = -1, componentes = 0;
+    auto difere = [&]() { return contrato >= 0 && componentes != contrato; };
+    for (QString l : d.linhas) {
+        l = l.trimmed();
+        if (l.compare(QLatin1String("incluirinfPag"), Qt::CaseInsensitive) == 0) {
+            if (difere()) return true;
+            contrato = 0;
+            componentes = 0;
+        } else if (l.startsWith(QLatin1String("VCONTRATO_189="), Qt::CaseInsensitive)) {
+            contrato = emCentavos(l.mid(14));
+        } else if (l.startsWith(QLatin1String("VCOMP_195="), Qt::CaseInsensitive)) {
+            componentes += emCentavos(l.mid(10));
+        }
+    }
+    return difere();
+}
+
+// The MDF-e's rules after its schema. 458, 540 and 725 are the fake's own codes.
+const std::vector<RegraFrete>& regrasMDFe() {
+    static const std::vector<RegraFrete> r = {
+        // An emitter of its own cargo carries only its NF-e and NF; a CT-e is a carrier's.
+        regra("458", "Emitente do tipo transportador de carga própria não pode relacionar CT-e",
+              [](const FreteLido& d, QString&) { return d.c.um("tpemit_7") == QLatin1String("2") && d.c.tem("chcte_49"); }),
+        regra("253", "Digito Verificador da chave de acesso composta inválida", [](const FreteLido& d, QString&) { return !chaveValida(d.chave); }),
+        regra("227", "Erro na composição do Campo ID",
+              [](const FreteLido& d, QString&) {
+                  const Campos& c = d.c;
+                  return !compoeChave(d.chave, c.um("cuf_5"), c.um("dhemi_14"), d.emitente(), c.um("mod_8"), c.um("serie_9"), c.um("nmdf_10"),
+                                      c.um("tpemis_15"), c.um("cmdf_11"), c.um("cdv_12"));
+              }),
+        regra("207", "CNPJ do emitente inválido", [](const FreteLido& d, QString&) { return d.c.tem("cnpj_26") && !cnpj(d.emitente()); }),
+        regra("401", "CPF do emitente inválido", [](const FreteLido& d, QString&) { return !d.c.tem("cnpj_26") && !cpf(d.emitente()); }),
+        regra("237", "CPF inválido", algumInvalido({"cpf_rodo_14", "cpf_186", "cpf_rodo_37"}, cpf, true)),
+        regra("208", "CNPJ inválido",
+              algumInvalido({"cnpj_rodo_161", "cnpj_rodo_173", "cnpjforn_rodo_25", "cnpjpg_rodo_26", "cnpj_154", "cnpj_157", "cnpj_179", "cnpjipef_193"}, cnpj,
+                            true)),
+        regra("540", "Chave de acesso informada inválida", algumInvalido({"chcte_49", "chnfe_58"}, chaveValida, true)),
+        regra("725", "Somatório dos componentes do pagamento difere do valor do contrato",
+              [](const FreteLido& d, QString&) { return componentesDiferem(d); }),
+    };
+    return r;
+}
+
+// The first rule of the table that refuses the document, or the document as it came.
+AutoridadeCTe::Parecer aplica(AutoridadeCTe::Parecer p, const std::vector<RegraFrete>& regras, const FreteLido& d) {
+    if (const Recusa r = aplicaRegras(regras, d)) {
+        p.cstat = r.codigo;
+        p.motivo = r.motivo;
+    }
+    return p;
+}
 
 // ---- the documents as XML ----
 
@@ -357,60 +491,20 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaCTe(const QString& texto) const {
     const QString tpEmis = c.um("tpemis_15");
     if (tpEmis != QLatin1String("1") && (!c.tem("dhcont_602") || !c.tem("xjust_603"))) return falha(QStringLiteral("dhCont_602/xJust_603"));
 
-    if (const char* cod = confereChave(p.chave, c.um("cuf_5"), c.um("dhemi_13"), c.um("cnpj_95"), c.um("mod_10"), c.um("serie_11"), c.um("nct_12"),
-                                       tpEmis, c.um("cct_6"), c.um("cdv_16")))
-        return rejeita(p, cod, qstrcmp(cod, "253") == 0 ? QStringLiteral("Digito Verificador da chave de acesso composta inválida")
-                                                        : QStringLiteral("Erro na composição do Campo ID"));
-
-    // The parties' CNPJ and CPF, by the authority's code of each.
-    if (!AutoridadeNFe::cnpjValido(c.um("cnpj_95"))) return rejeita(p, "207", QStringLiteral("CNPJ do emitente inválido"));
-    const struct {
-        const char *cnpj, *cpf, *codCnpj, *codCpf;
-        const char* nome;
-    } partes[] = {{"cnpj_112", "cpf_113", "415", "416", "remetente"},   {"cnpj_165", "cpf_166", "420", "421", "expedidor"},
-                  {"cnpj_182", "cpf_183", "425", "426", "recebedor"},   {"cnpj_199", "cpf_200", "208", "237", "destinatário"},
-                  {"cnpj_39", "cpf_40", "430", "431", "tomador"},       {"cnpj_284", nullptr, "435", nullptr, "emitente do documento anterior"}};
-    for (const auto& parte : partes) {
-        for (const QString& v : c.todos(parte.cnpj))
-            if (!v.isEmpty() && !AutoridadeNFe::cnpjValido(v))
-                return rejeita(p, parte.codCnpj, QStringLiteral("CNPJ do ") + QString::fromUtf8(parte.nome) + QStringLiteral(" inválido"));
-        if (parte.cpf)
-            for (const QString& v : c.todos(parte.cpf))
-                if (!v.isEmpty() && !AutoridadeNFe::cpfValido(v))
-                    return rejeita(p, parte.codCpf, QStringLiteral("CPF do ") + QString::fromUtf8(parte.nome) + QStringLiteral(" inválido"));
-    }
-    // Every key the document names: its NF-e, the complemented, replaced and previous CT-e.
-    for (const char* k : {"chave_156", "chave_467", "chcte_1414", "chcte_452", "refnfe_454", "refcte_463", "chcte_509", "chcte_1410",
-                          "chctemultimodal_1415", "refcte_21", "refcteanu_465"})
-        for (const QString& v : c.todos(k))
-            if (!v.isEmpty() && !chaveValida(v))
-                return rejeita(p, "540", QStringLiteral("Chave de acesso informada inválida [") + QString::fromLatin1(k) + QLatin1Char(']'));
-    // The CFOP against where the service starts and ends: one state 5, two states 6, abroad 7; a
-    // service that starts outside the emitter's state (and not abroad) is 5932 or 6932.
-    const QString cfop = c.um("cfop_7"), ufIni = c.um("ufini_29"), ufFim = c.um("uffim_32");
-    if (tipo != QLatin1String("2") && !cfop.isEmpty()) {
-        const QChar esperado = ufFim == QLatin1String("EX") ? QLatin1Char('7') : ufIni == ufFim ? QLatin1Char('5') : QLatin1Char('6');
-        if (cfop[0] != esperado) return rejeita(p, "519", QStringLiteral("CFOP inválido para operação"));
-        if (ufIni != c.um("uf_107") && ufIni != QLatin1String("EX") && ufFim != QLatin1String("EX") && cfop != QLatin1String("5932") &&
-            cfop != QLatin1String("6932"))
-            return rejeita(p, "524", QStringLiteral("CFOP inválido, informar 5932 ou 6932"));
-    }
-    // The amount to receive is never above the service's total.
-    if (emCentavos(c.um("vrec_229")) > emCentavos(c.um("vtprest_228")))
-        return rejeita(p, "531", QStringLiteral("Valor a receber superior ao valor total da prestação"));
-    return p;
+    return aplica(p, regrasCTe(), FreteLido{c, linhas, p.chave});
 }
 
 AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
     Parecer p;
     p.motivo = QStringLiteral("Autorizado o uso do MDF-e");
-    const Campos c(texto.split(QLatin1Char('\n')));
+    const QStringList linhas = texto.split(QLatin1Char('\n'));
+    const Campos c(linhas);
     p.versao = c.um("versao_2");
     p.chave = c.um("id_3").mid(4);
     auto falha = [&p](const QString& campo) { return rejeita(p, "215", QStringLiteral("Falha no schema XML: ") + campo + QStringLiteral(" não informado")); };
     if (p.versao != QLatin1String("3.00")) return rejeita(p, "239", QStringLiteral("Versão do arquivo XML não suportada"));
     if (!pasta_.isEmpty() && QFileInfo::exists(QDir(pasta_).filePath(QStringLiteral("mdfe/mdfe_v3.00.xsd")))) {
-        const Escrito x = escreve(kMDFe300, pasta_, texto.split(QLatin1Char('\n')));
+        const Escrito x = escreve(kMDFe300, pasta_, linhas);
         p.xml = x.xml;
         if (!x.erro.isEmpty()) return rejeita(p, "215", QStringLiteral("Falha no schema XML: ") + x.erro);
         if (!x.erroModal.isEmpty()) return rejeita(p, "580", QStringLiteral("Falha no schema XML específico para o modal: ") + x.erroModal);
@@ -424,50 +518,13 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
     if (!c.comandos.contains(QStringLiteral("incluirinfmuncarrega"))) return falha(QStringLiteral("infMunCarrega"));
     if (!c.comandos.contains(QStringLiteral("incluirinfmundescarga"))) return falha(QStringLiteral("infMunDescarga"));
     if (!c.tem("chcte_49") && !c.tem("chnfe_58")) return falha(QStringLiteral("infDoc"));
-    // An emitter of its own cargo carries only its NF-e and NF; a CT-e is a carrier's. (The code is
-    // the fake's own.)
-    if (c.um("tpemit_7") == QLatin1String("2") && c.tem("chcte_49"))
-        return rejeita(p, "458", QStringLiteral("Emitente do tipo transportador de carga própria não pode relacionar CT-e"));
     // The road modal: its vehicle and at least one driver.
     if (c.um("modal_13") == QLatin1String("1")) {
         f = faltante(c, {"placa_rodo_6", "tara_rodo_7", "tprod_rodo_34", "tpcar_rodo_35"});
         if (!f.isEmpty()) return falha(f);
         if (!c.tem("cpf_rodo_14") || !c.tem("xnome_rodo_13")) return falha(QStringLiteral("condutor"));
     }
-    if (const char* cod = confereChave(p.chave, c.um("cuf_5"), c.um("dhemi_14"), emitente, c.um("mod_8"), c.um("serie_9"), c.um("nmdf_10"),
-                                       c.um("tpemis_15"), c.um("cmdf_11"), c.um("cdv_12")))
-        return rejeita(p, cod, qstrcmp(cod, "253") == 0 ? QStringLiteral("Digito Verificador da chave de acesso composta inválida")
-                                                        : QStringLiteral("Erro na composição do Campo ID"));
-    if (c.tem("cnpj_26") && !AutoridadeNFe::cnpjValido(emitente)) return rejeita(p, "207", QStringLiteral("CNPJ do emitente inválido"));
-    if (!c.tem("cnpj_26") && !AutoridadeNFe::cpfValido(emitente)) return rejeita(p, "401", QStringLiteral("CPF do emitente inválido"));
-    for (const char* k : {"cpf_rodo_14", "cpf_186", "cpf_rodo_37"})
-        for (const QString& v : c.todos(k))
-            if (!v.isEmpty() && !AutoridadeNFe::cpfValido(v)) return rejeita(p, "237", QStringLiteral("CPF inválido [") + QString::fromLatin1(k) + QLatin1Char(']'));
-    for (const char* k : {"cnpj_rodo_161", "cnpj_rodo_173", "cnpjforn_rodo_25", "cnpjpg_rodo_26", "cnpj_154", "cnpj_157", "cnpj_179", "cnpjipef_193"})
-        for (const QString& v : c.todos(k))
-            if (!v.isEmpty() && !AutoridadeNFe::cnpjValido(v)) return rejeita(p, "208", QStringLiteral("CNPJ inválido [") + QString::fromLatin1(k) + QLatin1Char(']'));
-    for (const char* k : {"chcte_49", "chnfe_58"})
-        for (const QString& v : c.todos(k))
-            if (!chaveValida(v)) return rejeita(p, "540", QStringLiteral("Chave de acesso informada inválida [") + QString::fromLatin1(k) + QLatin1Char(']'));
-    // Each payment: its components add up to the contract's value.
-    const QStringList linhas = texto.split(QLatin1Char('\n'));
-    qint64 contrato = -1, componentes = 0;
-    auto fechaPagamento = [&]() { return contrato < 0 || componentes == contrato; };
-    for (QString l : linhas) {
-        l = l.trimmed();
-        if (l.compare(QLatin1String("incluirinfPag"), Qt::CaseInsensitive) == 0) {
-            if (!fechaPagamento()) break;
-            contrato = 0;
-            componentes = 0;
-        } else if (l.startsWith(QLatin1String("VCONTRATO_189="), Qt::CaseInsensitive)) {
-            contrato = emCentavos(l.mid(14));
-        } else if (l.startsWith(QLatin1String("VCOMP_195="), Qt::CaseInsensitive)) {
-            componentes += emCentavos(l.mid(10));
-        }
-    }
-    if (c.valores.contains(QStringLiteral("vcomp_195")) && !fechaPagamento())
-        return rejeita(p, "725", QStringLiteral("Somatório dos componentes do pagamento difere do valor do contrato"));
-    return p;
+    return aplica(p, regrasMDFe(), FreteLido{c, linhas, p.chave});
 }
 
 AutoridadeCTe::Parecer AutoridadeCTe::examinaEvento(const Evento& e) const {

@@ -201,6 +201,7 @@ TEST(AutoridadeCTe, TheSpoilsTheSchemasRefuse) {
         {"início fora do estado do emitente", trocaLinha(trocaLinha(cte, QStringLiteral("UFINI_29=PR")), QStringLiteral("CFOP_7=6353")), "524",
          "5932 ou 6932"},
         {"leiaute 3.00", trocaLinha(cte, QStringLiteral("VERSAO_2=3.00")), "239", "Versão"},
+        {"a receber acima do total", trocaLinha(cte, QStringLiteral("VREC_229=4850.01")), "531", "Valor a receber"},
             },
             [](const QString& t) { return autoridadeFrete().examinaCTe(t); });
 }
@@ -222,6 +223,7 @@ TEST(AutoridadeCTe, TheManifestSpoilsTheSchemasAndRulesRefuse) {
         {"RNTRC de 9", trocaLinha(mdfe, QStringLiteral("RNTRC_RODO_2=012345678")), "580", "RNTRC"},
         {"CIOT de 11", trocaLinha(ciot, QStringLiteral("CIOT_RODO_3=12345678901")), "580", "CIOT"},
         {"carga própria com CT-e", trocaLinha(ciot, QStringLiteral("TPEMIT_7=2")), "458", "carga própria"},
+        {"componentes fora do contrato", trocaLinha(ciot, QStringLiteral("VCOMP_195=3114.51")), "725", "componentes"},
             },
             [](const QString& t) { return autoridadeFrete().examinaMDFe(t); });
 }
