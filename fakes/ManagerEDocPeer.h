@@ -145,9 +145,13 @@ public:
     QString pastaEsquemas() const;
     // What the gate said of a document sent (an empty cstat when it was not sent).
     AutoridadeNFe::Parecer parecer(const QString& kind, const QString& chave) const;
-    // Every CT-e, MDF-e and RPS sent goes through the freight gate (AutoridadeCTe); one it refuses
-    // is REJEITADA with the authority's code and text. What the gate said of a document (by kind
-    // "cte", "mdfe", or "nfse" and the integration id; an empty cstat when it was not sent):
+    // Every CT-e, MDF-e and RPS sent goes through the freight gate (AutoridadeCTe: the CT-e 4.00 and
+    // the MDF-e 3.00 written as XML and validated against the schemas of the same folder, then the
+    // rules); one it refuses is REJEITADA with the authority's code and text, a manifest kept in
+    // contingency too. The CT-e cancellation and the MDF-e events go through its event check
+    // before they are registered. What the gate said of a document (by kind "cte", "mdfe", or
+    // "nfse" and the integration id; "cte-evento" and "mdfe-evento" and the key for the last
+    // event; an empty cstat when it was not sent):
     AutoridadeCTe::Parecer parecerFrete(const QString& kind, const QString& chave) const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
     QList<Lote> lotesCTe() const;
