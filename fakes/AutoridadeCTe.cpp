@@ -527,7 +527,45 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
     return aplica(p, regrasMDFe(), FreteLido{c, linhas, p.chave});
 }
 
+namespace {
+
+// The cancellation of an NF-e or NFC-e (e110111, layout 1.00): its detail inside the event itself.
+AutoridadeCTe::Parecer eventoNFe(const QString& pasta, const AutoridadeCTe::Evento& e) {
+    AutoridadeCTe::Parecer p;
+    p.chave = e.chave;
+    p.versao = QStringLiteral("1.00");
+    p.motivo = e.kind == QLatin1String("nfce") ? QStringLiteral("Evento registrado e vinculado a NFC-e") : QStringLiteral("Evento registrado e vinculado a NF-e");
+    const QString esquema = QDir(QDir(pasta).filePath(QStringLiteral("nfe-eventos"))).filePath(QStringLiteral("eventoCancNFe_v1.00.xsd"));
+    if (pasta.isEmpty() || !QFileInfo::exists(esquema)) return p;
+    if (e.tipo != QLatin1String("110111")) return rejeita(p, "215", QStringLiteral("Falha no schema XML: tipo de evento ") + e.tipo + QStringLiteral(" não previsto"));
+    EscritorXml evento(esquema, {}, QStringLiteral("evento"), QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+    const QStringList inf{QStringLiteral("infEvento")}, detalhe{QStringLiteral("infEvento"), QStringLiteral("detEvento")};
+    evento.campo(QStringLiteral("versao"), QStringLiteral("versao"), {}, p.versao);
+    const QPair<QString, QString> cabecalho[] = {
+        {QStringLiteral("Id"), QStringLiteral("ID") + e.tipo + e.chave + QStringLiteral("01")},
+        {QStringLiteral("cOrgao"), e.chave.left(2)},
+        {QStringLiteral("tpAmb"), QString::number(e.tpAmb)},
+        {QStringLiteral("CNPJ"), e.chave.mid(6, 14)},
+        {QStringLiteral("chNFe"), e.chave},
+        {QStringLiteral("dhEvento"), e.dhEvento},
+        {QStringLiteral("tpEvento"), e.tipo},
+        {QStringLiteral("nSeqEvento"), QStringLiteral("1")},
+        {QStringLiteral("verEvento"), p.versao}};
+    for (const auto& [nome, valor] : cabecalho) evento.campo(nome, nome, inf, valor);
+    evento.campo(QStringLiteral("versao"), QStringLiteral("versao"), detalhe, p.versao);
+    evento.campo(QStringLiteral("descEvento"), QStringLiteral("descEvento"), detalhe, QStringLiteral("Cancelamento"));
+    for (const auto& [nome, valor] : e.detalhe)
+        if (!valor.isEmpty()) evento.campo(nome, nome, detalhe, valor);
+    p.xml = evento.xml();
+    const QString erro = evento.erros().isEmpty() ? EscritorXml::valida(p.xml, esquema) : evento.erros().first();
+    if (!erro.isEmpty()) return rejeita(p, "215", QStringLiteral("Falha no schema XML: ") + erro);
+    return p;
+}
+
+}  // namespace
+
 AutoridadeCTe::Parecer AutoridadeCTe::examinaEvento(const Evento& e) const {
+    if (e.kind == QLatin1String("nfe") || e.kind == QLatin1String("nfce")) return eventoNFe(pasta_, e);
     const bool cte = e.kind == QLatin1String("cte");
     Parecer p;
     p.chave = e.chave;

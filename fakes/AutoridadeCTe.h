@@ -35,11 +35,12 @@ public:
     // One RPS: its lines (the block and the groups after it), the generic pattern or Birigui's.
     static Parecer examinaRPS(const QStringList& linhas);
 
-    // An event of a document ("cte" or "mdfe"): its type ("110111" the cancellation, "110112" the
-    // closing, "110114" a driver's inclusion), the document's key, the moment with its zone, the
-    // environment and the detail's values by their path inside it ("nProt", "condutor/xNome"). It is
-    // written as the authority receives it (the event's sequence 1, the emitter from the key) and
-    // validated against the event's schema and its detail's (215 either).
+    // An event of a document ("cte", "mdfe", "nfe" or "nfce"): its type ("110111" the cancellation,
+    // "110112" the closing, "110114" a driver's inclusion), the document's key, the moment with its
+    // zone, the environment and the detail's values by their path inside it ("nProt",
+    // "condutor/xNome"). It is written as the authority receives it (the event's sequence 1, the
+    // emitter from the key) and validated against the event's schema and its detail's (215 either;
+    // the NF-e's cancellation schema holds its detail itself).
     struct Evento {
         QString kind, tipo, chave, dhEvento;
         int tpAmb = 2;

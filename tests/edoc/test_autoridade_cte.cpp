@@ -249,11 +249,14 @@ TEST(AutoridadeCTe, TheEventsAreJudgedByTheirSchemas) {
             if (c == QLatin1String(caminho)) v = valor;
         return e;
     };
-    for (const Evento& e : {cancelaCTe, cancelaMDFe, encerra, condutor}) {
+    const Evento cancelaNFe{QStringLiteral("nfe"), QStringLiteral("110111"), QStringLiteral("35261211222333000181550010000016351000016350"),
+                            QStringLiteral("2026-12-16T09:15:00-03:00"), 2,
+                            {{QStringLiteral("nProt"), QStringLiteral("135260000016350")}, {QStringLiteral("xJust"), motivo}}};
+    for (const Evento& e : {cancelaCTe, cancelaMDFe, encerra, condutor, cancelaNFe}) {
         SCOPED_TRACE(e.tipo.toStdString() + " " + e.kind.toStdString());
         const auto p = autoridadeFrete().examinaEvento(e);
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << p.motivo.toStdString() << "\n" << p.xml.toStdString();
-        EXPECT_TRUE(p.xml.contains(QStringLiteral("<detEvento versaoEvento=\"")));
+        EXPECT_TRUE(p.xml.contains(QStringLiteral("<detEvento versao")) && p.xml.contains(QStringLiteral("<descEvento>"))) << p.xml.toStdString();
     }
     Evento semZona = cancelaCTe;
     semZona.dhEvento = QStringLiteral("2026-12-16T09:15:00");
@@ -263,6 +266,7 @@ TEST(AutoridadeCTe, TheEventsAreJudgedByTheirSchemas) {
         const char* trecho;
     } casos[] = {
         {"CT-e: justificativa curta", com(cancelaCTe, "xJust", QStringLiteral("Erro")), "xJust"},
+        {"NF-e: justificativa curta", com(cancelaNFe, "xJust", QStringLiteral("Erro")), "xJust"},
         {"CT-e: protocolo de 14 dígitos", com(cancelaCTe, "nProt", QStringLiteral("13526000000101")), "nProt"},
         {"CT-e: momento sem fuso", semZona, "dhEvento"},
         {"MDF-e: justificativa curta", com(cancelaMDFe, "xJust", QStringLiteral("Erro")), "xJust"},

@@ -100,6 +100,9 @@ TEST_F(CancelamentoEDoc, AConfirmedCancellationCommitsTheDatabaseWorkWithTheProt
     EXPECT_EQ(campo(cancelas[0], "Justificativa"), QStringLiteral("Erro & falha=1 x"));
     EXPECT_EQ(campo(cancelas[0], "CNPJ"), QStringLiteral("11222333000181"));
     EXPECT_EQ(campo(cancelas[0], "Grupo"), QStringLiteral("matriz"));
+    // The cancellation event met its schema before the fake registered it.
+    EXPECT_EQ(fake.parecerFrete(QStringLiteral("nfe-evento"), kCancChave9001).cstat, QStringLiteral("100"))
+        << fake.parecerFrete(QStringLiteral("nfe-evento"), kCancChave9001).motivo.toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
