@@ -615,6 +615,7 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaEvento(const Evento& e) const {
     return rejeita(p, "215", QStringLiteral("Falha no schema XML: tipo de evento ") + e.tipo + QStringLiteral(" não previsto"));
 }
 
+// The RPS's codes (E1 to E7) are the fake's own: each town's service publishes its own.
 AutoridadeCTe::Parecer AutoridadeCTe::examinaRPS(const QStringList& linhas) {
     Parecer p;
     p.motivo = QStringLiteral("RPS aceito");
