@@ -182,6 +182,12 @@ void TF_eDoc::montarTX2CTeMultimodal(TCTe& CTe) {
 }
 
 void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
+    auto versao = consultas::Nova("Q_VersaoCTe", QStringLiteral("SELECT versao_modal FROM palun_fis.cte WHERE id_cte = :ID_CTE"));
+    versao->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
+    versao->Open();
+    // The 4.00 complement names only the CT-e it completes: its components have no place there.
+    const bool componentes = versao->IsEmpty() || versao->Fields(0).AsString().trimmed() != QLatin1String("4.00");
+    versao->Close();
     auto q = consultas::Nova("Q_TagsCTeComplemento", edoc_sql::tx2CTeComplemento());
     q->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
     q->Open();
@@ -190,7 +196,7 @@ void TF_eDoc::montarTX2CTeComplemento(TCTe& CTe) {
         edoc::incluirCamposTX2(CTe.CTe, *q, QStringLiteral("id"));
         CTe.CTe << QStringLiteral("salvarinfCTeComp");
         const double id = q->FieldByName(QStringLiteral("ID")).AsFloat();
-        if (id > 0) montarTX2CTeComplementoComponentes(id, CTe);
+        if (id > 0 && componentes) montarTX2CTeComplementoComponentes(id, CTe);
     }
 }
 
@@ -324,10 +330,19 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
 void TF_eDoc::setarFormaEmissaoCTe(TCTe& CTe) {
     const TFormaEmissao forma = retornaFormaEmissaoCTe();
     const QString motivo = retornaMotivoContingencia();
+    // A CT-e still in typing carries the form's emission type in its key, with the key's check digit.
+    auto atual = consultas::Nova("Q_ChaveFormaCTe", QStringLiteral("SELECT chave_acesso FROM palun_fis.cte WHERE id_cte = :ID_CTE AND situacao = 'D'"));
+    atual->ParamByName(QStringLiteral("ID_CTE")).setValue(CTe.id_cte);
+    atual->Open();
+    const QString chave = atual->IsEmpty() ? QString() : core::ChaveComFormaEmissao(atual->Fields(0).AsString().trimmed(), int(forma.codigo));
+    atual->Close();
+    const bool novaChave = core::FormatoChaveAcesso(chave);
     executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.cte SET forma_emissao = :1,"
                                 " contingencia_data = CASE WHEN :1 = 5 THEN SYSDATE END,"
-                                " contingencia_justificativa = CASE WHEN :1 = 5 THEN :2 END WHERE id_cte = :3; COMMIT; END;"),
-                 {int(forma.codigo), motivo.isEmpty() ? core::Variant() : core::Variant(motivo), CTe.id_cte},
+                                " contingencia_justificativa = CASE WHEN :1 = 5 THEN :2 END,"
+                                " chave_acesso = NVL(:3, chave_acesso), chave_acesso_dv = NVL(:4, chave_acesso_dv) WHERE id_cte = :5; COMMIT; END;"),
+                 {int(forma.codigo), motivo.isEmpty() ? core::Variant() : core::Variant(motivo), novaChave ? core::Variant(chave) : core::Variant(),
+                  novaChave ? core::Variant(chave.right(1).toInt()) : core::Variant(), CTe.id_cte},
                  QStringLiteral("Problemas ao setar a forma de Emissão do CTe! "), false);
     CTe.descricaoFormaEmissao = forma.descricao;
 }

@@ -162,6 +162,11 @@ void TF_eDoc::enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno) {
                       ui::clBlack);
         }
         const QString numero = selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
+        // The keys may have taken the emission type: the answers are located by the keys sent.
+        if (auto* q = dynamic_cast<db::Query*>(&selecao)) {
+            q->Close();
+            q->Open();
+        }
 
         exibirLog(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"), ui::clBlack);
         const QString resposta =
@@ -224,10 +229,18 @@ double TF_eDoc::gerarNumeroLoteMDFe() { return ProximaSequencia(QStringLiteral("
 void TF_eDoc::setarFormaEmissaoMDFe(TMDFe& mdfe) {
     const TFormaEmissao forma = formaEmissaoMDFe();
     const bool contingencia = forma.codigo == 2;
+    // A manifest still in typing carries the form's emission type in its key (and so in its check digit).
+    auto atual = consultas::Nova("Q_ChaveFormaMDFe",
+                                 QStringLiteral("SELECT chave_acesso FROM palun_fis.mdfe WHERE id_mdfe = :ID_MDFE AND situacao_mdfe = 'D'"));
+    atual->ParamByName(QStringLiteral("ID_MDFE")).setValue(mdfe.id_mdfe);
+    atual->Open();
+    const QString chave = atual->IsEmpty() ? QString() : core::ChaveComFormaEmissao(atual->Fields(0).AsString().trimmed(), int(forma.codigo));
+    atual->Close();
     executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.mdfe m SET m.contingencia_data = :1, m.contingencia_justificativa = :2,"
-                                " m.forma_emissao = :3 WHERE m.id_mdfe = :4; COMMIT; END;"),
+                                " m.forma_emissao = :3, m.chave_acesso = NVL(:4, m.chave_acesso) WHERE m.id_mdfe = :5; COMMIT; END;"),
                  {contingencia ? core::VarFromDateTime(DataHoraServidor()) : core::Variant(),
-                  contingencia ? core::Variant(retornaMotivoContingencia()) : core::Variant(), int(forma.codigo), mdfe.id_mdfe},
+                  contingencia ? core::Variant(retornaMotivoContingencia()) : core::Variant(), int(forma.codigo),
+                  core::FormatoChaveAcesso(chave) ? core::Variant(chave) : core::Variant(), mdfe.id_mdfe},
                  QStringLiteral("Problemas ao setar a forma de Emissão do MDFe! "), false);
     mdfe.descricaoFormaEmissao = forma.descricao;
 }
@@ -304,9 +317,26 @@ void TF_eDoc::gerarTX2MDFe(TMDFe& mdfe, double lote) {
         q->Open();
         incluirBlocos(l, *q, "id_mdfe_seguro_averbacao", QStringLiteral("INCLUIRNAVER"), QStringLiteral("SALVARNAVER"));
     });
-    grupo("Q_TagsMDFeInfPag", edoc_sql::mdfeTagsInfPag(), "id_mdfe_pagamento_frete", QStringLiteral("incluirinfPag"), QStringLiteral("salvarinfPag"));
-    grupo("Q_TagsMDFeComp", edoc_sql::mdfeTagsComp(), "id_mdfe_componentes_pag_frete", QStringLiteral("incluirComp"), QStringLiteral("salvarComp"));
-    grupo("Q_TagsMDFeInfPrazo", edoc_sql::mdfeTagsInfPrazo(), "id_mdfe_pagamento_prazo", QStringLiteral("incluirinfPrazo"), QStringLiteral("salvarinfPrazo"));
+    // Each payment is followed by its own components and instalments, which the layout holds inside it.
+    auto pagamentos = consultas::Nova("Q_TagsMDFeInfPag", edoc_sql::mdfeTagsInfPag());
+    abreTags(*pagamentos, mdfe.id_mdfe, notas);
+    for (pagamentos->First(); !pagamentos->Eof(); pagamentos->Next()) {
+        l << QStringLiteral("incluirinfPag");
+        edoc::incluirCamposTX2(l, *pagamentos, QStringLiteral("id_mdfe_pagamento_frete"));
+        l << QStringLiteral("salvarinfPag");
+        const core::Variant pagamento = pagamentos->FieldByName(QStringLiteral("ID_MDFE_PAGAMENTO_FRETE")).Value();
+        const struct {
+            const char *nome, *chave, *grupo;
+            QString sql;
+        } partes[] = {{"Q_TagsMDFeComp", "id_mdfe_componentes_pag_frete", "Comp", edoc_sql::mdfeTagsComp()},
+                      {"Q_TagsMDFeInfPrazo", "id_mdfe_pagamento_prazo", "infPrazo", edoc_sql::mdfeTagsInfPrazo()}};
+        for (const auto& parte : partes) {
+            auto q = consultas::Nova(parte.nome, parte.sql);
+            q->ParamByName(QStringLiteral("ID_MDFE_PAGAMENTO_FRETE")).setValue(pagamento);
+            abreTags(*q, mdfe.id_mdfe, notas);
+            incluirBlocos(l, *q, parte.chave, QStringLiteral("incluir") + QLatin1String(parte.grupo), QStringLiteral("salvar") + QLatin1String(parte.grupo));
+        }
+    }
     gravarTX2MDFe(mdfe);
 }
 

@@ -1355,13 +1355,13 @@ inline QString tx2CabecalhoCTe() {
         "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte IN (0, 3) THEN TO_CHAR(v.mrodo_data_previsao_entrega, 'YYYY-MM-DD') END dPrev_306,"
         "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') AND v.tipo_cte IN (0, 3) THEN v.mrodo_lotacao END lota_307,"
         "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.registro_ciot END CIOT_1001,"
-        "       v.mrodo_motorista_nome xNome_354,"
-        "       v.mrodo_cpf cpf_355,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.mrodo_motorista_nome END xNome_354,"
+        "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.mrodo_cpf END cpf_355,"
         "       CASE WHEN NVL(v.versao_modal, ' ') NOT IN ('3.00', '4.00') THEN v.chave_acesso_complemento END chave_467,"
         "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_base_calc_uf_destino, 'FM9999999999990.00') END vBCUFFim_676,"
         "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_aliquota_uf_destino, 'FM9999999999990.00') END pICMSUFFim_677,"
         "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_aliquota_interestadual, 'FM9999999999990.00') END pICMSInter_678,"
-        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_percentual_partilha, 'FM9999999999990.00') END pICMSInterPart_679,"
+        "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 AND NVL(v.versao_modal, ' ') <> '4.00' THEN TO_CHAR(v.difa_percentual_partilha, 'FM9999999999990.00') END pICMSInterPart_679,"
         "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_valor_icms_uf_destino, 'FM9999999999990.00') END vICMSUFFim_680,"
         "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_valor_icms_uf_inicio, 'FM9999999999990.00') END vICMSUFIni_681,"
         "       CASE WHEN NVL(v.difa_aliquota_uf_destino, 0) > 0 THEN TO_CHAR(v.difa_percentual_combate_pobre, 'FM9999999999990.00') END pFCPUFFim_682,"
@@ -1867,6 +1867,7 @@ inline QString mdfeTagsInfPag() {
         .arg(valor.arg(QStringLiteral("NVL(p.valor_contrato, 0)")), valor.arg(QStringLiteral("NVL(p.valor_adiantamento, 0)")));
 }
 
+// Parameters ID_MDFE, ID_MDFE_PAGAMENTO_FRETE: one payment's components.
 inline QString mdfeTagsComp() {
     return QStringLiteral(
         "SELECT LPAD(t.tipo_componente, 2, '0') tpComp_194, REPLACE(TO_CHAR(c.valor_componente, 'FM99999999990.00'), ',', '.') vComp_195,"
@@ -1874,9 +1875,10 @@ inline QString mdfeTagsComp() {
         "  FROM palun_fis.mdfe_componentes_pag_frete c"
         "  JOIN palun_fis.mdfe_pagamento_frete p ON p.id_mdfe_pagamento_frete = c.id_mdfe_pagamento_frete"
         "  JOIN palun_fis.v_tipo_componente_frete t ON t.id_tipo_componente_frete = c.id_tipo_componente_frete"
-        " WHERE p.id_mdfe = :ID_MDFE ORDER BY c.id_mdfe_componentes_pag_frete");
+        " WHERE p.id_mdfe = :ID_MDFE AND p.id_mdfe_pagamento_frete = :ID_MDFE_PAGAMENTO_FRETE ORDER BY c.id_mdfe_componentes_pag_frete");
 }
 
+// Parameters ID_MDFE, ID_MDFE_PAGAMENTO_FRETE: one payment's instalments.
 inline QString mdfeTagsInfPrazo() {
     return QStringLiteral(
         "SELECT LPAD(ROW_NUMBER() OVER (ORDER BY pp.data_vencimento, pp.id_mdfe_pagamento_prazo), 3, '0') nParcela_197,"
@@ -1885,7 +1887,7 @@ inline QString mdfeTagsInfPrazo() {
         "       pp.id_mdfe_pagamento_prazo"
         "  FROM palun_fis.mdfe_pagamento_prazo pp"
         "  JOIN palun_fis.mdfe_pagamento_frete p ON p.id_mdfe_pagamento_frete = pp.id_mdfe_pagamento_frete"
-        " WHERE p.id_mdfe = :ID_MDFE AND p.tipo_pagamento = 1"
+        " WHERE p.id_mdfe = :ID_MDFE AND p.id_mdfe_pagamento_frete = :ID_MDFE_PAGAMENTO_FRETE AND p.tipo_pagamento = 1"
         " ORDER BY pp.data_vencimento, pp.id_mdfe_pagamento_prazo");
 }
 

@@ -186,7 +186,11 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
             if (situacao == QLatin1String("AUTORIZADA") || situacao == QLatin1String("CANCELADA") || situacao == QLatin1String("DENEGADA"))
                 return Reply::text(200, (QStringLiteral("0|241|Rejeição: Um número da faixa já foi utilizado [nNF:") + n.value().first + QLatin1Char(']')).toUtf8());
         }
-    const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
+    // The CT-e 4.00 has no voiding service: the authority answers that it is not provided (the code
+    // is the fake's own).
+    const QByteArray resposta = respostasInutilizacao_.value(
+        kind, kind == QLatin1String("cte") ? QByteArray("0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00")
+                                           : QByteArray("135790|102|Inutilização de número homologado"));
     if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
         inutilizadas_.append(Faixa{kind, i.campo(QStringLiteral("CNPJ")), i.campo(QStringLiteral("Serie")), i.campo(QStringLiteral("NFIni")).toLongLong(),
                               i.campo(QStringLiteral("NFFin")).toLongLong()});
@@ -239,7 +243,7 @@ Reply ManagerEDocPeer::recebeCTe(const Request& r) {
         ++lote.blocos;
         lote.chaves << chave;
         numeros_[QStringLiteral("cte/") + chave] = {numero, serie};
-        rejeitaSeRecusado(QStringLiteral("cte"), chave, AutoridadeCTe::examinaCTe(documento.join(QLatin1Char('\n'))));
+        rejeitaSeRecusado(QStringLiteral("cte"), chave, AutoridadeCTe(autoridade_.pastaEsquemas()).examinaCTe(documento.join(QLatin1Char('\n'))));
         chave.clear();
         numero.clear();
         serie.clear();
@@ -272,9 +276,10 @@ Reply ManagerEDocPeer::recebeMDFe(const Request& r) {
     QString chave, numero, serie;
     QStringList documento;  // the manifest's header and the groups after it, up to the next manifest
     auto examinaAnterior = [&] {
-        // In contingency the manager keeps the manifest to itself: it meets the authority later.
-        if (!documento.isEmpty() && !lote.chaves.isEmpty() && modo_ != QLatin1String("CONTINGENCIA"))
-            rejeitaSeRecusado(QStringLiteral("mdfe"), lote.chaves.last(), AutoridadeCTe::examinaMDFe(documento.join(QLatin1Char('\n'))));
+        // In contingency the manager keeps the manifest to itself and it meets the authority later,
+        // which judges it then as it would now.
+        if (!documento.isEmpty() && !lote.chaves.isEmpty())
+            rejeitaSeRecusado(QStringLiteral("mdfe"), lote.chaves.last(), AutoridadeCTe(autoridade_.pastaEsquemas()).examinaMDFe(documento.join(QLatin1Char('\n'))));
         documento.clear();
     };
     bool dentro = false;
@@ -334,6 +339,22 @@ Reply ManagerEDocPeer::eventoMDFe(const QString& operation, const Request& r) {
     const QString chave = campo(r, "ChaveNota");
     std::lock_guard lock(mutex_);
     if (!conhecida(QStringLiteral("mdfe"), chave)) return Reply::text(200, naoEncontrada(QStringLiteral("mdfe")));
+    // The event as the authority receives it, judged by its schemas.
+    AutoridadeCTe::Evento evento{QStringLiteral("mdfe"), {}, chave, campo(r, "DHEvento"), ambiente_, {}};
+    if (operation == QLatin1String("cancela")) {
+        evento.tipo = QStringLiteral("110111");
+        evento.detalhe = {{QStringLiteral("nProt"), completo(QStringLiteral("mdfe"), chave).protocolo}, {QStringLiteral("xJust"), campo(r, "Justificativa")}};
+    } else if (operation == QLatin1String("encerra")) {
+        evento.tipo = QStringLiteral("110112");
+        evento.detalhe = {{QStringLiteral("nProt"), campo(r, "NumProtocolo")}, {QStringLiteral("dtEnc"), campo(r, "DataEncerramento")},
+                          {QStringLiteral("cUF"), campo(r, "CodUfEncerramento")}, {QStringLiteral("cMun"), campo(r, "CodMunicipioEncerramento")}};
+    } else {
+        evento.tipo = QStringLiteral("110114");
+        evento.detalhe = {{QStringLiteral("condutor/xNome"), campo(r, "NomeCondutor")}, {QStringLiteral("condutor/CPF"), campo(r, "CPFCondutor")}};
+    }
+    const auto parecer = AutoridadeCTe(autoridade_.pastaEsquemas()).examinaEvento(evento);
+    pareceresFrete_[QStringLiteral("mdfe-evento/") + chave] = parecer;
+    if (!parecer.autorizado()) return Reply::text(200, (QStringLiteral("0|") + parecer.cstat + QLatin1Char('|') + parecer.motivo).toUtf8());
     Resultado& res = resultados_[QStringLiteral("mdfe/") + chave];
     const QString protocolo = QStringLiteral("9352600") + chave.right(8);
     if (operation == QLatin1String("cancela")) {

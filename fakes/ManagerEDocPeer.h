@@ -50,7 +50,8 @@
 // and turn the document CANCELADA or ENCERRADA with its protocol and date; `answer("mdfe", op, …)`
 // scripts one other reply.
 // Voiding: POST "nfe/inutiliza", "nfse/inutiliza" and "cte/inutiliza" answer the kind's scripted
-// reply (by default "135790|102|Inutilização de número homologado") and are kept in
+// reply (by default "135790|102|Inutilização de número homologado"; for the CT-e, whose layout 4.00
+// has no voiding, the refusal "0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
 // A range ("NFIni"…"NFFin" of a "Serie") that holds the number of a document sent and authorised,
 // cancelled or denied is refused "0|241|Rejeição: Um número da faixa já foi utilizado [nNF:N]".
@@ -145,9 +146,13 @@ public:
     QString pastaEsquemas() const;
     // What the gate said of a document sent (an empty cstat when it was not sent).
     AutoridadeNFe::Parecer parecer(const QString& kind, const QString& chave) const;
-    // Every CT-e, MDF-e and RPS sent goes through the freight gate (AutoridadeCTe); one it refuses
-    // is REJEITADA with the authority's code and text. What the gate said of a document (by kind
-    // "cte", "mdfe", or "nfse" and the integration id; an empty cstat when it was not sent):
+    // Every CT-e, MDF-e and RPS sent goes through the freight gate (AutoridadeCTe: the CT-e 4.00 and
+    // the MDF-e 3.00 written as XML and validated against the schemas of the same folder, then the
+    // rules); one it refuses is REJEITADA with the authority's code and text, a manifest kept in
+    // contingency too. The CT-e cancellation and the MDF-e events go through its event check
+    // before they are registered. What the gate said of a document (by kind "cte", "mdfe", or
+    // "nfse" and the integration id; "cte-evento" and "mdfe-evento" and the key for the last
+    // event; an empty cstat when it was not sent):
     AutoridadeCTe::Parecer parecerFrete(const QString& kind, const QString& chave) const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
     QList<Lote> lotesCTe() const;

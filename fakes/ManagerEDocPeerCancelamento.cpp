@@ -79,6 +79,18 @@ Reply ManagerEDocPeer::cancela(const QString& kind, const Request& r) {
     if (parecer != pareceres_.end() && parecer->recebimento.isValid()) autorizada = parecer->recebimento;
     if (kind == QLatin1String("nfe") && autorizada.isValid() && autorizada.addSecs(24 * 3600) < agora)
         return Reply::text(200, "|501|Rejeição: Prazo de cancelamento superior ao previsto na Legislação");
+    // The cancellation event, as the manager writes it at its own clock (the CT-e's in the zone sent).
+    {
+        const QString fuso = campoForm(r, "fuso").trimmed();
+        const QString momento = kind == QLatin1String("cte")
+                                    ? QStringLiteral("2026-12-16T09:15:00") + (fuso.isEmpty() ? QStringLiteral("-03:00") : fuso)
+                                    : agora.toOffsetFromUtc(agora.offsetFromUtc() == 0 ? -3 * 3600 : agora.offsetFromUtc()).toString(Qt::ISODate);
+        AutoridadeCTe::Evento evento{kind, QStringLiteral("110111"), chave, momento, ambiente_,
+                                     {{QStringLiteral("nProt"), antes.protocolo}, {QStringLiteral("xJust"), campoForm(r, "Justificativa")}}};
+        const auto juizo = AutoridadeCTe(autoridade_.pastaEsquemas()).examinaEvento(evento);
+        pareceresFrete_[kind + QStringLiteral("-evento/") + chave] = juizo;
+        if (!juizo.autorizado()) return Reply::text(200, (QLatin1Char('|') + juizo.cstat + QLatin1Char('|') + juizo.motivo).toUtf8());
+    }
     Documento& d = documentos_[chave];
     if (d.xml.isEmpty()) d.xml = antes.xml;
     Resultado& res = resultados_[k];

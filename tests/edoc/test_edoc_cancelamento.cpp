@@ -100,6 +100,9 @@ TEST_F(CancelamentoEDoc, AConfirmedCancellationCommitsTheDatabaseWorkWithTheProt
     EXPECT_EQ(campo(cancelas[0], "Justificativa"), QStringLiteral("Erro & falha=1 x"));
     EXPECT_EQ(campo(cancelas[0], "CNPJ"), QStringLiteral("11222333000181"));
     EXPECT_EQ(campo(cancelas[0], "Grupo"), QStringLiteral("matriz"));
+    // The cancellation event met its schema before the fake registered it.
+    EXPECT_EQ(fake.parecerFrete(QStringLiteral("nfe-evento"), kCancChave9001).cstat, QStringLiteral("100"))
+        << fake.parecerFrete(QStringLiteral("nfe-evento"), kCancChave9001).motivo.toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -221,6 +224,10 @@ TEST_F(CancelamentoEDoc, ACTeReplyOf135Or101CommitsAndAnyOtherRollsBackWithTheMe
                 EXPECT_EQ(cte(QStringLiteral("situacao || '|' || cancelamento_registrado || '|' || justificativa_cancelamento || '|' || usuario_cancelamento")),
                           QStringLiteral("C|C|Valor do frete digitado errado|COMPRAS"));
                 EXPECT_FALSE(cte(QStringLiteral("numero_protocolo_cancelamento")).isEmpty());
+                // The fake's own answer comes after the event's schemas took it.
+                if (!c.resposta) {
+                    EXPECT_EQ(fake.parecerFrete(QStringLiteral("cte-evento"), kCancChave9203).cstat, QStringLiteral("100"));
+                }
             } else {
                 dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento da CTe."));
                 EXPECT_THROW(f.cancelarCTe(9203), core::Exception);

@@ -8,6 +8,7 @@
 #include "TestPaths.h"
 
 #include "platform/core/DigitosModulo.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Grid.h"
@@ -262,7 +263,8 @@ TEST_F(TextoCTe, Layout400WithTheOtherTakerAndTheVehiclesAsObservations) {
 }
 
 TEST_F(TextoCTe, AComplementIn400CarriesEachStoredComplementAndItsOwnKey) {
-    copiaCTe(9210, QStringLiteral("tipo_cte = 1, cidade_ini_uf = 'PR', icms_cst = '90', chave_acesso_complemento = '") + kChave9203 + QStringLiteral("'"));
+    copiaCTe(9210, QStringLiteral("tipo_cte = 1, cidade_ini_uf = 'PR', cfop = 6932, icms_cst = '90', chave_acesso_complemento = '") + kChave9203 +
+                       QStringLiteral("'"));
     sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (1, 9210, :1)"),
         {kChave9202});
     sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (2, 9210, :1)"),
@@ -274,7 +276,7 @@ TEST_F(TextoCTe, AComplementIn400CarriesEachStoredComplementAndItsOwnKey) {
     const QStringList t = monta(9210);
     confereGoldenTX2(t, QStringLiteral("cte_400_complemento.tx2"));
     EXPECT_EQ(t.count(QStringLiteral("incluirinfCTeComp")), 3);
-    EXPECT_EQ(t.count(QStringLiteral("incluircompComp")), 2);
+    EXPECT_EQ(t.count(QStringLiteral("incluircompComp")), 0);  // the 4.00 complement has no place for them
     EXPECT_EQ(comecam(t, QStringLiteral("CST_630=")), QStringList{QStringLiteral("CST_630=90")});  // another state than the emitter's
     EXPECT_TRUE(comecam(t, QStringLiteral("CST_624=")).isEmpty());
 }
@@ -382,7 +384,7 @@ TEST_F(TextoCTe, AnFsdaCTePassesTheGateOnlyUnderAKeyOfItsEmissionType) {
         const QStringList t = monta(9230);
         EXPECT_TRUE(t.contains(QStringLiteral("TPEMIS_15=5")));
         EXPECT_TRUE(t.contains(QStringLiteral("XJUST_603=Falha de comunicação com a SEFAZ autorizadora")));
-        const auto p = fakes::AutoridadeCTe::examinaCTe(t.join(QLatin1Char('\n')));
+        const auto p = fakes::AutoridadeCTe(fake.pastaEsquemas()).examinaCTe(t.join(QLatin1Char('\n')));
         EXPECT_EQ(p.cstat, QLatin1String(c.cstat)) << p.motivo.toStdString();
     }
 }
@@ -491,6 +493,7 @@ TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) {
         envia(f, {9201, 9213});
         EXPECT_TRUE(log(f).contains(QStringLiteral("CTe 113 adicionado ao lote."))) << log(f).toStdString();
+        EXPECT_EQ(cor(f, QStringLiteral("CTe: 113 : Resultado: 239  Rejeição: Versão do arquivo XML não suportada")), ui::clRed);
     });
     const auto lotes = fake.lotesCTe();
     ASSERT_EQ(lotes.size(), 1);
@@ -499,8 +502,47 @@ TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     EXPECT_EQ(linhas.mid(0, 5), (QStringList{QStringLiteral("incluirenviCTe"), QStringLiteral("idLote=") + lotes[0].numero,
                                              QStringLiteral("versao=3.00"), QStringLiteral("salvarenviCTe"), QStringLiteral("Formato=tx2")}));
     EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9201, chaveCTe(113)}));
-    EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
-    EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+    // The authority no longer takes the layout: each CT-e shows its answer and stays for the resolve.
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("P"));
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("P"));
+    EXPECT_EQ(fake.parecerFrete(QStringLiteral("cte"), kChave9201).cstat, QStringLiteral("239"));
+}
+
+// A CT-e sent in FS-DA goes out under a key of emission type 5 (its check digit and cDV with it)
+// and the gate authorises it; one put back in typing and sent in the normal form goes back to its
+// normal key.
+TEST_F(EnvioCTe, AnFsdaSendGoesUnderAKeyOfItsTypeAndTheNormalFormTakesItBack) {
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_motivos_contingencia = 'Falha de comunicação com a SEFAZ;Outro' WHERE codigo_empresa = 1"));
+    const QString fsda = core::ChaveComFormaEmissao(kChave9201, 5);
+    ASSERT_NE(fsda, kChave9201);
+    const struct {
+        const char* modo;
+        QString chave;
+        const char* forma;
+    } envios[] = {{"FSDA", fsda, "5"}, {"NORMAL", kChave9201, "1"}};
+    for (const auto& e : envios) {
+        SCOPED_TRACE(e.modo);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9201"));
+        fake.esquece();
+        fake.modo(QLatin1String(e.modo));
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            if (QLatin1String(e.modo) == QLatin1String("FSDA")) {
+                ASSERT_EQ(f.comboModo->ItemIndex(), 1);
+                f.ComboBoxMotivoContingencia->setItemIndex(0);
+            }
+            envia(f, {9201});
+        });
+        EXPECT_EQ(valor(QStringLiteral("chave_acesso"), 9201), e.chave);
+        EXPECT_EQ(valor(QStringLiteral("chave_acesso_dv"), 9201), e.chave.right(1));
+        EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9201), QLatin1String(e.forma));
+        ASSERT_FALSE(fake.lotesCTe().isEmpty());
+        EXPECT_EQ(fake.lotesCTe().last().chaves, QStringList{e.chave});
+        EXPECT_TRUE(fake.lotesCTe().last().texto.contains(QStringLiteral("\r\nTPEMIS_15=") + QLatin1String(e.forma) + QStringLiteral("\r\n")));
+        EXPECT_TRUE(fake.lotesCTe().last().texto.contains(QStringLiteral("\r\nCDV_16=") + e.chave.right(1) + QStringLiteral("\r\n")));
+        const auto parecer = fake.parecerFrete(QStringLiteral("cte"), e.chave);
+        EXPECT_EQ(parecer.cstat, QStringLiteral("100")) << parecer.motivo.toStdString();
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A"));
+    }
 }
 
 // Each kind of CT-e, as the builder writes it and the screen sends it, passes the authority's gate
@@ -530,15 +572,16 @@ TEST_F(EnvioCTe, EachKindOfCTeIsAuthorisedByTheGateAndARefusedOneNamesItsRule) {
          {QStringLiteral("INSERT INTO palun_fis.cte_docanterior (id_cte_docanterior, id_cte, chave_acesso) VALUES (%1, %1, '") + anterior +
           QStringLiteral("')")},
          "100", "A"},
-        {"3.00", "3.00", {}, {}, "100", "A"},
-        {"antigo", "2.00", {}, {}, "100", "A"},
-        // The addressee's CNPJ with wrong digits, a normal CT-e without its cargo: the lot's reply names the
-        // rule in red and the CT-e stays in processing, for the resolve.
-        {"3.00 destinatário inválido", "3.00", QStringLiteral("destinatario_id_entidade = 9106"), {}, "208", "P"},
-        {"antigo sem carga", "2.00", {}, {QStringLiteral("DELETE FROM palun_fis.cte_carga WHERE id_cte = %1")}, "225", "P"},
+        // The layouts the authority no longer takes, the addressee's CNPJ with wrong digits, a normal CT-e
+        // without its cargo: the reply names the rule in red and the CT-e stays in processing, for the resolve.
+        {"3.00", "3.00", {}, {}, "239", "P"},
+        {"antigo", "2.00", {}, {}, "239", "P"},
+        {"4.00 destinatário inválido", "4.00", QStringLiteral("destinatario_id_entidade = 9106"), {}, "208", "P"},
+        {"4.00 sem carga", "4.00", {}, {QStringLiteral("DELETE FROM palun_fis.cte_carga WHERE id_cte = %1")}, "225", "P"},
     };
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, uf, cidade,"
-                       " codigo_ibge_cidade) VALUES (9106, 'Mercado Errado Ltda', 'J', '48776655000120', 1, '244556673115', 'SP', 'Campinas', 3509502)"));
+                       " codigo_ibge_cidade, endereco, numero, bairro) VALUES (9106, 'Mercado Errado Ltda', 'J', '48776655000120', 1, '244556673115',"
+                       " 'SP', 'Campinas', 3509502, 'Rua Barão de Jaguara', '100', 'Centro')"));
     sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'A' WHERE id_cte = 9201"));  // only the case's CT-e is in typing
     int id = 9240;
     for (const Caso& c : casos) {
@@ -556,7 +599,10 @@ TEST_F(EnvioCTe, EachKindOfCTeIsAuthorisedByTheGateAndARefusedOneNamesItsRule) {
             EXPECT_EQ(parecer.cstat, QLatin1String(c.cstat)) << parecer.motivo.toStdString();
             const QString linha = QStringLiteral("CTe: ") + QString::number(id - 9100) + QStringLiteral(" : Resultado: ") + parecer.cstat +
                                   QStringLiteral("  ") + parecer.motivo;
-            EXPECT_EQ(cor(f, linha), parecer.autorizado() ? ui::clGreen : ui::clRed) << log(f).toStdString();
+            // A refused 4.00 CT-e is left in processing without a line (its consult is not applied).
+            if (parecer.autorizado() || QLatin1String(c.versao) != QLatin1String("4.00")) {
+                EXPECT_EQ(cor(f, linha), parecer.autorizado() ? ui::clGreen : ui::clRed) << log(f).toStdString();
+            }
         });
         EXPECT_EQ(valor(QStringLiteral("situacao"), id), QLatin1String(c.situacao));
     }

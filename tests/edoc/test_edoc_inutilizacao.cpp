@@ -272,6 +272,22 @@ TEST_F(Inutilizacao, TheCTeRangeIsVoidedForTheCompanysCarrierAndTheNextNeedsTheI
     EXPECT_EQ(fake.cookies().last(), kCookie);
 }
 
+// The authority voids no CT-e number since layout 4.00: the dialog shows its answer and keeps the
+// range as typed, nothing stored.
+TEST_F(Inutilizacao, TheAuthoritysRefusalOfACTeVoidingIsShownAndNothingIsStored) {
+    inutilizaCTe([&](TF_Inutilizacao_CTe& d) {
+        digita(d, {QStringLiteral("1"), QStringLiteral("200"), QStringLiteral("210"), kMotivo});
+        dialogs().expect(kConfirma, ui::mrYes)
+            .expect(QStringLiteral("Problemas ao inutilizar faixa de numeração!\n0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00"));
+        screen::click(d.B_Grava);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(d.Q_Inutilizadas->RecordCount(), 0);
+    });
+    ASSERT_EQ(fake.inutilizacoes().size(), 1);
+    EXPECT_EQ(fake.inutilizacoes()[0].kind, QStringLiteral("cte"));
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao")), 0);
+}
+
 TEST_F(Inutilizacao, ACompanyWithoutAnIssuingCarrierOpensTheCTeDialogWithoutIssuer) {
     sql(QStringLiteral("UPDATE palun_ven.transportadora SET gerar_conhecimento_transporte = 0"));
     inutilizaCTe([&](TF_Inutilizacao_CTe& d) {

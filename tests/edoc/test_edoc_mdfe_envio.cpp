@@ -9,6 +9,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/PesquisaForm.h"
 #include "platform/core/DigitosModulo.h"
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/ChoiceControls.h"
@@ -79,7 +80,7 @@ protected:
     // loading rows of one town and one of another, three kinds of documents, a seal, insurance 4 with
     // one registration and a blank one, a PIX payment with its components.
     void manifestoCiot() {
-        manifesto(610, QStringLiteral("quantidade_cte = 1, quantidade_nf = 1"));
+        manifesto(610, QStringLiteral("quantidade_cte = 1, quantidade_nf = 1, tipo_emitente = 1"));  // a carrier's: it lists a CT-e
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_veiculo (id_mdfe_veiculo, id_mdfe, ordem, codigo, placa, tara, capacidade_kg,"
                            " capacidade_m3, tipo_carroceria, uf, outro_proprietario, id_entidade_proprietario, rntrc_proprietario)"
                            " VALUES (6102, 610, 2, 'R1', 'REB1A23', 6000, 25000, 70, '02', 'SP', 1, 4, '7654321')"));
@@ -120,7 +121,7 @@ protected:
                            " id_tipo_componente_frete, valor_componente) VALUES (6102, 6101, 99, 3114.5)"));
     }
     // Manifest 611: a contracting party, insurance 5 with two registrations, a PIX payment and one by
-    // bank in three instalments.
+    // bank in three instalments, each with its component.
     void manifestoContratante() {
         manifesto(611);
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_contratante (id_mdfe_contratante, id_mdfe, cnpj_contratante, nome_contratante,"
@@ -135,9 +136,14 @@ protected:
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_pagamento_frete (id_mdfe_pagamento_frete, id_mdfe, id_responsavel_pagamento,"
                            " valor_contrato, tipo_pagamento, chave_pix) VALUES (6111, 611, 4, 1000, 0, '+5518999990000')"));
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_pagamento_frete (id_mdfe_pagamento_frete, id_mdfe, id_responsavel_pagamento,"
-                           " valor_contrato, tipo_pagamento, codigo_banco, agencia, digito_agencia, cnpj_epef, valor_adiantamento,"
+                           " valor_contrato, tipo_pagamento, codigo_banco, agencia, digito_agencia, valor_adiantamento,"
                            " permite_antecipar_adiantamento, antecipacao_parcela)"
-                           " VALUES (6112, 611, 4, 4500, 1, '237', '0451', '7', '12345678000195', 500, 1, 0)"));
+                           " VALUES (6112, 611, 4, 4500, 1, '237', '0451', '7', 500, 1, 0)"));
+        // Each payment's components, written after it.
+        for (const auto& [id, pagamento, valor] : {std::tuple{6111, 6111, 1000.0}, std::tuple{6112, 6112, 4500.0}})
+            sql(QStringLiteral("INSERT INTO palun_fis.mdfe_componentes_pag_frete (id_mdfe_componentes_pag_frete, id_mdfe_pagamento_frete,"
+                               " id_tipo_componente_frete, valor_componente) VALUES (:1, :2, 99, :3)"),
+                {id, pagamento, valor});
         const char* vencimentos[] = {"10/02/2027", "10/01/2027", "10/03/2027"};
         for (int i = 0; i < 3; ++i)
             sql(QStringLiteral("INSERT INTO palun_fis.mdfe_pagamento_prazo (id_mdfe_pagamento_prazo, id_mdfe_pagamento_frete, data_vencimento,"
@@ -322,7 +328,7 @@ TEST_F(EnvioMDFe, AContingencyAnswerNamesTheKeyFirstAndTheManifestStaysInProcess
     manifesto(616);
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_motivos_contingencia = 'Falha de comunicação com a SEFAZ;Outro' WHERE codigo_empresa = 1"));
     fake.modo(QStringLiteral("CONTINGENCIA"));
-    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(616), resultado("REGISTRADA", "999", "MDFe registrado em contingência"));
+    fake.resultado(QStringLiteral("mdfe"), core::ChaveComFormaEmissao(chaveMDFe(616), 2), resultado("REGISTRADA", "999", "MDFe registrado em contingência"));
     gerencia({616}, [&](TF_eDoc& f) {
         ASSERT_EQ(f.comboModo->ItemIndex(), 1);
         marca(f, {616});
@@ -336,6 +342,13 @@ TEST_F(EnvioMDFe, AContingencyAnswerNamesTheKeyFirstAndTheManifestStaysInProcess
         ASSERT_EQ(fake.lotesMDFe().size(), 1);
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 616), QStringLiteral("P"));
         EXPECT_EQ(coluna(QStringLiteral("forma_emissao"), 616), QStringLiteral("2"));
+        // The key takes the emission type 2 and its check digit; the gate meets it so.
+        const QString contingencia = core::ChaveComFormaEmissao(chaveMDFe(616), 2);
+        EXPECT_EQ(coluna(QStringLiteral("chave_acesso"), 616), contingencia);
+        EXPECT_EQ(fake.lotesMDFe().last().chaves, QStringList{contingencia});
+        EXPECT_TRUE(fake.lotesMDFe().last().texto.contains(QStringLiteral("\r\nCDV_12=") + contingencia.right(1) + QStringLiteral("\r\n")));
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe"), contingencia).cstat, QStringLiteral("100"))
+            << fake.parecerFrete(QStringLiteral("mdfe"), contingencia).motivo.toStdString();
         EXPECT_EQ(coluna(QStringLiteral("contingencia_justificativa"), 616), QStringLiteral("Falha de comunicação com a SEFAZ"));
         EXPECT_FALSE(coluna(QStringLiteral("contingencia_data"), 616).isEmpty());
         EXPECT_EQ(cor(f, QStringLiteral("MDFe: 616 : Resultado: MDFe emitido em Contingência")), ui::clGreen);
@@ -513,6 +526,7 @@ TEST_F(EnvioMDFe, TheCancellationSendsTheTypedJustificationAndOnly135CancelsTheM
         EXPECT_EQ(coluna(QStringLiteral("protocolo_cancelamento"), 641), QStringLiteral("9352600") + chaveMDFe(641).right(8));
         EXPECT_EQ(coluna(QStringLiteral("justificativa_cancelamento"), 641), justificativa);
         EXPECT_EQ(cor(f, QStringLiteral("Evento registrado e vinculado a MDF-e")), ui::clGreen);
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe-evento"), chaveMDFe(641)).cstat, QStringLiteral("100"));  // its schemas took it
 
         // The authority refuses: its text in red, the manifest left in processing for Resolve.
         fake.answer(QStringLiteral("mdfe"), QStringLiteral("cancela"), "935260000000999|101|Rejeição: prazo de cancelamento superior");
@@ -550,6 +564,7 @@ TEST_F(EnvioMDFe, TheClosingSendsTodayWithoutAClosingDateAndClosesWhatTheManager
         EXPECT_EQ(coluna(QStringLiteral("protocolo_encerramento"), 643), QStringLiteral("9352600") + chaveMDFe(643).right(8));
         EXPECT_EQ(coluna(QStringLiteral("TO_CHAR(data_encerramento, 'DD/MM/YYYY HH24:MI:SS')"), 643), QStringLiteral("16/12/2026 18:00:00"));
         EXPECT_EQ(cor(f, QStringLiteral("MDFe: 643 : Resultado: 135")), ui::clGreen);
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe-evento"), chaveMDFe(643)).cstat, QStringLiteral("100"));
         // A manifest in typing is not closed.
         marca(f, {644});
         dialogs().expect(QStringLiteral("Deseja realmente Encerrar esta(s) MDFe(s)?"), ui::mrYes);
@@ -592,6 +607,7 @@ TEST_F(EnvioMDFe, ANewConductorIsSentWithTheEmployeesEntityAndKept) {
         EXPECT_EQ(campos.value(QStringLiteral("CPFCondutor")), QStringLiteral("39053344705"));
         EXPECT_EQ(campos.value(QStringLiteral("Documento")), QStringLiteral("ICO"));
         EXPECT_EQ(campos.value(QStringLiteral("NumProtocolo")), QStringLiteral("935260000000645"));
+        EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe-evento"), chaveMDFe(645)).cstat, QStringLiteral("100"));
         EXPECT_EQ(texto(QStringLiteral("SELECT nome || ':' || cpf || ':' || id_entidade FROM palun_fis.mdfe_motorista WHERE id_mdfe = 645 AND id_entidade = 6451")),
                   QStringLiteral("Carlos Motorista:39053344705:6451"));
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 645), QStringLiteral("A"));

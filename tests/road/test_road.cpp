@@ -224,8 +224,9 @@ protected:
         screen::snapshot(w, QStringLiteral("estrada-") + nome);
     }
     // "Inutiliza" on the manager: the voiding dialog `nome` voids the range as typed and lists it.
+    // `resposta` the dialog the authority's answer gives, `linhas` the voided ranges listed after it.
     void inutiliza(QWidget* gerenciador, const QString& nome, const QString& serie, const QString& inicial, const QString& final_,
-                   const QString& etapa) {
+                   const QString& etapa, const QString& resposta = QStringLiteral("Inutilização de número homologado"), int linhas = 1) {
         bool mostrou = false;
         modal().expect(nome, [&](ui::Form& d) {
             mostrou = true;
@@ -234,11 +235,11 @@ protected:
             digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit3")), final_);
             digita(screen::find<QWidget>(&d, QStringLiteral("DBEdit4")), QStringLiteral("Formulários perdidos na gráfica"));
             dialogs().expect(QStringLiteral("Deseja realmente Inutilizar essa faixa de numeração?"), ui::mrYes);
-            dialogs().expect(QStringLiteral("Inutilização de número homologado"));
+            dialogs().expect(resposta);
             screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Grava")));
             auto* lista = screen::find<ui::DBGrid>(&d, QStringLiteral("cxGridInutilizacao"));
             ASSERT_TRUE(lista);
-            EXPECT_EQ(lista->DataSource()->dataSet()->RecordCount(), 1);
+            EXPECT_EQ(lista->DataSource()->dataSet()->RecordCount(), linhas);
             passo(&d, etapa);
             screen::click(screen::find<QWidget>(&d, QStringLiteral("B_Sair")));
         });
@@ -936,9 +937,10 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
         escolhe(f.comboModo, QStringLiteral("Normal"));
         EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
         EXPECT_TRUE(dialogs().allAnswered());
-        // A range of the demo carrier's CT-e numbers voided at the authority.
+        // A range of the demo carrier's CT-e numbers: the authority voids none since layout 4.00, and says so.
         inutiliza(&f, QStringLiteral("F_Inutilizacao_CTe"), QStringLiteral("1"), QStringLiteral("150"), QStringLiteral("160"),
-                  QStringLiteral("15b-inutilizacao-cte"));
+                  QStringLiteral("15b-inutilizacao-cte"),
+                  QStringLiteral("Problemas ao inutilizar faixa de numeração!\n0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00"), 0);
         screen::click(f.B_Sair);
     });
     menu(QStringLiteral("Compras"), QStringLiteral("CT-e próprios"));
@@ -954,8 +956,8 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
     EXPECT_TRUE(servicos.lido().contains(QStringLiteral("e-mail (cte) para fiscal@bompreco-campinas.com.br, chave ") + chave9203))
         << servicos.lido().toStdString();
     EXPECT_EQ(numero(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao WHERE id_entidade_emit = 9101 AND numero_inicial = 150"
-                                    " AND numero_final = 160 AND numero_protocolo IS NOT NULL")),
-              1);
+                                    " AND numero_final = 160")),
+              0);
     EXPECT_EQ(cte("situacao", 23501), QStringLiteral("D"));
     EXPECT_EQ(core::VarToStr(db::selectValue(*sessao.connection, QStringLiteral("SELECT situacao_averbacao FROM palun_fis.cte_seguro WHERE id_cte = 9203"))),
               QStringLiteral("A"));
