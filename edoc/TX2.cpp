@@ -24,6 +24,14 @@ QString valorTX2(const QString& valor) {
     for (qsizetype i = 0; i < valor.size(); ++i) {
         const char16_t c = valor.at(i).unicode();
         if (c == u'\r' && i + 1 < valor.size() && valor.at(i + 1) == QLatin1Char('\n')) continue;
+        // Invisible format characters (zero-width, bidirectional overrides, BOM, tags) are dropped.
+        if (QChar::isHighSurrogate(c) && i + 1 < valor.size() && QChar::isLowSurrogate(valor.at(i + 1).unicode())) {
+            const char32_t u = QChar::surrogateToUcs4(c, valor.at(i + 1).unicode());
+            if (QChar::category(u) != QChar::Other_Format) t += valor.mid(i, 2);
+            ++i;
+            continue;
+        }
+        if (QChar::category(char32_t(c)) == QChar::Other_Format) continue;
         t += quebraLinha(c) ? QChar(u'\n') : controle(c) ? QChar(u' ') : valor.at(i);
     }
     return JuntaLinhas(t).trimmed();

@@ -17,7 +17,8 @@ void incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& cha
 
 // A value as one TX2 line takes it: every line break (CR, LF, CR LF, VT, FF, NEL, U+2028,
 // U+2029) ends a line, the lines are trimmed and joined by one blank, any other control
-// character becomes a blank, and the whole is trimmed.
+// character becomes a blank, a format character (U+200B, U+202E, U+FEFF and the like) is
+// dropped, and the whole is trimmed.
 QString valorTX2(const QString& valor);
 // "nome=" + the value through valorTX2.
 QString linhaTX2(const QString& nome, const QString& valor);

@@ -48,6 +48,13 @@ namespace edoc {
 
 // The kinds of document the manager's replies are read for.
 enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
+// A consult line's fields before the motive, which is asked last and read as the rest of the line:
+// nprotenvio, chave, cstat, situacao, envemail, email, dtCancelamento, dtAutorizacao, the
+// number, serie, nprotcanc, and for the MDF-e dtEncerramento and nprotenc.
+int camposFixosConsulta(TipoDocumento tipo);
+// The coupon's consult fields (NF-e and NFC-e views), the motive last; its XML is asked apart.
+inline const QString kCamposConsultaCupom =
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmotivo");
 // The tick column of a list of documents: a check box of 1 and 0, posted at once.
 void colunaSelecao(ui::GridColumn& coluna);
 // A state code of the CT-e checks: empty, or found at an odd position of the list of states.
@@ -805,6 +812,8 @@ public:
     void validaExcecaoConsultaNFCe(const QString& resposta);
     // The exceptions after which the coupon goes back to typing: unknown at the manager, contingency, stand-by.
     static bool excecaoDeDigitacaoNFCe(const QString& mensagem);
+    // The coupon's XML as the manager holds it (empty when it has none, or logged when it cannot be asked).
+    QString xmlDestinatarioNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, ui::RichLog* mmFita, double idCupom);
     void lerRetornoEnvioNFCe(const QString& chave, const QString& retornoConsulta, TRetornoManager& retorno, const QString& descricaoForma,
                              TTipoEnvioNFCe TipoEnvio, double idCupom);
     void atualizarSituacaoNFCe(TRetornoManager& retorno, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);

@@ -28,8 +28,9 @@ bool semResposta(const std::exception& e) {
     return dynamic_cast<const net::EHttpConnection*>(&e) || dynamic_cast<const net::EHttpStatus*>(&e);
 }
 
+// The motive last (it may hold the delimiter); the XML apart (gravarXMLCTe).
 const QString kCamposChaveCTe =
-    QStringLiteral("nprotenvio,chave,cstat,motivo,situacao,envemail,emailtomador,dtCancelamento,dtAutorizacao,numero,serie");
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,emailtomador,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc,motivo");
 
 QString codificado(const QString& texto) { return QString::fromLatin1(net::percentEncode(texto)); }
 

@@ -380,8 +380,8 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             exibirLog(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"), ui::clBlack);
             validaException(IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/cte/envia"), {{QStringLiteral("arquivo"), lista.join(QStringLiteral("\r\n"))}}));
             const QString retorno = IdHTTP1.get(
-                QStringLiteral("/ManagerAPIWeb/cte/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,emailtomador,dtCancelamento,"
-                               "dtAutorizacao,nct,serie,nprotcanc,xmlcteautorizado&Visao=TspdCTe&Filtro=") +
+                QStringLiteral("/ManagerAPIWeb/cte/consulta?Campos=nprotenvio,chave,cstat,situacao,envemail,emailtomador,dtCancelamento,"
+                               "dtAutorizacao,nct,serie,nprotcanc,xmotivo&Visao=TspdCTe&Filtro=") +
                 QString::fromLatin1(net::percentEncode(QStringLiteral("lote=") + QString::number(qRound64(lote)))));
             validaException(retorno);
             db::Query* selecao = dynamic_cast<db::Query*>(&Selecao);
@@ -392,7 +392,7 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             for (const QString& linha : retorno.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
                 const QStringList campos = linha.split(sep);
                 const QString chave = campos.value(1).trimmed();
-                if (campos.size() < 11 || !core::FormatoChaveAcesso(chave) || !Selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
+                if (campos.size() < edoc::camposFixosConsulta(edoc::TipoDocumento::CTe) + 1 || !core::FormatoChaveAcesso(chave) || !Selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
                     exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
                     continue;
                 }

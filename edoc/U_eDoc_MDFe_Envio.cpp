@@ -25,11 +25,12 @@ namespace {
 
 QString textoErroEnvio(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// The send's consult asks for the status code after the key, where the reader expects it.
+// The send's consult asks for the status code after the key, where the reader expects it, and
+// the motive last: it may hold the delimiter.
 const QString kCamposConsultaEnvio = QStringLiteral(
-    "nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtEncerramento,nprotenc,nlote");
-// nprotenvio … nprotenc: a line with fewer is not read.
-constexpr int kCamposConsultaMinimos = 14;
+    "nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtEncerramento,nprotenc,motivo");
+// nprotenvio … nprotenc and the motive: a line with fewer is not read.
+const int kCamposConsultaMinimos = edoc::camposFixosConsulta(edoc::TipoDocumento::MDFe) + 1;
 
 // The technical-note switches a group query names, 1 in force and 0 not.
 struct Notas {

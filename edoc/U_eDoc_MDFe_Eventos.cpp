@@ -21,7 +21,7 @@ namespace {
 QString textoErroMDFe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 const QString kCamposConsultaMDFe =
-    QStringLiteral("nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtencerramento,nprotenc");
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtencerramento,nprotenc,motivo");
 
 bool falhaDeTransporteMDFe(const std::exception& e) {
     return dynamic_cast<const net::EHttpConnection*>(&e) || dynamic_cast<const net::EHttpStatus*>(&e);

@@ -44,10 +44,9 @@ void executa(const QString& bloco, const QList<core::Variant>& valores, const QS
 void TF_eDoc::consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, TRetornoManager& retorno, double idCupom) {
     if (!core::FormatoChaveAcesso(chave)) throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
     const QString visao = TipoEnvio == TeNFE ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe");
-    const QString resposta = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) +
-                                         QStringLiteral("/consulta?limite=1&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"
-                                                        "dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=") +
-                                         visao + QStringLiteral("&Filtro=") + QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave)));
+    const QString resposta = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/consulta?limite=1&Campos=") +
+                                         edoc::kCamposConsultaCupom + QStringLiteral("&Visao=") + visao + QStringLiteral("&Filtro=") +
+                                         QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave)));
     const QString linha = resposta.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     validaExcecaoConsultaNFCe(linha);
     retorno = lerRetornoConsulta(linha, idCupom, edoc::TipoDocumento::NFCe);
@@ -59,6 +58,22 @@ void TF_eDoc::consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio,
             retorno.descricaoRetorno = retorno.codigoRetorno == QLatin1String("150")
                                            ? QStringLiteral("Autorizado o uso da NFCe, Autorização Fora Do Prazo")
                                            : QStringLiteral("Autorizado o uso da NFCe");
+    }
+}
+
+QString TF_eDoc::xmlDestinatarioNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, ui::RichLog* mmFita, double idCupom) {
+    try {
+        if (!core::FormatoChaveAcesso(chave)) return {};
+        const QString xml = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/consulta?limite=1&Campos=xmldestinatario&Visao=") +
+                                        (TipoEnvio == TeNFE ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe")) + QStringLiteral("&Filtro=") +
+                                        QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave)));
+        return edoc::contemExcecao(xml.left(200)) ? QString() : xml.trimmed();
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The coupon's situation stands; only its XML is missing (recovered later by key).
+        RegistrarLogNFCe(QStringLiteral("   XML do cupom não obtido: ") + textoDoErro(e), mmFita, idCupom, ui::clRed);
+        return {};
     }
 }
 

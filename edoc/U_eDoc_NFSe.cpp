@@ -158,7 +158,7 @@ void TF_eDoc::consultarStatusNFSe() {
 namespace {
 
 const QString kCamposNFSe =
-    QStringLiteral("nprotocolo,idintegracao,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nrps,serie,nprotcanc");
+    QStringLiteral("nprotocolo,idintegracao,situacao,envemail,email,dtCancelamento,dtAutorizacao,nrps,serie,nprotcanc,motivo");
 
 QString codificadoNFSe(const QString& valor) { return QString::fromLatin1(net::percentEncode(valor)); }
 

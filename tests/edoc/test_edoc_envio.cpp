@@ -132,39 +132,49 @@ TEST_F(EnvioNFe, TheConsultLineGivesTheSituationLetter) {
         {"REJEITADA", "Rejeição: Emissão POSTERIOR A DATA/HORA", false, TipoDocumento::NFe, "D"},
         {"REJEITADA", "Rejeição: duplicidade de NF-e", false, TipoDocumento::CTe, "P"},
     };
+    // The fixed fields from the left, the motive last (MDF-e: the closing fields before it).
+    const auto linhaDe = [](const QString& chave, const QString& situacao, const QString& motivo, TipoDocumento tipo) {
+        return QStringLiteral("135|") + chave + QStringLiteral("|100|") + situacao + QStringLiteral("|0||||1638|920||") +
+               (tipo == TipoDocumento::MDFe ? QStringLiteral("20/12/2026 10:00:00|9876|") : QString()) + motivo;
+    };
     gerencia(9002, [&](TF_eDoc& f) {
         for (const CasoLeitura& c : casos) {
             SCOPED_TRACE(std::string(c.situacao) + " / " + c.descricao + (c.epec ? " / EPEC" : ""));
             const QString chave = c.epec ? kChave9003 : kChave9002;
-            const QString linha = QStringLiteral("135|") + chave + QStringLiteral("|100|") + QString::fromUtf8(c.descricao) + QLatin1Char('|') +
-                                  QString::fromUtf8(c.situacao) + QStringLiteral("|0||||1638|920|");
-            const TRetornoManager r = f.lerRetornoConsulta(linha, 9002, c.tipo);
+            const TRetornoManager r =
+                f.lerRetornoConsulta(linhaDe(chave, QString::fromUtf8(c.situacao), QString::fromUtf8(c.descricao), c.tipo), 9002, c.tipo);
             EXPECT_EQ(r.situacao, QString::fromUtf8(c.letra));
             EXPECT_EQ(r.EPEC, c.epec);
             EXPECT_EQ(r.numero_documento, QStringLiteral("1638"));
+            EXPECT_EQ(r.descricaoRetorno, QString::fromUtf8(c.descricao));
+        }
+        // A motive holding the delimiter (the schema's pattern quoted) shifts no field, whatever the kind.
+        const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [pattern: (0|[1-9][0-9]{0,8})|E|| ]");
+        for (TipoDocumento tipo : {TipoDocumento::NFe, TipoDocumento::CTe, TipoDocumento::MDFe}) {
+            const TRetornoManager r = f.lerRetornoConsulta(linhaDe(kChave9002, QStringLiteral("REJEITADA"), schema, tipo), 9002, tipo);
+            EXPECT_EQ(r.situacao, QStringLiteral("D"));
+            EXPECT_EQ(r.codigoRetorno, QStringLiteral("100"));
+            EXPECT_EQ(r.numero_documento, QStringLiteral("1638"));
+            EXPECT_EQ(r.serie_documento, QStringLiteral("920"));
+            EXPECT_EQ(r.descricaoRetorno, schema);
+            if (tipo == TipoDocumento::MDFe) {
+                EXPECT_EQ(r.protocoloEncerramento, QStringLiteral("9876"));
+            }
         }
         // The words: the situation's own for NFS-e, the database's for the others.
-        const QString linha = QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok|AUTORIZADA|0||||1638|920|");
+        const QString linha = linhaDe(kChave9002, QStringLiteral("AUTORIZADA"), QStringLiteral("ok"), TipoDocumento::NFe);
         EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFe).descricaoSituacao, QStringLiteral("Autorizada"));
         EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFSe).descricaoSituacao, QStringLiteral("A"));
         // " EPEC " in the line marks a model 55 document as EPEC.
-        EXPECT_TRUE(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|468|Evento EPEC pendente|RECEBIDA|0||||1|1|"), 1,
+        EXPECT_TRUE(f.lerRetornoConsulta(linhaDe(kChave9002, QStringLiteral("RECEBIDA"), QStringLiteral("Evento EPEC pendente"), TipoDocumento::NFe), 1,
                                          TipoDocumento::NFe)
                         .EPEC);
-        // The XML field: its wrapper dropped, cut after the kind's closing tag; without the tag it is not kept.
-        const QString base = QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok|AUTORIZADA|0||||1638|920||");
-        EXPECT_EQ(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<nfeProc>x</nfeProc>]]>"), 1, TipoDocumento::NFe).xmlDestinatario,
-                  QStringLiteral("<nfeProc>x</nfeProc>"));
-        EXPECT_EQ(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<cteProc>y</cteProc>]]>"), 1, TipoDocumento::CTe).xmlDestinatario,
-                  QStringLiteral("<cteProc>y</cteProc>"));
-        EXPECT_TRUE(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<nfeProc>cortado"), 1, TipoDocumento::NFe).xmlDestinatario.isEmpty());
-        EXPECT_EQ(cor(f, QStringLiteral("sem </nfeProc>: não gravado.")), ui::clRed);
-        // MDF-e: the closing fields.
-        const TRetornoManager m = f.lerRetornoConsulta(base + QStringLiteral("20/12/2026 10:00:00|9876"), 1, TipoDocumento::MDFe);
-        EXPECT_EQ(m.dataEncerramento, QStringLiteral("20/12/2026 10:00:00"));
-        EXPECT_EQ(m.protocoloEncerramento, QStringLiteral("9876"));
+        // The XML is never read from the line: it is asked apart.
+        EXPECT_TRUE(f.lerRetornoConsulta(linha + QStringLiteral("|<![CDATA[<nfeProc>x</nfeProc>]]>"), 1, TipoDocumento::NFe).xmlDestinatario.isEmpty());
         // A line with fields missing is refused.
         EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok"), 1, TipoDocumento::NFe), core::Exception);
+        EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|AUTORIZADA|0||||1638|920|"), 1, TipoDocumento::MDFe),
+                     core::Exception);
     });
 }
 

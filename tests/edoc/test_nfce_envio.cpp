@@ -81,10 +81,11 @@ TEST_F(CupomNFCe, AnAuthorisedCouponGoesFromTypingToAuthorisedWithItsReplyKept) 
     EXPECT_EQ(valor(QStringLiteral("SELECT numero_protocolo || ' ' || TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS') FROM palun_pdv.cupom "
                                    "WHERE id_cupom = 28001")),
               QStringLiteral("135260000280010 15/12/2026 10:30:00"));
-    // The XML without the manager's wrapper; the whole consult line as it came.
+    // The XML, asked apart, without the manager's wrapper; the whole consult line as it came.
     const QString xml = valor(QStringLiteral("SELECT xml_sefaz FROM palun_pdv.cupom WHERE id_cupom = 28001"));
     EXPECT_TRUE(xml.startsWith(QLatin1String("<nfeProc"))) << xml.toStdString();
-    EXPECT_TRUE(valor(QStringLiteral("SELECT retorno_sefaz FROM palun_pdv.cupom WHERE id_cupom = 28001")).contains(QLatin1String("<![CDATA[")));
+    const QString linha = valor(QStringLiteral("SELECT retorno_sefaz FROM palun_pdv.cupom WHERE id_cupom = 28001"));
+    EXPECT_TRUE(linha.startsWith(QStringLiteral("135260000280010|") + kChave28001 + QStringLiteral("|100|AUTORIZADA|"))) << linha.toStdString();
     // The text posted is the one the coupon keeps.
     ASSERT_EQ(fake.lotes().size(), 1);
     EXPECT_EQ(fake.lotes().first().chaves, QStringList{kChave28001});
