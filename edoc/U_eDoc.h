@@ -812,6 +812,9 @@ public:
     void validaExcecaoConsultaNFCe(const QString& resposta);
     // The exceptions after which the coupon goes back to typing: unknown at the manager, contingency, stand-by.
     static bool excecaoDeDigitacaoNFCe(const QString& mensagem);
+    // A coupon in processing, never authorised, that the manager does not know goes back to typing
+    // with one red line; false leaves it as it is.
+    bool cupomNaoRecebidoVoltaDigitacao(double idCupom, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
     // The coupon's XML as the manager holds it (empty when it has none, or logged when it cannot be asked).
     QString xmlDestinatarioNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, ui::RichLog* mmFita, double idCupom);
     void lerRetornoEnvioNFCe(const QString& chave, const QString& retornoConsulta, TRetornoManager& retorno, const QString& descricaoForma,

@@ -192,12 +192,15 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
         RegistrarLogNFCe(kSeparador, mmFita, idCupom);
         RegistrarLogNFCe(QStringLiteral("Início do Envio da ") + K + QStringLiteral(" a SEFAZ"), mmFita, idCupom);
         RegistrarLogNFCe(QStringLiteral(" "), mmFita, idCupom);
-        setarSituacaoNFCeProcessamento(idCupom);
+        // Built and checked before it is marked: a coupon whose text is refused stays in typing.
         TNFCe nfce;
         nfce.id_NFCe = idCupom;
         nfce.TipoEnvio = TipoEnvio;
         montarTX2NFCe(nfce, mmFita);
+        if (!core::FormatoChaveAcesso(nfce.chave_acesso))
+            throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
         lista << nfce.NFCe;
+        setarSituacaoNFCeProcessamento(idCupom);
         // A coupon keyed in offline contingency goes again as it is, whatever the manager's mode.
         if (!nfe && chave.size() >= 35 && chave.at(34) == QLatin1Char('9') && QString::number(forma.codigo) != QLatin1String("9"))
             lista << QStringLiteral("ignorarmodo=true");

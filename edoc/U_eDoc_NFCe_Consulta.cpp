@@ -180,6 +180,19 @@ QString TF_eDoc::resolverManagerNFCe(const QString& chave, TTipoEnvioNFCe TipoEn
     return IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/resolve"), {{QStringLiteral("chaveNota"), chave}});
 }
 
+bool TF_eDoc::cupomNaoRecebidoVoltaDigitacao(double idCupom, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
+    // Only a coupon in processing that was never authorised: the manager never received its post.
+    const QStringList cupom = core::VarToStr(db::selectValue(Global_Library().conexao(),
+                                                             QStringLiteral("SELECT situacao || '|' || numero_cupom || '|' || NVL(numero_protocolo, ' ')"
+                                                                            " FROM palun_pdv.cupom WHERE id_cupom = :1"),
+                                                             {idCupom}))
+                                  .split(QLatin1Char('|'));
+    if (cupom.value(0) != QLatin1String("P") || !cupom.value(2).trimmed().isEmpty()) return false;
+    setarSituacaoNFCeDigitacao(idCupom);
+    RegistrarLogNFCe(edoc::textoDocumentoNaoRecebido(TipoEnvio == TeNFE ? QStringLiteral("NFe") : QStringLiteral("NFCe"), cupom.value(1)), mmFita, idCupom, ui::clRed);
+    return true;
+}
+
 QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
     QString resultado;
     exceptionStandBy = false;
@@ -189,6 +202,10 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
                          mmFita, 0);
         TRetornoManager retorno;
         consultarChaveNFCe(chave_Acesso, TipoEnvio, retorno, id_cupom);
+        if (edoc::documentoNaoEncontrado(retorno.retorno_completo) && cupomNaoRecebidoVoltaDigitacao(id_cupom, mmFita, TipoEnvio)) {
+            RegistrarLogNFCe(kSeparador, mmFita, 0);
+            return resultado;
+        }
         static const QStringList kResolviveis = {QStringLiteral("P"), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA"),
                                                  QStringLiteral("RECEBIDA"), QStringLiteral("REJEITADA")};
         if (!kResolviveis.contains(retorno.situacao)) {

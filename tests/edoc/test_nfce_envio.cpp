@@ -212,14 +212,14 @@ TEST_F(CupomNFCe, TheNewPaymentCodesWaitForTheirNotesDateOnTheFirstRowOnly) {
     EXPECT_EQ(cor(QStringLiteral("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia 01/06/2026 00:00:00")),
               ui::clRed);
     EXPECT_EQ(cor(QStringLiteral("   Operation aborted")), ui::clRed);
-    EXPECT_EQ(situacao(28004), QStringLiteral("P"));
+    // Refused before it was marked: still in typing, to be corrected and sent.
+    EXPECT_EQ(situacao(28004), QStringLiteral("D"));
     EXPECT_EQ(tx2(28004), QStringLiteral("anterior"));
     EXPECT_TRUE(fake.lotes().isEmpty());
     // The same code on a later row goes.
     sql(QStringLiteral("INSERT INTO palun_pdv.cupom_recebimento (id_cupom_recebimento, id_cupom, sequencial_forma_pagamento, valor, origem) "
                        "VALUES (28900, 28004, 28001, 1.00, 'M')"));
     sql(QStringLiteral("UPDATE palun_pdv.cupom_recebimento SET id_cupom_recebimento = 28999 WHERE id_cupom_recebimento = 28005"));
-    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28004"));
     EXPECT_TRUE(f->EnviarNFCe(28004, fita.get(), normal, teNFCE));
     EXPECT_EQ(fake.lotes().size(), 1);
 }
