@@ -172,6 +172,21 @@ void TF_eDoc::setarSituacaoCTeDigitacao(double id_cte) {
                  QStringLiteral("Problemas ao setar a CTe em digitação"));
 }
 
+void TF_eDoc::devolverDigitacao(edoc::TipoDocumento tipo, const QList<QPair<double, QString>>& documentos) {
+    const bool mdfe = tipo == edoc::TipoDocumento::MDFe;
+    for (const auto& [id, numero] : documentos) {
+        try {
+            if (mdfe)
+                setarSituacaoMDFeDigitacao(id);
+            else
+                setarSituacaoCTeDigitacao(id);
+            exibirLog(edoc::textoDocumentoNaoRecebido(mdfe ? QStringLiteral("MDFe") : QStringLiteral("CTe"), numero), ui::clRed);
+        } catch (const std::exception& e) {
+            exibirLog(erroCTe(e), ui::clRed);
+        }
+    }
+}
+
 void TF_eDoc::setarSituacaoCTeDenegado(double id_cte) {
     executaBloco(QStringLiteral("BEGIN ") + edoc::comReplicacao(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'G' WHERE id_cte = :1")) +
                      QStringLiteral(" palun_fis.pkg_cte.cancelar_cte(:1, SYSDATE, 'G'); COMMIT; END;"),

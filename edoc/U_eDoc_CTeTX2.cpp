@@ -71,7 +71,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
     tags->Open();
     const QString id = tags->IsEmpty() ? QString() : tags->FieldByName(QStringLiteral("ID_3")).AsString();
     CTe.chave_acesso = id.mid(3, 44);
-    if (CTe.chave_acesso.trimmed().isEmpty()) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    if (!core::FormatoChaveAcesso(CTe.chave_acesso)) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
     edoc::incluirCamposTX2(CTe.CTe, *tags, QStringLiteral("id_cte"));
     tags->Close();
     CTe.CTe << QStringLiteral("salvarCTe");
@@ -295,6 +295,9 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
     tags->ParamByName(QStringLiteral("HASHCSRT")).setAsString(QString());
     tags->Open();
     if (tags->IsEmpty()) return valido;
+    // The key goes out as it is stored: one of another shape or with a wrong check digit is never posted.
+    const QString chave = tags->FieldByName(QStringLiteral("ID_3")).AsString().mid(3);
+    if (!core::ChaveAcessoValida(chave)) falha(QStringLiteral(". Chave de acesso inválida: ") + chave.left(60));
     const QString base = QStringLiteral(".O campo Base de Cálculo ICMS deverá ser preenchido.");
     const QString aliquota = QStringLiteral(".O campo Alíquota ICMS deverá ser preenchido.");
     const QString valor = QStringLiteral(".O campo Valor Imposto ICMS deverá ser preenchido.");
@@ -364,14 +367,22 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             const double lote = montarLoteEnvioCTe(lista);
             lista << QStringLiteral("Formato=tx2");
             int adicionados = 0;
-            for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
-                const QString numero = Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
-                if (!validarCamposTX2CTe(numero, Selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat())) continue;
-                TCTe cte;
-                prepararCTe(Selecao, cte);
-                lista << cte.CTe;
-                ++adicionados;
-                exibirLog(QStringLiteral("CTe ") + numero + QStringLiteral(" adicionado ao lote."), ui::clBlack);
+            // Marked by this lot and not posted yet: a build that fails puts every one back at once.
+            QList<QPair<double, QString>> marcados;
+            try {
+                for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
+                    const QString numero = Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+                    if (!validarCamposTX2CTe(numero, Selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat())) continue;
+                    TCTe cte;
+                    marcados.append({Selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat(), numero});
+                    prepararCTe(Selecao, cte);
+                    lista << cte.CTe;
+                    ++adicionados;
+                    exibirLog(QStringLiteral("CTe ") + numero + QStringLiteral(" adicionado ao lote."), ui::clBlack);
+                }
+            } catch (...) {
+                devolverDigitacao(edoc::TipoDocumento::CTe, marcados);
+                throw;
             }
             if (adicionados == 0) {
                 exibirLog(QStringLiteral("Nenhum CTe adicionado ao lote."), ui::clBlack);
@@ -428,7 +439,12 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             if (!validarCamposTX2CTe(chave, id)) continue;
             QStringList texto{QStringLiteral("Formato=tx2")};
             TCTe cte;
-            prepararCTe(Selecao, cte);
+            try {
+                prepararCTe(Selecao, cte);
+            } catch (...) {
+                devolverDigitacao(edoc::TipoDocumento::CTe, {{id, n}});
+                throw;
+            }
             texto << cte.CTe;
             chave = cte.chave_acesso;
             exibirLog(QStringLiteral("CTe ") + n + QStringLiteral(" enviado a SEFAZ."), ui::clBlack);

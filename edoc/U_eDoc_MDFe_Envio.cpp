@@ -152,15 +152,28 @@ void TF_eDoc::enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno) {
         QStringList lote{QStringLiteral("Formato=tx2")};
         const double numeroLote = gerarNumeroLoteMDFe();
         TMDFe mdfe;
+        // Every stored key is checked before anything is marked.
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            mdfe.id_mdfe = selecao.FieldByName(QStringLiteral("ID_MDFE")).AsInteger();
-            setarFormaEmissaoMDFe(mdfe);
-            setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
-            gerarTX2MDFe(mdfe, numeroLote);
-            lote << mdfe.MDFe;
-            exibirLog(QStringLiteral("MDFe ") + selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() +
-                          QStringLiteral(" adicionado ao lote."),
-                      ui::clBlack);
+            const QString chave = selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
+            if (!chave.isEmpty() && !core::ChaveAcessoValida(chave))
+                throw core::Exception(QStringLiteral("MDFe ") + selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() +
+                                      QStringLiteral(": Chave de acesso inválida: ") + chave.left(60));
+        }
+        // Marked by this lot and not posted yet: a manifest whose text fails puts every one back at once.
+        QList<QPair<double, QString>> marcados;
+        try {
+            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+                mdfe.id_mdfe = selecao.FieldByName(QStringLiteral("ID_MDFE")).AsInteger();
+                marcados.append({double(mdfe.id_mdfe), selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString()});
+                setarFormaEmissaoMDFe(mdfe);
+                setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
+                gerarTX2MDFe(mdfe, numeroLote);
+                lote << mdfe.MDFe;
+                exibirLog(QStringLiteral("MDFe ") + marcados.last().second + QStringLiteral(" adicionado ao lote."), ui::clBlack);
+            }
+        } catch (...) {
+            devolverDigitacao(edoc::TipoDocumento::MDFe, marcados);
+            throw;
         }
         const QString numero = selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
 

@@ -604,6 +604,43 @@ TEST_F(EnvioCTe, ACTeFailingTheChecksIsNotPostedAndWhenAllFailNothingIs) {
     EXPECT_EQ(fake.lotesCTe().size(), 1);
 }
 
+// A stored key of another shape or with a wrong check digit is refused before anything is marked
+// and never posted; a lot whose build fails after its CT-e were marked posts nothing and puts them
+// back in typing at once, each with one red line.
+TEST_F(EnvioCTe, AKeyIsCheckedBeforeItIsMarkedAndAFailedLotPutsItsCTeBack) {
+    segundoCTe();
+    const QString digitoErrado = kChave9201.left(43) + QString::number((kChave9201.right(1).toInt() + 1) % 10);
+    for (const QString& chave : {QStringLiteral("3526121122"), digitoErrado}) {
+        SCOPED_TRACE(chave.toStdString());
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', chave_acesso = :1 WHERE id_cte = 9201"), {chave});
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9213"));
+        fake.esquece();
+        const int antes = fake.lotesCTe().size();
+        gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) {
+            envia(f, {9201, 9213});
+            EXPECT_EQ(cor(f, QStringLiteral(". Chave de acesso inválida: ") + chave), ui::clRed) << log(f).toStdString();
+        });
+        ASSERT_EQ(fake.lotesCTe().size(), antes + 1);
+        EXPECT_EQ(fake.lotesCTe().last().chaves, QStringList{chaveCTe(113)});
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("D"));
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+    }
+    // The older layout's lot: the text cannot be built (no CSRT for the hash) once the first is marked.
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', chave_acesso = :1 WHERE id_cte = 9201"), {kChave9201});
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9213"));
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET envia_hash_resp_tecnico = 1 WHERE codigo_empresa = 1"));
+    core::Settings().remove(QStringLiteral("EDoc/CSRT"));
+    layout("3.00");
+    fake.clearRequests();
+    gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) {
+        envia(f, {9201, 9213});
+        EXPECT_EQ(cor(f, QStringLiteral("Atenção! CSRT do responsável técnico não configurado.")), ui::clRed) << log(f).toStdString();
+        EXPECT_EQ(log(f).count(QStringLiteral("CTe 101 não foi recebido pelo Manager eDoc: voltou para digitação")), 1) << log(f).toStdString();
+    });
+    EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/cte/envia")).empty());
+    for (int id : {9201, 9213}) EXPECT_EQ(valor(QStringLiteral("situacao"), id), QStringLiteral("D"));
+}
+
 TEST_F(EnvioCTe, AutomaticNumberingIsRefusedBeforeAnyChange) {
     fake.numeroAutomatico(true);
     gerenciaCTe({9201}, [&](TF_eDoc& f) {

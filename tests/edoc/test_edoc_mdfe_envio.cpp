@@ -377,8 +377,12 @@ TEST_F(EnvioMDFe, RefusalsBeforeTheSendChangeNothingOrLeaveTheManifestsForResolv
           "UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1 WHERE id_nota_fiscal = 9002"},
          "Atenção! Não foi possível transmitir MDFe: Documento 619\nPossui nota(s) em que a situação não está Autorizada, Cancelada ou Contingência.",
          "", "D"},
-        {"a key the header cannot read", false, {"UPDATE palun_fis.mdfe SET chave_acesso = '3526121122' WHERE id_mdfe = 619"}, "",
-         "Atenção! A Chave de acesso não foi gerada corretamente!", "P"},
+        // Checked before anything is marked.
+        {"a malformed stored key", false, {"UPDATE palun_fis.mdfe SET chave_acesso = '3526121122' WHERE id_mdfe = 619"}, "",
+         "MDFe 619: Chave de acesso inválida: 3526121122", "D"},
+        // The second manifest's text fails: nothing is posted and the first goes back at once.
+        {"a key the header cannot read", false, {"UPDATE palun_fis.mdfe SET chave_acesso = NULL WHERE id_mdfe = 619"}, "",
+         "Atenção! A Chave de acesso não foi gerada corretamente!", "D"},
     };
     for (const CasoRecusa& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -395,9 +399,16 @@ TEST_F(EnvioMDFe, RefusalsBeforeTheSendChangeNothingOrLeaveTheManifestsForResolv
             if (*c.vermelho) {
                 EXPECT_EQ(cor(f, QString::fromUtf8(c.vermelho)), ui::clRed);
             }
+            if (QByteArray(c.nome).startsWith("a key the header")) {
+                for (const char* n : {"618", "619"})
+                    EXPECT_EQ(cor(f, QStringLiteral("MDFe %1 não foi recebido pelo Manager eDoc: voltou para digitação").arg(QLatin1String(n))), ui::clRed);
+            }
         });
         EXPECT_TRUE(fake.lotesMDFe().isEmpty());
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 618), QString::fromUtf8(c.situacao618));
+        if (QByteArray(c.nome).startsWith("a key the header")) {
+            EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 619), QStringLiteral("D"));
+        }
     }
 }
 
