@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 namespace edoc {
 
@@ -39,12 +40,31 @@ QString valorTX2(const QString& valor) {
 
 QString linhaTX2(const QString& nome, const QString& valor) { return nome + QLatin1Char('=') + valorTX2(valor); }
 
+bool enderecoEmail(const QString& texto) {
+    static const QRegularExpression email(QStringLiteral("^[^@\\s,;]+@[^@\\s,;]+\\.[^@\\s,;]+$"));
+    return email.match(texto.trimmed()).hasMatch();
+}
+
+bool listaEmails(const QString& texto) {
+    static const QRegularExpression separador(QStringLiteral("[;,]"));
+    QStringList enderecos = texto.split(separador);
+    // A separator after the last address is no address.
+    if (enderecos.size() > 1 && enderecos.last().trimmed().isEmpty()) enderecos.removeLast();
+    for (const QString& e : enderecos)
+        if (!enderecoEmail(e)) return false;
+    return true;
+}
+
 QString emailTX2(const QString& email, const QString& parte) {
     for (const QChar c : email)
-        if (controle(c.unicode()))
+        if (controle(c.unicode()) || QChar::category(char32_t(c.unicode())) == QChar::Other_Format)
             throw core::Exception(QStringLiteral("Atenção! O e-mail do ") + parte +
                                   QStringLiteral(" contém quebra de linha ou caractere de controle. Corrija o cadastro do e-mail."));
-    return email.trimmed();
+    const QString t = email.trimmed();
+    if (!t.isEmpty() && !listaEmails(t))
+        throw core::Exception(QStringLiteral("Atenção! O e-mail do ") + parte + QStringLiteral(" não é um endereço válido: ") + t.left(120) +
+                              QStringLiteral(". Corrija o cadastro do e-mail."));
+    return t;
 }
 
 void incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& chave) {

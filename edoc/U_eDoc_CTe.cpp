@@ -1,6 +1,7 @@
 // The company's own CT-e on the manager screen: the CT-e and trip tabs, the situations a reply
 // moves a CT-e to, the selection, consult, resolve and discard, the service status and modes,
 // the cancellation replies, and the XML export and e-mail of authorised CT-e.
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -769,6 +770,10 @@ void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, 
             return;
         }
         for (const QString& email : emails) {
+            if (!edoc::listaEmails(email)) {
+                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", cte :") + numero, ui::clRed);
+                continue;
+            }
             exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
             const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/cte/email"),
                                                       {{QStringLiteral("EmailDestinatario"), email},

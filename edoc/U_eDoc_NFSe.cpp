@@ -1,5 +1,6 @@
 // The NFS-e tab of the manager screen: the company's service invoices listed under the caller's
 // key, their ticks and selection, the print selection and the fixed service status.
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -445,6 +446,10 @@ void TF_eDoc::enviarEmailNFSe(double id_nota_fiscal, const QString& destinatario
             return;
         }
         for (const QString& email : emails) {
+            if (!edoc::listaEmails(email)) {
+                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", nota :") + numero, ui::clRed);
+                continue;
+            }
             QString handle;
             buscarHandleNFSe(handle, id_nota_fiscal);
             const QList<QPair<QString, QString>> linhas = {{QStringLiteral("EmailTomador"), email},
