@@ -324,6 +324,66 @@ TEST_F(EnvioNFe, BadReplyLinesAreSkippedAndABadKeyNeverLeaves) {
     EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("135260004518893")) << "the other note is left as it was";
 }
 
+// A send the wire or the manager breaks, through the screen: the note ends authorised, or back in
+// typing with its message, and the manager takes it once. A post that never reached the manager
+// leaves the note in processing until Resolve finds it unknown there.
+TEST_F(EnvioNFe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
+    core::Settings().setValue(QStringLiteral("Http/IdleTimeoutMs"), 400);
+    const QString envia = QStringLiteral("/ManagerAPIWeb/nfe/envia"), consulta = QStringLiteral("/ManagerAPIWeb/nfe/consulta");
+    // The authority's schema failure quotes the pattern, delimiter and all.
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML do lote de NFe [nNF: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;
+        const char* aposEnvio;  // the note's situation after Envia
+        QString linha;          // its line in the log (red), after Envia or Resolve
+        const char* fim;        // after Resolve (and Envia again when it went back to typing)
+    };
+    const QString naoRecebida = QStringLiteral("NFe 1638 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.");
+    const Caso casos[] = {
+        // First: the manager has never heard of the note.
+        {"the post dropped before the manager took it", [&] { fake.queue("POST", envia, fakes::Reply::text(502, "")); }, "P", naoRecebida, "A"},
+        {"the post stalled after the manager took it", [&] { fake.retem("POST", envia); }, "P", QString(), "A"},
+        {"the consult stalled", [&] { fake.retem("GET", consulta); }, "P", QString(), "A"},
+        {"a motive holding the delimiter",
+         [&] { fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REJEITADA", "225", schema.toUtf8().constData())); }, "D",
+         QStringLiteral("NFe: 1638 : Código 225  ") + schema, "D"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL, data_autorizacao = NULL,"
+                           " chave_acesso = :1 WHERE id_nota_fiscal = 9002"),
+            {kChave9002});
+        fake.esquece();
+        int antes = 0;
+        for (const auto& l : fake.lotes()) antes += int(l.chaves.count(kChave9002));
+        c.falha();
+        gerencia(9002, [&](TF_eDoc& f) {
+            screen::click(f.btnEnvia);
+            EXPECT_TRUE(f.btnEnvia->isEnabled());
+            if (QByteArray(c.aposEnvio) == "D") {
+                EXPECT_EQ(cor(f, c.linha), ui::clRed) << log(f).toStdString();
+            }
+        });
+        fake.solta();
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.aposEnvio));
+        if (QByteArray(c.aposEnvio) == "P") {
+            gerencia(9002, [&](TF_eDoc& f) {
+                screen::click(f.btnResolve);
+                if (!c.linha.isEmpty()) {
+                    EXPECT_EQ(log(f).count(c.linha), 1) << log(f).toStdString();
+                    EXPECT_EQ(cor(f, c.linha), ui::clRed);
+                }
+            });
+            if (valor(QStringLiteral("situacao"), 9002) == QLatin1String("D")) gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+        }
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.fim));
+        int depois = 0;
+        for (const auto& l : fake.lotes()) depois += int(l.chaves.count(kChave9002));
+        EXPECT_EQ(depois - antes, 1) << "the manager takes the note once";
+    }
+}
+
 struct CasoResolve {
     const char* nome;
     std::function<void(fakes::ManagerEDocPeer&)> prepara;

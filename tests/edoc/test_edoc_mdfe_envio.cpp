@@ -412,6 +412,68 @@ TEST_F(EnvioMDFe, RefusalsBeforeTheSendChangeNothingOrLeaveTheManifestsForResolv
     }
 }
 
+// A send the wire or the manager breaks, through the screen: the manifest ends authorised, or back
+// in typing with its message, and the manager takes it once.
+TEST_F(EnvioMDFe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
+    core::Settings().setValue(QStringLiteral("Http/IdleTimeoutMs"), 400);
+    const QString envia = QStringLiteral("/ManagerAPIWeb/mdfe/envia"), consulta = QStringLiteral("/ManagerAPIWeb/mdfe/consulta");
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [nMDF: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    struct Caso {
+        const char* nome;
+        int id;
+        std::function<void(int)> falha;
+        const char* aposEnvio;
+        const char* linha;  // red, after Resolve ("%1": the number)
+        const char* fim;
+        bool reenvia;  // back in typing for want of a post: sent again
+    };
+    const Caso casos[] = {
+        {"the post dropped before the manager took it", 640, [&](int) { fake.queue("POST", envia, fakes::Reply::text(502, "")); }, "P",
+         "MDFe %1 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.", "A", true},
+        {"the post stalled after the manager took it", 641, [&](int) { fake.retem("POST", envia); }, "P", "", "A", false},
+        {"the consult stalled", 642, [&](int) { fake.retem("GET", consulta); }, "P", "", "A", false},
+        {"a motive holding the delimiter", 643,
+         [&](int id) { fake.resultado(QStringLiteral("mdfe"), chaveMDFe(id), resultado("REJEITADA", "225", schema.toUtf8().constData())); }, "P",
+         "MDFe: %1 : Resultado: 225  ", "D", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        manifesto(c.id);
+        QString linha = QString::fromUtf8(c.linha);
+        if (linha.contains(QLatin1String("%1"))) linha = linha.arg(c.id);
+        if (linha.startsWith(QLatin1String("MDFe:"))) linha += schema;
+        c.falha(c.id);
+        gerencia({c.id}, [&](TF_eDoc& f) {
+            marca(f, {c.id});
+            screen::click(f.btnEnvia);
+            if (QByteArray(c.aposEnvio) == "D") {
+                EXPECT_EQ(cor(f, linha), ui::clRed) << log(f).toStdString();
+            }
+        });
+        fake.solta();
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), c.id), QString::fromUtf8(c.aposEnvio));
+        if (QByteArray(c.aposEnvio) == "P") {
+            gerencia({c.id}, [&](TF_eDoc& f) {
+                marca(f, {c.id});
+                screen::click(f.btnResolve);
+                if (*c.linha) {
+                    EXPECT_EQ(log(f).count(linha), 1) << log(f).toStdString();
+                    EXPECT_EQ(cor(f, linha), ui::clRed);
+                }
+            });
+            if (c.reenvia && coluna(QStringLiteral("situacao_mdfe"), c.id) == QLatin1String("D"))
+                gerencia({c.id}, [&](TF_eDoc& f) {
+                    marca(f, {c.id});
+                    screen::click(f.btnEnvia);
+                });
+        }
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), c.id), QString::fromUtf8(c.fim));
+        int lotes = 0;
+        for (const auto& l : fake.lotesMDFe()) lotes += int(l.chaves.count(chaveMDFe(c.id)));
+        EXPECT_EQ(lotes, 1) << "the manager takes the manifest once";
+    }
+}
+
 TEST_F(EnvioMDFe, AnswerLinesThatCannotBeReadAreSkippedAndTheRestApplied) {
     manifesto(620);
     manifesto(621);
