@@ -641,6 +641,55 @@ TEST_F(EnvioCTe, AKeyIsCheckedBeforeItIsMarkedAndAFailedLotPutsItsCTeBack) {
     for (int id : {9201, 9213}) EXPECT_EQ(valor(QStringLiteral("situacao"), id), QStringLiteral("D"));
 }
 
+// A send the wire or the manager breaks, through the screen: the CT-e ends authorised, or back in
+// typing with its message, and the manager takes it once.
+TEST_F(EnvioCTe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
+    core::Settings().setValue(QStringLiteral("Http/IdleTimeoutMs"), 400);
+    const QString post = QStringLiteral("/ManagerAPIWeb/cte/envia"), consulta = QStringLiteral("/ManagerAPIWeb/cte/consulta");
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [nCT: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;
+        QString linha;  // red, after Resolve
+        const char* fim;
+        bool reenvia;
+    };
+    const Caso casos[] = {
+        {"the post dropped before the manager took it", [&] { fake.queue("POST", post, fakes::Reply::text(502, "")); },
+         QStringLiteral("CTe 101 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente."), "A", true},
+        {"the post stalled after the manager took it", [&] { fake.retem("POST", post); }, QString(), "A", false},
+        {"the consult stalled", [&] { fake.retem("GET", consulta); }, QString(), "A", false},
+        {"a motive holding the delimiter",
+         [&] { fake.resultado(QStringLiteral("cte"), kChave9201, resultado("REJEITADA", "225", schema.toUtf8().constData())); },
+         QStringLiteral("CTe: 101 : Resultado: 225  ") + schema, "D", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', forma_emissao = 1, numero_protocolo = NULL WHERE id_cte = 9201"));
+        fake.esquece();
+        int antes = 0;
+        for (const auto& l : fake.lotesCTe()) antes += int(l.chaves.count(kChave9201));
+        c.falha();
+        gerenciaCTe({9201}, [&](TF_eDoc& f) { envia(f, {9201}); });
+        fake.solta();
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("P"));
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            marca(f, f.Q_Cte, {9201});
+            f.btnAtualizaStatus->setEnabled(false);
+            screen::click(f.btnResolve);
+            if (!c.linha.isEmpty()) {
+                EXPECT_EQ(log(f).count(c.linha), 1) << log(f).toStdString();
+                EXPECT_EQ(cor(f, c.linha), ui::clRed);
+            }
+        });
+        if (c.reenvia && valor(QStringLiteral("situacao"), 9201) == QLatin1String("D")) gerenciaCTe({9201}, [&](TF_eDoc& f) { envia(f, {9201}); });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QString::fromUtf8(c.fim));
+        int depois = 0;
+        for (const auto& l : fake.lotesCTe()) depois += int(l.chaves.count(kChave9201));
+        EXPECT_EQ(depois - antes, 1) << "the manager takes the CT-e once";
+    }
+}
+
 TEST_F(EnvioCTe, AutomaticNumberingIsRefusedBeforeAnyChange) {
     fake.numeroAutomatico(true);
     gerenciaCTe({9201}, [&](TF_eDoc& f) {
