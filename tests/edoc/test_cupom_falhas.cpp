@@ -186,6 +186,40 @@ TEST_F(FalhasCupom, AConsultThatFailsKeepsWhatTheManagerMayHold) {
     EXPECT_NE(situacao(28003), QStringLiteral("P"));
 }
 
+// A coupon post that never reached the manager leaves it in processing; Resolve finds it unknown
+// there and puts it back to typing with one red line, and Enviar sends it once. A rejection whose
+// motive holds the delimiter is read whole and the coupon goes back to typing with it.
+TEST_F(FalhasCupom, ACouponTheManagerNeverReceivedOrRejectedEndsInTypingWithItsMessage) {
+    fake.queue("POST", QStringLiteral("/ManagerAPIWeb/nfce/envia"), fakes::Reply::text(502, ""));
+    EXPECT_FALSE(envia(28002));
+    EXPECT_EQ(situacao(28002), QStringLiteral("P")) << log().toStdString();
+    EXPECT_EQ(lotesCom(kChave28002), 0);
+    fita->Clear();
+    f->ResolverNFCe(28002, kChave28002, fita.get(), teNFCE);
+    const QString linha = QStringLiteral("NFCe %1 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.")
+                              .arg(coluna("numero_cupom", 28002));
+    EXPECT_EQ(log().count(linha), 1) << log().toStdString();
+    EXPECT_EQ(cor(linha), ui::clRed);
+    EXPECT_FALSE(log().contains(QStringLiteral("Somente os Cupons")));
+    EXPECT_EQ(situacao(28002), QStringLiteral("D"));
+    EXPECT_TRUE(envia(28002)) << log().toStdString();
+    EXPECT_EQ(situacao(28002), QStringLiteral("A"));
+    EXPECT_EQ(lotesCom(kChave28002), 1);
+
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [nNF: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    ResultadoManager rejeitado;
+    rejeitado.situacao = QStringLiteral("REJEITADA");
+    rejeitado.cstat = QStringLiteral("225");
+    rejeitado.motivo = schema;
+    fake.resultado(QStringLiteral("nfce"), kChave28003, rejeitado);
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28003"));
+    fita->Clear();
+    EXPECT_FALSE(envia(28003));
+    EXPECT_EQ(cor(QStringLiteral("   ") + schema), ui::clRed) << log().toStdString();
+    EXPECT_EQ(situacao(28003), QStringLiteral("D"));
+    EXPECT_EQ(lotesCom(kChave28003), 1);
+}
+
 // CF-e: each failure of a send leaves the coupon in processing; Reenviar asks the SAT and sends
 // only what it does not hold. The SAT issues the coupon once.
 TEST_F(FalhasSAT, ACfeSendThatFailsAtAnyStepEndsAuthorisedIssuedOnce) {
