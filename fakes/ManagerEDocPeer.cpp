@@ -175,8 +175,15 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
     std::lock_guard lock(mutex_);
     inutilizacoes_ << i;
     // The authority voids no number a document of the series already holds (authorised,
-    // cancelled or denied).
-    const qint64 inicial = i.campo(QStringLiteral("NFIni")).toLongLong(), final_ = i.campo(QStringLiteral("NFFin")).toLongLong();
+    // cancelled or denied), nor a range that reaches numbers it voided before.
+    const bool cte = kind == QLatin1String("cte");
+    const QString campoInicial = cte ? QStringLiteral("CTIni") : QStringLiteral("NFIni");
+    const qint64 inicial = i.campo(campoInicial).toLongLong(), final_ = i.campo(cte ? QStringLiteral("CTFin") : QStringLiteral("NFFin")).toLongLong();
+    const QString cnpj = i.campo(QStringLiteral("CNPJ")).isEmpty() ? i.campo(QStringLiteral("cnpj")) : i.campo(QStringLiteral("CNPJ"));
+    for (const Faixa& f : inutilizadas_)
+        if (inicial > 0 && f.kind == kind && f.cnpj == cnpj && f.serie.toLongLong() == i.campo(QStringLiteral("Serie")).toLongLong() &&
+            inicial <= f.final_ && final_ >= f.inicial)
+            return Reply::text(200, "0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ");
     if (inicial > 0)
         for (auto n = numeros_.cbegin(); n != numeros_.cend(); ++n) {
             if (!n.key().startsWith(kind + QLatin1Char('/'))) continue;
@@ -187,9 +194,7 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
                 return Reply::text(200, (QStringLiteral("0|241|Rejeição: Um número da faixa já foi utilizado [nNF:") + n.value().first + QLatin1Char(']')).toUtf8());
         }
     const QByteArray resposta = respostasInutilizacao_.value(kind, "135790|102|Inutilização de número homologado");
-    if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
-        inutilizadas_.append(Faixa{kind, i.campo(QStringLiteral("CNPJ")), i.campo(QStringLiteral("Serie")), i.campo(QStringLiteral("NFIni")).toLongLong(),
-                              i.campo(QStringLiteral("NFFin")).toLongLong()});
+    if (resposta.contains("|102|") && inicial > 0) inutilizadas_.append(Faixa{kind, cnpj, i.campo(QStringLiteral("Serie")), inicial, final_});
     return Reply::text(200, resposta);
 }
 
@@ -391,6 +396,7 @@ void ManagerEDocPeer::esquece() {
     std::lock_guard lock(mutex_);
     pareceres_.clear();
     numerosUsados_.clear();
+    inutilizadas_.clear();
 }
 
 void ManagerEDocPeer::vencimentoCertificado(const QString& data) {
