@@ -253,17 +253,19 @@ TEST_F(Inutilizacao, NfseNumbersInUseAndARangeAlreadyVoidedAreRefused) {
         },
         true);
     EXPECT_TRUE(fake.inutilizacoes().isEmpty());
+    // Voided by the authority, or refused as voided before.
+    const auto tenta = [&](QWidget* grava, bool aceita) {
+        dialogs().expect(kConfirma, ui::mrYes);
+        dialogs().expect(aceita ? QStringLiteral("Inutilização de número homologado")
+                                : kProblemas + QLatin1Char('\n') + QStringLiteral("0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ"));
+        screen::click(grava);
+        EXPECT_TRUE(dialogs().allAnswered());
+    };
     inutilizaNFe([&](TF_Inutilizacao_eDoc& d) {
         for (const auto& [inicial, final_, aceita] : {std::tuple{"50", "60", true}, std::tuple{"55", "70", false}, std::tuple{"61", "70", true}}) {
             SCOPED_TRACE(inicial);
             digita(d, {QStringLiteral("1"), QLatin1String(inicial), QLatin1String(final_), kMotivo});
-            dialogs().expect(kConfirma, ui::mrYes);
-            if (aceita)
-                dialogs().expect(QStringLiteral("Inutilização de número homologado"));
-            else
-                dialogs().expect(kProblemas + QLatin1Char('\n') + QStringLiteral("0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ"));
-            screen::click(d.B_Grava);
-            EXPECT_TRUE(dialogs().allAnswered());
+            tenta(d.B_Grava, aceita);
         }
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe")), 2);
@@ -273,13 +275,7 @@ TEST_F(Inutilizacao, NfseNumbersInUseAndARangeAlreadyVoidedAreRefused) {
             // After a range the next asks for its issuer again.
             screen::focus(d.edtEmitente);
             screen::leave();
-            dialogs().expect(kConfirma, ui::mrYes);
-            if (aceita)
-                dialogs().expect(QStringLiteral("Inutilização de número homologado"));
-            else
-                dialogs().expect(kProblemas + QLatin1Char('\n') + QStringLiteral("0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ"));
-            screen::click(d.B_Grava);
-            EXPECT_TRUE(dialogs().allAnswered());
+            tenta(d.B_Grava, aceita);
         }
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao")), 1);
