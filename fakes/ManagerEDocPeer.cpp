@@ -180,7 +180,8 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
     const QString campoInicial = cte ? QStringLiteral("CTIni") : QStringLiteral("NFIni");
     const qint64 inicial = i.campo(campoInicial).toLongLong(), final_ = i.campo(cte ? QStringLiteral("CTFin") : QStringLiteral("NFFin")).toLongLong();
     const QString cnpj = i.campo(QStringLiteral("CNPJ")).isEmpty() ? i.campo(QStringLiteral("cnpj")) : i.campo(QStringLiteral("CNPJ"));
-    for (const Faixa& f : inutilizadas_)
+    // A reply scripted for the kind stands for the authority's own.
+    for (const Faixa& f : respostasInutilizacao_.contains(kind) ? QList<Faixa>() : inutilizadas_)
         if (inicial > 0 && f.kind == kind && f.cnpj == cnpj && f.serie.toLongLong() == i.campo(QStringLiteral("Serie")).toLongLong() &&
             inicial <= f.final_ && final_ >= f.inicial)
             return Reply::text(200, "0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ");

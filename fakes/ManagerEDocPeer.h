@@ -54,8 +54,9 @@
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
 // A range ("NFIni"…"NFFin", the CT-e's "CTIni"…"CTFin", of a "Serie") that holds the number of a
 // document sent and authorised, cancelled or denied is refused "0|241|Rejeição: Um número da faixa
-// já foi utilizado [nNF:N]"; one that reaches a range voided before (same kind, CNPJ and series)
-// "0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ".
+// já foi utilizado [nNF:N]"; without a scripted reply for the kind, one that reaches a range voided
+// before (same kind, CNPJ and series) "0|256|Rejeição: Uma NF-e da faixa já está inutilizada na
+// Base de dados da SEFAZ".
 // Coupons after their issue ("nfce", and "nfe" for a coupon issued as NF-e): POST "cancela" (fields
 // decoded into `cancelamentos()`) turns a known document CANCELADA with its protocol and date and
 // answers "protocol|135|…" (`answer(kind, "cancela", …)` scripts a refusal); "nfce/inutiliza" as for
