@@ -587,12 +587,13 @@ TEST_F(EnvioMDFe, TheCancellationSendsTheTypedJustificationAndOnly135CancelsTheM
         EXPECT_EQ(coluna(QStringLiteral("justificativa_cancelamento"), 641), justificativa);
         EXPECT_EQ(cor(f, QStringLiteral("Evento registrado e vinculado a MDF-e")), ui::clGreen);
 
-        // The authority refuses: its text in red, the manifest left in processing for Resolve.
+        // The authority refuses: its text in red, the manifest left in processing for Resolve with
+        // the justification that was sent.
         fake.answer(QStringLiteral("mdfe"), QStringLiteral("cancela"), "935260000000999|101|Rejeição: prazo de cancelamento superior");
         cancela(f, 642);
         EXPECT_EQ(cor(f, QStringLiteral("Rejeição: prazo de cancelamento superior")), ui::clRed);
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 642), QStringLiteral("P"));
-        EXPECT_EQ(coluna(QStringLiteral("NVL(justificativa_cancelamento, 'nula')"), 642), QStringLiteral("nula"));
+        EXPECT_EQ(coluna(QStringLiteral("NVL(justificativa_cancelamento, 'nula')"), 642), justificativa);
         EXPECT_FALSE(BaseDeDados().InTransaction());
 
         // Only authorised or closed manifests.
