@@ -335,7 +335,9 @@ public:
     void enviarLoteNFe(db::DataSet& notas, TRetornoManager& retorno);
     void enviarNFe(const QString& id_nota, const QString& chave, TRetornoManager& retorno);
     TRetornoManager consultarNFe(const QString& chave, double id_nota);
-    // One consult line; the kind decides the closing fields, the XML's end tag and the situation words.
+    // One consult line: the fixed fields from the left (camposFixosConsulta), the motive the rest of
+    // the line; the kind decides the closing fields and the situation words. The XML is never read
+    // from the line: it is asked apart.
     TRetornoManager lerRetornoConsulta(const QString& linha, double id_documento, edoc::TipoDocumento tipo);
     // A coupon's send (kind NFCe, `comoNFe` for a coupon issued as NF-e) applies the coupon's contingency rules.
     void tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoManager& retorno, bool resolve, const QString& modo,
