@@ -47,12 +47,14 @@ bool enderecoEmail(const QString& texto) {
 
 bool listaEmails(const QString& texto) {
     static const QRegularExpression separador(QStringLiteral("[;,]"));
-    QStringList enderecos = texto.split(separador);
-    // A separator after the last address is no address.
-    if (enderecos.size() > 1 && enderecos.last().trimmed().isEmpty()) enderecos.removeLast();
-    for (const QString& e : enderecos)
+    // An empty place between separators is no address; at least one is.
+    int enderecos = 0;
+    for (const QString& e : texto.split(separador)) {
+        if (e.trimmed().isEmpty()) continue;
         if (!enderecoEmail(e)) return false;
-    return true;
+        ++enderecos;
+    }
+    return enderecos > 0;
 }
 
 QString emailTX2(const QString& email, const QString& parte) {

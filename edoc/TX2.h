@@ -24,8 +24,8 @@ QString valorTX2(const QString& valor);
 QString linhaTX2(const QString& nome, const QString& valor);
 // One e-mail address: name@domain.tld, no blank, comma or semicolon.
 bool enderecoEmail(const QString& texto);
-// An e-mail field: one address or several separated by ";" or ",", each an address (a separator
-// may end the list).
+// An e-mail field: one address or several separated by ";" or ",", each an address (an empty
+// place between separators is skipped; at least one address).
 bool listaEmails(const QString& texto);
 // An e-mail address (or a list of them) for a TX2 line or a request, trimmed; one that holds a line
 // break or any other control character, or that is not a list of addresses, is refused with a

@@ -221,16 +221,31 @@ void TF_eDoc::enviarNFSe(db::DataSet& Selecao) {
 void TF_eDoc::enviarLoteNFSe(db::DataSet& Selecao) {
     exibirLog(QStringLiteral("Montando lote de envio NFSe..."), ui::clBlack);
     QStringList lote = cabecalhoLoteNFSe();
-    for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
-        const double id = Selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
-        setarSituacaoNFeProcessamento(id);
-        atualizarNumeracaoNota(id, Selecao);
-        TNFe rps;
-        rps.id_nota = int(id);
-        gerarNFSe(rps);
-        lote << rps.NFe;
-        exibirLog(QStringLiteral("NFSe ") + Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QStringLiteral(" adicionada ao lote."),
-                  ui::clBlack);
+    // Marked by this lot and not posted yet: an RPS whose text fails puts every one back at once.
+    QList<QPair<double, QString>> marcadas;
+    try {
+        for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
+            const double id = Selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
+            marcadas.append({id, Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString()});
+            setarSituacaoNFeProcessamento(id);
+            atualizarNumeracaoNota(id, Selecao);
+            TNFe rps;
+            rps.id_nota = int(id);
+            gerarNFSe(rps);
+            lote << rps.NFe;
+            exibirLog(QStringLiteral("NFSe ") + Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QStringLiteral(" adicionada ao lote."),
+                      ui::clBlack);
+        }
+    } catch (...) {
+        for (const auto& [id, numero] : marcadas) {
+            try {
+                setarSituacaoNFeDigitacao(id);
+                exibirLog(edoc::textoDocumentoNaoRecebido(QStringLiteral("NFSe"), numero), ui::clRed);
+            } catch (const std::exception& e) {
+                exibirLog(QString::fromUtf8(e.what()), ui::clRed);
+            }
+        }
+        throw;
     }
     exibirLog(QStringLiteral("Enviando Lote...aguardando retorno..."), ui::clBlack);
     const QString retorno = IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/nfse/envia"), {{QStringLiteral("arquivo"), lote.join(QStringLiteral("\r\n"))}});
