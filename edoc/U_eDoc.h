@@ -1131,7 +1131,7 @@ private:
     // Connection, certificate, motives and modes of the CT-e tabs, from the dataset's first row.
     void preparaConexaoCTe(db::Query& q);
     void prepararCTe(db::DataSet& selecao, TCTe& cte);
-    // CT-e or MDF-e back to typing, each with the red line of a document the manager never received.
+    // CT-e, MDF-e or NFS-e back to typing, each with the red line of a document the manager never received.
     void devolverDigitacao(edoc::TipoDocumento tipo, const QList<QPair<double, QString>>& documentos);
     // The MDF-e list and the MDF-e branch of the shared buttons, the combo and the selection buttons.
     void criaAbaMDFe();

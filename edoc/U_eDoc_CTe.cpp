@@ -174,14 +174,18 @@ void TF_eDoc::setarSituacaoCTeDigitacao(double id_cte) {
 }
 
 void TF_eDoc::devolverDigitacao(edoc::TipoDocumento tipo, const QList<QPair<double, QString>>& documentos) {
-    const bool mdfe = tipo == edoc::TipoDocumento::MDFe;
     for (const auto& [id, numero] : documentos) {
         try {
-            if (mdfe)
+            if (tipo == edoc::TipoDocumento::MDFe)
                 setarSituacaoMDFeDigitacao(id);
+            else if (tipo == edoc::TipoDocumento::NFSe)
+                setarSituacaoNFeDigitacao(id);
             else
                 setarSituacaoCTeDigitacao(id);
-            exibirLog(edoc::textoDocumentoNaoRecebido(mdfe ? QStringLiteral("MDFe") : QStringLiteral("CTe"), numero), ui::clRed);
+            const QString texto = tipo == edoc::TipoDocumento::MDFe   ? QStringLiteral("MDFe")
+                                  : tipo == edoc::TipoDocumento::NFSe ? QStringLiteral("NFSe")
+                                                                      : QStringLiteral("CTe");
+            exibirLog(edoc::textoDocumentoNaoRecebido(texto, numero), ui::clRed);
         } catch (const std::exception& e) {
             exibirLog(erroCTe(e), ui::clRed);
         }

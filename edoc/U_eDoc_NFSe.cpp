@@ -237,14 +237,7 @@ void TF_eDoc::enviarLoteNFSe(db::DataSet& Selecao) {
                       ui::clBlack);
         }
     } catch (...) {
-        for (const auto& [id, numero] : marcadas) {
-            try {
-                setarSituacaoNFeDigitacao(id);
-                exibirLog(edoc::textoDocumentoNaoRecebido(QStringLiteral("NFSe"), numero), ui::clRed);
-            } catch (const std::exception& e) {
-                exibirLog(QString::fromUtf8(e.what()), ui::clRed);
-            }
-        }
+        devolverDigitacao(edoc::TipoDocumento::NFSe, marcadas);
         throw;
     }
     exibirLog(QStringLiteral("Enviando Lote...aguardando retorno..."), ui::clBlack);
