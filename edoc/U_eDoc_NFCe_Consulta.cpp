@@ -98,7 +98,13 @@ TRetornoManager TF_eDoc::ConsultarNFCe(double id_Cupom, const QString& chave_Ace
     RegistrarLogNFCe(QStringLiteral("   Aguardando retorno da SEFAZ..."), mmFita, 0);
     TRetornoManager retorno;
     consultarChaveNFCe(chave_Acesso, TipoEnvio, retorno, id_Cupom);
-    RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, 0);
+    // A coupon the manager does not know says so: Resolve puts it back to typing.
+    if (edoc::documentoNaoEncontrado(retorno.retorno_completo))
+        RegistrarLogNFCe(QStringLiteral("   Cupom não consta no Manager eDoc: ") +
+                             edoc::textoExcecao(retorno.retorno_completo, delimitador.isEmpty() ? QStringLiteral("|") : delimitador),
+                         mmFita, 0, ui::clRed);
+    else
+        RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, 0);
     RegistrarLogNFCe(QStringLiteral("Término da Consulta."), mmFita, 0);
     RegistrarLogNFCe(kSeparador, mmFita, 0);
     return retorno;

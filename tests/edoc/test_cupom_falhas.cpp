@@ -194,6 +194,11 @@ TEST_F(FalhasCupom, ACouponTheManagerNeverReceivedOrRejectedEndsInTypingWithItsM
     EXPECT_FALSE(envia(28002));
     EXPECT_EQ(situacao(28002), QStringLiteral("P")) << log().toStdString();
     EXPECT_EQ(lotesCom(kChave28002), 0);
+    // Consultar says the manager does not know it, and changes nothing.
+    fita->Clear();
+    f->ConsultarNFCe(28002, kChave28002, fita.get(), teNFCE);
+    EXPECT_EQ(cor(QStringLiteral("   Cupom não consta no Manager eDoc: EspdManNFCeHandleNotFoundException")), ui::clRed) << log().toStdString();
+    EXPECT_EQ(situacao(28002), QStringLiteral("P"));
     fita->Clear();
     f->ResolverNFCe(28002, kChave28002, fita.get(), teNFCE);
     const QString linha = QStringLiteral("NFCe %1 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.")
