@@ -555,6 +555,34 @@ TEST_F(EnvioMDFe, ResolveAppliesTheManagersStateAndReturnsOnlyRefusedManifestsTo
 
 // ---- events ----
 
+// The manager cancelled the manifest but its reply was lost: the manifest stays in processing with
+// the justification sent, and the Resolve of a new screen records the cancellation.
+TEST_F(EnvioMDFe, ACancellationTheResolveFinishesAfterALostReplyKeepsTheJustification) {
+    manifesto(650, QStringLiteral("situacao_mdfe = 'A', protocolo = '935260000000650'"));
+    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(650), resultado("AUTORIZADA", "100", "Autorizado"));
+    fake.queue("POST", QStringLiteral("/ManagerAPIWeb/mdfe/cancela"), fakes::Reply::text(503, ""));
+    gerencia({650}, [&](TF_eDoc& f) {
+        marca(f, {650});
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            screen::type(d.MemoJustificativaCancelamento, QStringLiteral("Carga desviada para outro destino"));
+            screen::click(d.B_Sair);
+        });
+        screen::click(f.btnCancela);
+    });
+    EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe || '|' || justificativa_cancelamento"), 650), QStringLiteral("P|Carga desviada para outro destino"));
+    Resultado cancelada = resultado("CANCELADA", "135", "Cancelamento de MDF-e homologado");
+    cancelada.dataCancelamento = QStringLiteral("16/12/2026 11:20:05");
+    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(650), cancelada);
+    gerencia({650}, [&](TF_eDoc& f) {
+        marca(f, {650});
+        screen::click(f.btnResolve);
+    });
+    EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe || '|' || justificativa_cancelamento"), 650), QStringLiteral("C|Carga desviada para outro destino"));
+    EXPECT_EQ(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/cancela")).size(), 1u) << "the cancellation was posted once";
+}
+
 TEST_F(EnvioMDFe, TheCancellationSendsTheTypedJustificationAndOnly135CancelsTheManifest) {
     const QString justificativa = QStringLiteral("Erro & troca + 1 = carga errada");
     for (int id : {641, 642}) {
