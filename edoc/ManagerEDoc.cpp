@@ -1,4 +1,5 @@
 #include "edoc/ManagerEDoc.h"
+#include "edoc/TX2.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/core/PrivateFiles.h"
@@ -139,8 +140,11 @@ QByteArray ClienteManager::getBytes(const QString& caminho) {
 
 QString ClienteManager::post(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
     QList<QPair<QString, QString>> preenchidos;
-    for (const auto& c : campos)
-        if (!c.second.isEmpty()) preenchidos.append(c);
+    for (const auto& [nome, valor] : campos) {
+        // A TX2 document keeps its lines (each written by the field writer); any other value is one line.
+        const QString v = nome == QLatin1String("arquivo") ? valor : valorTX2(valor);
+        if (!v.isEmpty()) preenchidos.append({nome, v});
+    }
     net::HttpRequest pedido;
     pedido.method = "POST";
     pedido.url = serverUrl_ + caminho;
@@ -159,9 +163,8 @@ QString ClienteManager::postLista(const QString& caminho, const QStringList& lin
 }
 
 QString ClienteManager::postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos) {
-    static const QRegularExpression quebras(QStringLiteral("\r\n|[\r\n]"));
     QStringList linhas;
-    for (const auto& [nome, valor] : campos) linhas << nome + QLatin1Char('=') + QString(valor).replace(quebras, QStringLiteral(" "));
+    for (const auto& [nome, valor] : campos) linhas << linhaTX2(nome, valor);
     return postLista(caminho, linhas);
 }
 

@@ -57,10 +57,13 @@ public:
     // The same, the body's bytes as they came (a signed document is never re-encoded).
     QByteArray getBytes(const QString& caminho);
     // POST of name=value fields joined by "&", every value percent-encoded, empty ones left out.
+    // Every value but a TX2 document ("arquivo") goes as the field writer writes it: one line, no
+    // control or format character; an empty one is left out.
     QString post(const QString& caminho, const QList<QPair<QString, QString>>& campos);
-    // POST of name=value lines joined by CR LF, the whole text percent-encoded as the body.
+    // POST of name=value lines joined by CR LF, the whole text percent-encoded as the body (a TX2
+    // document whose lines the field writer wrote).
     QString postLista(const QString& caminho, const QStringList& linhas);
-    // The same with name=value pairs; a value's own line breaks become blanks, so no value adds a line.
+    // The same with name=value pairs, each value through the field writer, so no value adds a line.
     QString postLista(const QString& caminho, const QList<QPair<QString, QString>>& campos);
     // Downloads an address the manager gave into `arquivo`. Only http(s) on the manager's own
     // host is fetched, with the manager's credentials only when scheme and port are the

@@ -8,6 +8,7 @@
 #include "platform/db/DataSet.h"
 
 #include <QByteArray>
+#include <QRegularExpression>
 
 namespace edoc {
 
@@ -24,6 +25,14 @@ QString valorTX2(const QString& valor) {
     for (qsizetype i = 0; i < valor.size(); ++i) {
         const char16_t c = valor.at(i).unicode();
         if (c == u'\r' && i + 1 < valor.size() && valor.at(i + 1) == QLatin1Char('\n')) continue;
+        // Invisible format characters (zero-width, bidirectional overrides, BOM, tags) are dropped.
+        if (QChar::isHighSurrogate(c) && i + 1 < valor.size() && QChar::isLowSurrogate(valor.at(i + 1).unicode())) {
+            const char32_t u = QChar::surrogateToUcs4(c, valor.at(i + 1).unicode());
+            if (QChar::category(u) != QChar::Other_Format) t += valor.mid(i, 2);
+            ++i;
+            continue;
+        }
+        if (QChar::category(char32_t(c)) == QChar::Other_Format) continue;
         t += quebraLinha(c) ? QChar(u'\n') : controle(c) ? QChar(u' ') : valor.at(i);
     }
     return JuntaLinhas(t).trimmed();
@@ -31,12 +40,33 @@ QString valorTX2(const QString& valor) {
 
 QString linhaTX2(const QString& nome, const QString& valor) { return nome + QLatin1Char('=') + valorTX2(valor); }
 
+bool enderecoEmail(const QString& texto) {
+    static const QRegularExpression email(QStringLiteral("^[^@\\s,;]+@[^@\\s,;]+\\.[^@\\s,;]+$"));
+    return email.match(texto.trimmed()).hasMatch();
+}
+
+bool listaEmails(const QString& texto) {
+    static const QRegularExpression separador(QStringLiteral("[;,]"));
+    // An empty place between separators is no address; at least one is.
+    int enderecos = 0;
+    for (const QString& e : texto.split(separador)) {
+        if (e.trimmed().isEmpty()) continue;
+        if (!enderecoEmail(e)) return false;
+        ++enderecos;
+    }
+    return enderecos > 0;
+}
+
 QString emailTX2(const QString& email, const QString& parte) {
     for (const QChar c : email)
-        if (controle(c.unicode()))
+        if (controle(c.unicode()) || QChar::category(char32_t(c.unicode())) == QChar::Other_Format)
             throw core::Exception(QStringLiteral("Atenção! O e-mail do ") + parte +
                                   QStringLiteral(" contém quebra de linha ou caractere de controle. Corrija o cadastro do e-mail."));
-    return email.trimmed();
+    const QString t = email.trimmed();
+    if (!t.isEmpty() && !listaEmails(t))
+        throw core::Exception(QStringLiteral("Atenção! O e-mail do ") + parte + QStringLiteral(" não é um endereço válido: ") + t.left(120) +
+                              QStringLiteral(". Corrija o cadastro do e-mail."));
+    return t;
 }
 
 void incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& chave) {

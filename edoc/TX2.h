@@ -17,12 +17,19 @@ void incluirCamposTX2(QStringList& lista, db::DataSet& query, const QString& cha
 
 // A value as one TX2 line takes it: every line break (CR, LF, CR LF, VT, FF, NEL, U+2028,
 // U+2029) ends a line, the lines are trimmed and joined by one blank, any other control
-// character becomes a blank, and the whole is trimmed.
+// character becomes a blank, a format character (U+200B, U+202E, U+FEFF and the like) is
+// dropped, and the whole is trimmed.
 QString valorTX2(const QString& valor);
 // "nome=" + the value through valorTX2.
 QString linhaTX2(const QString& nome, const QString& valor);
-// An e-mail address (or a list of them) for a TX2 line, trimmed; one that holds a line break or
-// any other control character is refused with a message naming the party it belongs to.
+// One e-mail address: name@domain.tld, no blank, comma or semicolon.
+bool enderecoEmail(const QString& texto);
+// An e-mail field: one address or several separated by ";" or ",", each an address (an empty
+// place between separators is skipped; at least one address).
+bool listaEmails(const QString& texto);
+// An e-mail address (or a list of them) for a TX2 line or a request, trimmed; one that holds a line
+// break or any other control character, or that is not a list of addresses, is refused with a
+// message naming the party it belongs to. An empty field stays empty.
 QString emailTX2(const QString& email, const QString& parte);
 
 // Base64 of the SHA-1 digest of the CSRT followed by the access key.

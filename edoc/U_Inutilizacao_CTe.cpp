@@ -1,3 +1,4 @@
+#include "edoc/TX2.h"
 #include "edoc/U_Inutilizacao_CTe.h"
 
 #include "edoc/Inutilizacao.h"
@@ -259,7 +260,7 @@ void TF_Inutilizacao_CTe::enviaInutilizacao(const QString& inicial, const QStrin
                                                        {QStringLiteral("Justificativa"), motivo}};
         // The same six fields once more as name=value lines, the whole text percent-encoded.
         QStringList linhas;
-        for (const auto& [nome, v] : campos) linhas << nome + QLatin1Char('=') + v;
+        for (const auto& [nome, v] : campos) linhas << edoc::linhaTX2(nome, v);
         QList<QPair<QString, QString>> corpo = campos;
         corpo.append({QStringLiteral("arquivo"), QString::fromLatin1(net::percentEncode(linhas.join(QStringLiteral("\r\n"))))});
         const QString retorno = IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/cte/inutiliza"), corpo);

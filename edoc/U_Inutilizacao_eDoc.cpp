@@ -116,8 +116,8 @@ void TF_Inutilizacao_eDoc::inutiliza() {
     const faixas::Faixa faixa = faixas::faixaDe(*Q_Inutilizacao);
     faixas::verificaFaixa(faixa, false, false);
     const double empresa = core::VarToFloat(EmpresaAtual());
-    // The service invoices are numbered by the city hall's rules, not kept as NF-e.
-    if (!nfse_) faixas::recusaNumerosEmUso(faixas::numerosEmUsoNFe(empresa, faixa.serie.trimmed(), faixa.inicial.trimmed(), faixa.final_.trimmed()));
+    // The RPS of the service invoices are the company's notes of their series: the same check.
+    faixas::recusaNumerosEmUso(faixas::numerosEmUsoNFe(empresa, faixa.serie.trimmed(), faixa.inicial.trimmed(), faixa.final_.trimmed()));
     Q_Inutilizacao->Edit();
     Q_Inutilizacao->FieldByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(empresa);
     faixas::repassaFalhas([&] { enviaInutilizacao(faixa.inicial.trimmed(), faixa.final_.trimmed(), faixa.serie.trimmed(), empresa, faixa.motivo); });

@@ -255,7 +255,8 @@ TRetornoManager TSAT::ConsultarCFeSAT() {
 
 TRetornoManager TSAT::CancelarCFESAT(const QString& Chave_Acesso, const QString&) {
     // The SAT takes no justification.
-    const QString retorno = F_SAT->IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/nfce/cancela"), QStringList{QStringLiteral("chavenota=") + Chave_Acesso});
+    const QString retorno = F_SAT->IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/nfce/cancela"),
+                                                           QList<QPair<QString, QString>>{{QStringLiteral("chavenota"), Chave_Acesso}});
     validarExcecaoSAT(retorno);
     TRetornoManager r;
     if (lerRetornoCancelamentoSAT(retorno) == QLatin1String("07000")) {

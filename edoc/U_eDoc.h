@@ -48,6 +48,13 @@ namespace edoc {
 
 // The kinds of document the manager's replies are read for.
 enum class TipoDocumento { NFe, CTe, NFSe, NFCe, MDFe };
+// A consult line's fields before the motive, which is asked last and read as the rest of the line:
+// nprotenvio, chave, cstat, situacao, envemail, email, dtCancelamento, dtAutorizacao, the
+// number, serie, nprotcanc, and for the MDF-e dtEncerramento and nprotenc.
+int camposFixosConsulta(TipoDocumento tipo);
+// The coupon's consult fields (NF-e and NFC-e views), the motive last; its XML is asked apart.
+inline const QString kCamposConsultaCupom =
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmotivo");
 // The tick column of a list of documents: a check box of 1 and 0, posted at once.
 void colunaSelecao(ui::GridColumn& coluna);
 // A state code of the CT-e checks: empty, or found at an odd position of the list of states.
@@ -328,7 +335,9 @@ public:
     void enviarLoteNFe(db::DataSet& notas, TRetornoManager& retorno);
     void enviarNFe(const QString& id_nota, const QString& chave, TRetornoManager& retorno);
     TRetornoManager consultarNFe(const QString& chave, double id_nota);
-    // One consult line; the kind decides the closing fields, the XML's end tag and the situation words.
+    // One consult line: the fixed fields from the left (camposFixosConsulta), the motive the rest of
+    // the line; the kind decides the closing fields and the situation words. The XML is never read
+    // from the line: it is asked apart.
     TRetornoManager lerRetornoConsulta(const QString& linha, double id_documento, edoc::TipoDocumento tipo);
     // A coupon's send (kind NFCe, `comoNFe` for a coupon issued as NF-e) applies the coupon's contingency rules.
     void tratarRetornoEnvio(double id_nota, const QString& chave, TRetornoManager& retorno, bool resolve, const QString& modo,
@@ -805,6 +814,11 @@ public:
     void validaExcecaoConsultaNFCe(const QString& resposta);
     // The exceptions after which the coupon goes back to typing: unknown at the manager, contingency, stand-by.
     static bool excecaoDeDigitacaoNFCe(const QString& mensagem);
+    // A coupon in processing, never authorised, that the manager does not know goes back to typing
+    // with one red line; false leaves it as it is.
+    bool cupomNaoRecebidoVoltaDigitacao(double idCupom, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
+    // The coupon's XML as the manager holds it (empty when it has none, or logged when it cannot be asked).
+    QString xmlDestinatarioNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, ui::RichLog* mmFita, double idCupom);
     void lerRetornoEnvioNFCe(const QString& chave, const QString& retornoConsulta, TRetornoManager& retorno, const QString& descricaoForma,
                              TTipoEnvioNFCe TipoEnvio, double idCupom);
     void atualizarSituacaoNFCe(TRetornoManager& retorno, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio);
@@ -1117,6 +1131,8 @@ private:
     // Connection, certificate, motives and modes of the CT-e tabs, from the dataset's first row.
     void preparaConexaoCTe(db::Query& q);
     void prepararCTe(db::DataSet& selecao, TCTe& cte);
+    // CT-e, MDF-e or NFS-e back to typing, each with the red line of a document the manager never received.
+    void devolverDigitacao(edoc::TipoDocumento tipo, const QList<QPair<double, QString>>& documentos);
     // The MDF-e list and the MDF-e branch of the shared buttons, the combo and the selection buttons.
     void criaAbaMDFe();
     void abreEventoMDFe(db::Query& q, double id_mdfe);

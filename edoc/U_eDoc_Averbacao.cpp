@@ -107,9 +107,25 @@ void TF_eDoc::processarAverbacoes(db::DataSet& Lista) {
         const bool cancelamento = Lista.FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("C");
         const QString operacao = cancelamento ? QStringLiteral("Cancelamento Averbação") : QStringLiteral("Averbado");
         const double id_cte = Lista.FieldByName(QStringLiteral("ID_CTE")).AsFloat();
+        // A CT-e is registered once: one whose registration is stored is not sent again.
+        if (!cancelamento) {
+            const QString registrada = core::VarToStr(db::selectValue(
+                BaseDeDados().connection(),
+                QStringLiteral("SELECT MIN(numero_averbacao) FROM palun_fis.cte_seguro WHERE id_cte = :1 AND responsavel_seguro = 4"
+                               " AND situacao_averbacao = 'A' AND numero_averbacao IS NOT NULL"),
+                {id_cte}));
+            if (!registrada.trimmed().isEmpty()) {
+                exibirLog(QString(), ui::clGreen);
+                exibirLog(QStringLiteral("Averbação Seguro. CTe ") + Lista.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() +
+                              QStringLiteral(" já averbado. Protocolo Averbação: ") + registrada.trimmed(),
+                          ui::clGreen);
+                continue;
+            }
+        }
         const TXMLAverbacao r = AverbarCTe(cancelamento, id_cte);
-        // "Already registered" is only told: the registration it names was stored when it was made.
-        if (r.CodigoErro == QLatin1String("001")) {
+        // "Already registered" with its protocol, for a registration not stored (the program stopped
+        // after the insurer took it): that registration is stored now. Otherwise it is only told.
+        if (r.CodigoErro == QLatin1String("001") && (cancelamento || r.ProtocoloAverbacao.trimmed().isEmpty())) {
             exibirLog(QString(), ui::clRed);
             exibirLog(QStringLiteral("Averbação Seguro. CTe ") + r.NumDoc + QStringLiteral(". Erro: ") + r.CodigoErro + QStringLiteral(" | ") +
                           r.DescCompletaErro,

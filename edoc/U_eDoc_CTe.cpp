@@ -1,6 +1,7 @@
 // The company's own CT-e on the manager screen: the CT-e and trip tabs, the situations a reply
 // moves a CT-e to, the selection, consult, resolve and discard, the service status and modes,
 // the cancellation replies, and the XML export and e-mail of authorised CT-e.
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -28,8 +29,9 @@ bool semResposta(const std::exception& e) {
     return dynamic_cast<const net::EHttpConnection*>(&e) || dynamic_cast<const net::EHttpStatus*>(&e);
 }
 
+// The motive last (it may hold the delimiter); the XML apart (gravarXMLCTe).
 const QString kCamposChaveCTe =
-    QStringLiteral("nprotenvio,chave,cstat,motivo,situacao,envemail,emailtomador,dtCancelamento,dtAutorizacao,numero,serie");
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,emailtomador,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc,motivo");
 
 QString codificado(const QString& texto) { return QString::fromLatin1(net::percentEncode(texto)); }
 
@@ -169,6 +171,25 @@ void TF_eDoc::setarSituacaoCTeProcessamento(double id_cte) {
 void TF_eDoc::setarSituacaoCTeDigitacao(double id_cte) {
     executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.cte SET situacao = 'D', forma_emissao = 1 WHERE id_cte = :1; COMMIT; END;"), {id_cte},
                  QStringLiteral("Problemas ao setar a CTe em digitação"));
+}
+
+void TF_eDoc::devolverDigitacao(edoc::TipoDocumento tipo, const QList<QPair<double, QString>>& documentos) {
+    for (const auto& [id, numero] : documentos) {
+        try {
+            if (tipo == edoc::TipoDocumento::MDFe)
+                setarSituacaoMDFeDigitacao(id);
+            else if (tipo == edoc::TipoDocumento::NFSe)
+                setarSituacaoNFeDigitacao(id);
+            else
+                setarSituacaoCTeDigitacao(id);
+            const QString texto = tipo == edoc::TipoDocumento::MDFe   ? QStringLiteral("MDFe")
+                                  : tipo == edoc::TipoDocumento::NFSe ? QStringLiteral("NFSe")
+                                                                      : QStringLiteral("CTe");
+            exibirLog(edoc::textoDocumentoNaoRecebido(texto, numero), ui::clRed);
+        } catch (const std::exception& e) {
+            exibirLog(erroCTe(e), ui::clRed);
+        }
+    }
 }
 
 void TF_eDoc::setarSituacaoCTeDenegado(double id_cte) {
@@ -753,6 +774,10 @@ void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, 
             return;
         }
         for (const QString& email : emails) {
+            if (!edoc::listaEmails(email)) {
+                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", cte :") + numero, ui::clRed);
+                continue;
+            }
             exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
             const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/cte/email"),
                                                       {{QStringLiteral("EmailDestinatario"), email},

@@ -71,7 +71,7 @@ void TF_eDoc::montarTX2CTe(TCTe& CTe) {
     tags->Open();
     const QString id = tags->IsEmpty() ? QString() : tags->FieldByName(QStringLiteral("ID_3")).AsString();
     CTe.chave_acesso = id.mid(3, 44);
-    if (CTe.chave_acesso.trimmed().isEmpty()) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
+    if (!core::FormatoChaveAcesso(CTe.chave_acesso)) throw core::Exception(QStringLiteral("Atenção! A Chave de acesso não foi gerada corretamente!"));
     edoc::incluirCamposTX2(CTe.CTe, *tags, QStringLiteral("id_cte"));
     tags->Close();
     CTe.CTe << QStringLiteral("salvarCTe");
@@ -301,6 +301,9 @@ bool TF_eDoc::validarCamposTX2CTe(const QString& texto, double id_cte) {
     tags->ParamByName(QStringLiteral("HASHCSRT")).setAsString(QString());
     tags->Open();
     if (tags->IsEmpty()) return valido;
+    // The key goes out as it is stored: one of another shape or with a wrong check digit is never posted.
+    const QString chave = tags->FieldByName(QStringLiteral("ID_3")).AsString().mid(3);
+    if (!core::ChaveAcessoValida(chave)) falha(QStringLiteral(". Chave de acesso inválida: ") + chave.left(60));
     const QString base = QStringLiteral(".O campo Base de Cálculo ICMS deverá ser preenchido.");
     const QString aliquota = QStringLiteral(".O campo Alíquota ICMS deverá ser preenchido.");
     const QString valor = QStringLiteral(".O campo Valor Imposto ICMS deverá ser preenchido.");
@@ -379,14 +382,22 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             const double lote = montarLoteEnvioCTe(lista);
             lista << QStringLiteral("Formato=tx2");
             int adicionados = 0;
-            for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
-                const QString numero = Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
-                if (!validarCamposTX2CTe(numero, Selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat())) continue;
-                TCTe cte;
-                prepararCTe(Selecao, cte);
-                lista << cte.CTe;
-                ++adicionados;
-                exibirLog(QStringLiteral("CTe ") + numero + QStringLiteral(" adicionado ao lote."), ui::clBlack);
+            // Marked by this lot and not posted yet: a build that fails puts every one back at once.
+            QList<QPair<double, QString>> marcados;
+            try {
+                for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
+                    const QString numero = Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+                    if (!validarCamposTX2CTe(numero, Selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat())) continue;
+                    TCTe cte;
+                    marcados.append({Selecao.FieldByName(QStringLiteral("ID_CTE")).AsFloat(), numero});
+                    prepararCTe(Selecao, cte);
+                    lista << cte.CTe;
+                    ++adicionados;
+                    exibirLog(QStringLiteral("CTe ") + numero + QStringLiteral(" adicionado ao lote."), ui::clBlack);
+                }
+            } catch (...) {
+                devolverDigitacao(edoc::TipoDocumento::CTe, marcados);
+                throw;
             }
             if (adicionados == 0) {
                 exibirLog(QStringLiteral("Nenhum CTe adicionado ao lote."), ui::clBlack);
@@ -395,8 +406,8 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             exibirLog(QStringLiteral("Enviando Lote...aguardando retorno da SEFAZ"), ui::clBlack);
             validaException(IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/cte/envia"), {{QStringLiteral("arquivo"), lista.join(QStringLiteral("\r\n"))}}));
             const QString retorno = IdHTTP1.get(
-                QStringLiteral("/ManagerAPIWeb/cte/consulta?Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,emailtomador,dtCancelamento,"
-                               "dtAutorizacao,nct,serie,nprotcanc,xmlcteautorizado&Visao=TspdCTe&Filtro=") +
+                QStringLiteral("/ManagerAPIWeb/cte/consulta?Campos=nprotenvio,chave,cstat,situacao,envemail,emailtomador,dtCancelamento,"
+                               "dtAutorizacao,nct,serie,nprotcanc,xmotivo&Visao=TspdCTe&Filtro=") +
                 QString::fromLatin1(net::percentEncode(QStringLiteral("lote=") + QString::number(qRound64(lote)))));
             validaException(retorno);
             db::Query* selecao = dynamic_cast<db::Query*>(&Selecao);
@@ -407,7 +418,7 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             for (const QString& linha : retorno.split(QRegularExpression(QStringLiteral("[\r\n]+")), Qt::SkipEmptyParts)) {
                 const QStringList campos = linha.split(sep);
                 const QString chave = campos.value(1).trimmed();
-                if (campos.size() < 11 || !core::FormatoChaveAcesso(chave) || !Selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
+                if (campos.size() < edoc::camposFixosConsulta(edoc::TipoDocumento::CTe) + 1 || !core::FormatoChaveAcesso(chave) || !Selecao.Locate(QStringLiteral("CHAVE_ACESSO"), chave)) {
                     exibirLog(QStringLiteral("Linha de retorno ignorada: ") + linha.left(120), ui::clBlack);
                     continue;
                 }
@@ -443,7 +454,12 @@ void TF_eDoc::enviarLoteCTe(db::DataSet& Selecao, TRetornoManager& Retorno) {
             if (!validarCamposTX2CTe(chave, id)) continue;
             QStringList texto{QStringLiteral("Formato=tx2")};
             TCTe cte;
-            prepararCTe(Selecao, cte);
+            try {
+                prepararCTe(Selecao, cte);
+            } catch (...) {
+                devolverDigitacao(edoc::TipoDocumento::CTe, {{id, n}});
+                throw;
+            }
             texto << cte.CTe;
             chave = cte.chave_acesso;
             exibirLog(QStringLiteral("CTe ") + n + QStringLiteral(" enviado a SEFAZ."), ui::clBlack);

@@ -310,6 +310,11 @@ void TF_eDoc::cancelarCTe(double id_cte) {
     setarSituacaoCTeProcessamento(id_cte);
     retornoCancelamento.clear();
     justificativaCancelamentoCTe = umaLinha(vDadosCancelamento.justificativa);
+    // Kept before the request goes: a cancellation that a Resolve finishes later, after the
+    // program stopped, keeps the justification that was sent.
+    if (!foraDoSistema && !justificativaCancelamentoCTe.isEmpty())
+        executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.cte SET justificativa_cancelamento = :1 WHERE id_cte = :2; COMMIT; END;"),
+                     {justificativaCancelamentoCTe, id_cte}, QStringLiteral("Problemas ao gravar a justificativa do cancelamento"));
     exibirLog(QStringLiteral("Configurando Cancelamento..."), ui::clBlack);
     db::Database& base = BaseDeDados();
     try {

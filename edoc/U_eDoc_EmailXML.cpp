@@ -1,5 +1,6 @@
 // An NF-e mailed to its addressee's billing addresses by the manager, and the XML of one NF-e
 // or NFS-e saved to a folder.
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "platform/core/Exceptions.h"
@@ -12,11 +13,6 @@
 #include <QSaveFile>
 
 namespace edoc_email_xml {
-
-bool enderecoEmail(const QString& texto) {
-    static const QRegularExpression email(QStringLiteral("^[^@\\s,;]+@[^@\\s,;]+\\.[^@\\s,;]+$"));
-    return email.match(texto.trimmed()).hasMatch();
-}
 
 // The bytes into `arquivo` through a temporary name: nothing half-written remains.
 void gravaArquivo(const QString& arquivo, const QByteArray& bytes) {
@@ -40,8 +36,8 @@ void TF_eDoc::enviarEmailNFe(const QString& chave, const QString& destinatario, 
             return;
         }
         for (const QString& email : emails) {
-            if (!edoc_email_xml::enderecoEmail(email)) {
-                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + email + QStringLiteral(", nota :") + numero, ui::clRed);
+            if (!edoc::listaEmails(email)) {
+                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", nota :") + numero, ui::clRed);
                 continue;
             }
             // Empty values are left out: the copy addresses go only when there are some.

@@ -21,11 +21,12 @@ namespace {
 
 QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-const QString kCamposLote = QStringLiteral(
-    "nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario");
+// The motive is asked last (it may hold the delimiter) and the XML apart (gravarXMLNFe).
+const QString kCamposLote =
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmotivo");
 const QString kCamposChave =
-    QStringLiteral("nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc");
-// nprotenvio … nprotcanc: a line with fewer is not read.
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,numero,serie,nprotcanc,motivo");
+// nprotenvio … nprotcanc and the motive: a line with fewer is not read.
 constexpr int kCamposMinimos = 12;
 
 // Refuses a key with anything but digits before it reaches a request.
@@ -158,6 +159,8 @@ QString TF_eDoc::descricaoSituacaoNFe(const QString& situacao) {
 
 // ---- replies ----
 
+int edoc::camposFixosConsulta(TipoDocumento tipo) { return tipo == TipoDocumento::MDFe ? 13 : 11; }
+
 TRetornoManager TF_eDoc::lerRetornoConsulta(const QString& linha, double id_documento, edoc::TipoDocumento tipo) {
     using edoc::TipoDocumento;
     const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
@@ -166,22 +169,21 @@ TRetornoManager TF_eDoc::lerRetornoConsulta(const QString& linha, double id_docu
     if (cupom && (linha.trimmed().isEmpty() || !linha.contains(sep)))
         throw core::Exception(QStringLiteral("Retorno da consulta do cupom inválido: ") + linha.left(200));
     try {
-        // The CT-e consult by key asks for one field less (no cancellation protocol).
-        if (!cupom && linha.split(sep).size() < (tipo == TipoDocumento::CTe ? kCamposMinimos - 1 : kCamposMinimos))
+        // The fixed fields are read from the left; the motive, asked last, is the rest of the line
+        // whatever it holds.
+        const int fixos = edoc::camposFixosConsulta(tipo);
+        if (!cupom && linha.split(sep).size() < fixos + 1)
             throw core::Exception(QStringLiteral("Retorno do Manager eDoc com campos faltando: ") + linha.left(200));
         TRetornoManager r;
         r.id_documento = id_documento;
         r.retorno_completo = linha;
-        const bool epecNaLinha = linha.contains(QLatin1String(" EPEC "));
         QString resto = linha;
         r.protocolo = proximoCampo(resto, sep);
         r.chaveAcesso = proximoCampo(resto, sep);
         r.digitoChaveAcesso = r.chaveAcesso.right(1);
         r.formaEmissao = r.chaveAcesso.mid(34, 1);
         r.modeloDocumento = r.chaveAcesso.mid(20, 2);
-        r.EPEC = r.modeloDocumento == QLatin1String("55") && (epecNaLinha || r.formaEmissao == QLatin1String("4"));
         r.codigoRetorno = proximoCampo(resto, sep);
-        r.descricaoRetorno = proximoCampo(resto, sep);
         r.situacao = proximoCampo(resto, sep);
         r.eMailEnviado = proximoCampo(resto, sep);
         r.destinatariosEmail = proximoCampo(resto, sep);
@@ -193,20 +195,9 @@ TRetornoManager TF_eDoc::lerRetornoConsulta(const QString& linha, double id_docu
         if (tipo == TipoDocumento::MDFe) {
             r.dataEncerramento = proximoCampo(resto, sep);
             r.protocoloEncerramento = proximoCampo(resto, sep);
-        } else if (cupom) {
-            // Kept as it came: the coupon's store drops the wrapper.
-            if (!resto.trimmed().isEmpty()) r.xmlDestinatario = resto;
-        } else if (!resto.trimmed().isEmpty()) {
-            QString xml = resto.trimmed();
-            if (xml.startsWith(QLatin1String("<![CDATA["))) xml = xml.mid(9);
-            const QString fim = tipo == TipoDocumento::CTe ? QStringLiteral("</cteProc>") : QStringLiteral("</nfeProc>");
-            const int i = xml.indexOf(fim);
-            if (i < 0)
-                exibirLog(QStringLiteral("XML do documento ") + r.numero_documento + QStringLiteral(" sem ") + fim + QStringLiteral(": não gravado."),
-                          ui::clRed);
-            else
-                r.xmlDestinatario = xml.left(i + fim.size());
         }
+        r.descricaoRetorno = resto;
+        r.EPEC = r.modeloDocumento == QLatin1String("55") && (linha.contains(QLatin1String(" EPEC ")) || r.formaEmissao == QLatin1String("4"));
 
         if (cupom) {
             static const QPair<const char*, const char*> kSituacoes[] = {

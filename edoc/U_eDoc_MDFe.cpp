@@ -343,14 +343,14 @@ void TF_eDoc::enviarEmailMDFe(const QString& chave, double id_mdfe, const QStrin
         for (Q_MDFeEmail.First(); !Q_MDFeEmail.Eof(); Q_MDFeEmail.Next()) {
             const QString endereco = Q_MDFeEmail.FieldByName(QStringLiteral("EMAIL")).AsString().trimmed();
             if (endereco.isEmpty()) continue;
-            const QStringList linhas = {
-                QStringLiteral("EmailDestinatario=") + edoc::emailTX2(endereco, QStringLiteral("destinatário do MDF-e ") + numero),
-                edoc::linhaTX2(QStringLiteral("ChaveNota"), chave),
-                QStringLiteral("EmailCCo="),
-                QStringLiteral("EmailCC="),
-                QStringLiteral("Assunto=Envio de Manifesto Eletrônico de Documentos Fiscais"),
-                QStringLiteral("Texto=Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais"),
-                QStringLiteral("AnexaPDF=1"),
+            const QList<QPair<QString, QString>> linhas = {
+                {QStringLiteral("EmailDestinatario"), edoc::emailTX2(endereco, QStringLiteral("destinatário do MDF-e ") + numero)},
+                {QStringLiteral("ChaveNota"), chave},
+                {QStringLiteral("EmailCCo"), QString()},
+                {QStringLiteral("EmailCC"), QString()},
+                {QStringLiteral("Assunto"), QStringLiteral("Envio de Manifesto Eletrônico de Documentos Fiscais")},
+                {QStringLiteral("Texto"), QStringLiteral("Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais")},
+                {QStringLiteral("AnexaPDF"), QStringLiteral("1")},
             };
             exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
             const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/mdfe/email"), linhas);

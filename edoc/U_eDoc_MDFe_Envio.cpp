@@ -25,11 +25,12 @@ namespace {
 
 QString textoErroEnvio(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
-// The send's consult asks for the status code after the key, where the reader expects it.
+// The send's consult asks for the status code after the key, where the reader expects it, and
+// the motive last: it may hold the delimiter.
 const QString kCamposConsultaEnvio = QStringLiteral(
-    "nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtEncerramento,nprotenc,nlote");
-// nprotenvio … nprotenc: a line with fewer is not read.
-constexpr int kCamposConsultaMinimos = 14;
+    "nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtEncerramento,nprotenc,motivo");
+// nprotenvio … nprotenc and the motive: a line with fewer is not read.
+const int kCamposConsultaMinimos = edoc::camposFixosConsulta(edoc::TipoDocumento::MDFe) + 1;
 
 // The technical-note switches a group query names, 1 in force and 0 not.
 struct Notas {
@@ -151,15 +152,28 @@ void TF_eDoc::enviarLoteMDFe(db::DataSet& selecao, TRetornoManager& retorno) {
         QStringList lote{QStringLiteral("Formato=tx2")};
         const double numeroLote = gerarNumeroLoteMDFe();
         TMDFe mdfe;
+        // Every stored key is checked before anything is marked.
         for (selecao.First(); !selecao.Eof(); selecao.Next()) {
-            mdfe.id_mdfe = selecao.FieldByName(QStringLiteral("ID_MDFE")).AsInteger();
-            setarFormaEmissaoMDFe(mdfe);
-            setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
-            gerarTX2MDFe(mdfe, numeroLote);
-            lote << mdfe.MDFe;
-            exibirLog(QStringLiteral("MDFe ") + selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() +
-                          QStringLiteral(" adicionado ao lote."),
-                      ui::clBlack);
+            const QString chave = selecao.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString().trimmed();
+            if (!chave.isEmpty() && !core::ChaveAcessoValida(chave))
+                throw core::Exception(QStringLiteral("MDFe ") + selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString() +
+                                      QStringLiteral(": Chave de acesso inválida: ") + chave.left(60));
+        }
+        // Marked by this lot and not posted yet: a manifest whose text fails puts every one back at once.
+        QList<QPair<double, QString>> marcados;
+        try {
+            for (selecao.First(); !selecao.Eof(); selecao.Next()) {
+                mdfe.id_mdfe = selecao.FieldByName(QStringLiteral("ID_MDFE")).AsInteger();
+                marcados.append({double(mdfe.id_mdfe), selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString()});
+                setarFormaEmissaoMDFe(mdfe);
+                setarSituacaoMDFeProcessamento(mdfe.id_mdfe);
+                gerarTX2MDFe(mdfe, numeroLote);
+                lote << mdfe.MDFe;
+                exibirLog(QStringLiteral("MDFe ") + marcados.last().second + QStringLiteral(" adicionado ao lote."), ui::clBlack);
+            }
+        } catch (...) {
+            devolverDigitacao(edoc::TipoDocumento::MDFe, marcados);
+            throw;
         }
         const QString numero = selecao.FieldByName(QStringLiteral("NUMERO_MDFE")).AsString();
         // The keys may have taken the emission type: the answers are located by the keys sent.

@@ -2,6 +2,7 @@
 // the consult, the discard and the cancellation XML of a key; and the events of the MDF-e tab:
 // resolve, cancellation, closing and a new conductor, each on the ticked manifests.
 #include "edoc/SelecaoMDFe.h"
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDocCancelamento.h"
@@ -21,7 +22,7 @@ namespace {
 QString textoErroMDFe(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 const QString kCamposConsultaMDFe =
-    QStringLiteral("nprotenvio,chave,cstat,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtencerramento,nprotenc");
+    QStringLiteral("nprotenvio,chave,cstat,situacao,envemail,email,dtCancelamento,dtAutorizacao,nmdf,serie,nprotcanc,dtencerramento,nprotenc,motivo");
 
 bool falhaDeTransporteMDFe(const std::exception& e) {
     return dynamic_cast<const net::EHttpConnection*>(&e) || dynamic_cast<const net::EHttpStatus*>(&e);
@@ -318,6 +319,12 @@ void TF_eDoc::cancelarMDFe(double id_mdfe) {
         return;
     }
     setarSituacaoMDFeProcessamento(id_mdfe);
+    // One line, as it is sent, and kept before the request goes: a cancellation that a Resolve
+    // finishes later, after the program stopped, keeps the justification that was sent.
+    const QString justificativa = edoc::valorTX2(vDadosCancelamento.justificativa);
+    if (!justificativa.isEmpty())
+        executaBloco(QStringLiteral("BEGIN UPDATE palun_fis.mdfe SET justificativa_cancelamento = :1 WHERE id_mdfe = :2; COMMIT; END;"),
+                     {justificativa, id_mdfe}, QStringLiteral("Problemas ao gravar a justificativa do cancelamento"));
     exibirLog(QStringLiteral("Configurando Cancelamento..."), ui::clBlack);
     eventoMDFe([&] {
         exibirLog(QStringLiteral("Carregando dados Cancelamento..."), ui::clBlack);
@@ -326,7 +333,7 @@ void TF_eDoc::cancelarMDFe(double id_mdfe) {
         const QString resposta = IdHTTP1.post(
             QStringLiteral("/ManagerAPIWeb/mdfe/cancela"),
             {{QStringLiteral("ChaveNota"), Q_CancelamentoMDFe.FieldByName(QStringLiteral("CHAVE_ACESSO")).AsString()},
-             {QStringLiteral("Justificativa"), vDadosCancelamento.justificativa},
+             {QStringLiteral("Justificativa"), justificativa},
              {QStringLiteral("DHEvento"), Q_CancelamentoMDFe.FieldByName(QStringLiteral("DATA_HORA_EVENTO")).AsString()}});
         validaException(resposta);
         validaRetornoCancelamentoMDFe(resposta, id_mdfe);
@@ -345,7 +352,7 @@ QString TF_eDoc::validaRetornoCancelamentoMDFe(const QString& retorno, double id
         db::execSql(BaseDeDados().connection(),
                     QStringLiteral("BEGIN UPDATE palun_fis.mdfe SET protocolo_cancelamento = :1, justificativa_cancelamento = :2,"
                                    " usuario_cancelamento = TRIM(USER), situacao_mdfe = 'C' WHERE id_mdfe = :3; END;"),
-                    {protocolo, vDadosCancelamento.justificativa, id_mdfe});
+                    {protocolo, edoc::valorTX2(vDadosCancelamento.justificativa), id_mdfe});
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {

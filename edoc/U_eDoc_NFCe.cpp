@@ -192,12 +192,15 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
         RegistrarLogNFCe(kSeparador, mmFita, idCupom);
         RegistrarLogNFCe(QStringLiteral("Início do Envio da ") + K + QStringLiteral(" a SEFAZ"), mmFita, idCupom);
         RegistrarLogNFCe(QStringLiteral(" "), mmFita, idCupom);
-        setarSituacaoNFCeProcessamento(idCupom);
+        // Built and checked before it is marked: a coupon whose text is refused stays in typing.
         TNFCe nfce;
         nfce.id_NFCe = idCupom;
         nfce.TipoEnvio = TipoEnvio;
         montarTX2NFCe(nfce, mmFita);
+        if (!core::FormatoChaveAcesso(nfce.chave_acesso))
+            throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
         lista << nfce.NFCe;
+        setarSituacaoNFCeProcessamento(idCupom);
         // A coupon keyed in offline contingency goes again as it is, whatever the manager's mode.
         if (!nfe && chave.size() >= 35 && chave.at(34) == QLatin1Char('9') && QString::number(forma.codigo) != QLatin1String("9"))
             lista << QStringLiteral("ignorarmodo=true");
@@ -208,19 +211,21 @@ void TF_eDoc::transmitirNFCe(ui::RichLog* mmFita, TFormaEmissao& forma, TRetorno
         const QString envio = IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/") + kind + QStringLiteral("/envia"), {{QStringLiteral("arquivo"), texto}});
         // The fields in the consult's order (the situation's code included) for either kind.
         const QString consulta = IdHTTP1.get(
-            QStringLiteral("/ManagerAPIWeb/") + kind +
-            QStringLiteral("/consulta?&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,dtCancelamento,"
-                           "dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=") +
+            QStringLiteral("/ManagerAPIWeb/") + kind + QStringLiteral("/consulta?&Campos=") + edoc::kCamposConsultaCupom + QStringLiteral("&Visao=") +
             (nfe ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe")) + QStringLiteral("&Filtro=") +
             QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + nfce.chave_acesso)) + QStringLiteral("&Ordem=handle%20desc"));
         validaExcecaoConsultaNFCe(consulta);
+        // The newest line only: the motive, asked last, is the rest of its line.
+        const QString linhaConsulta = consulta.trimmed().section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
         const QString sep = delimitador.isEmpty() ? QStringLiteral("|") : delimitador;
-        QString resto = consulta;
+        QString resto = linhaConsulta;
         const int primeiro = resto.indexOf(sep);
         resto = primeiro < 0 ? QString() : resto.mid(primeiro + sep.size());
         const QString chaveResposta = resto.section(sep, 0, 0);
         RegistrarLogNFCe(QStringLiteral("   Processando retorno da SEFAZ..."), mmFita, idCupom);
-        lerRetornoEnvioNFCe(chaveResposta, consulta.trimmed(), retorno, forma.descricao, TipoEnvio, idCupom);
+        lerRetornoEnvioNFCe(chaveResposta, linhaConsulta, retorno, forma.descricao, TipoEnvio, idCupom);
+        if (retorno.situacao == QLatin1String("A") || retorno.situacao == QLatin1String("G"))
+            retorno.xmlDestinatario = xmlDestinatarioNFCe(chaveResposta, TipoEnvio, mmFita, idCupom);
         GravarXMLRetornoSefaz(retorno.xmlDestinatario, consulta, idCupom);
         atualizarSituacaoNFCe(retorno, mmFita, TipoEnvio);
         if (retorno.situacao != QLatin1String("A"))

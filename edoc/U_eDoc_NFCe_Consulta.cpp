@@ -44,10 +44,9 @@ void executa(const QString& bloco, const QList<core::Variant>& valores, const QS
 void TF_eDoc::consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, TRetornoManager& retorno, double idCupom) {
     if (!core::FormatoChaveAcesso(chave)) throw core::Exception(QStringLiteral("Chave de acesso inválida no cupom %1.").arg(idCupom, 0, 'f', 0));
     const QString visao = TipoEnvio == TeNFE ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe");
-    const QString resposta = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) +
-                                         QStringLiteral("/consulta?limite=1&Campos=nprotenvio,chave,cstat,xmotivo,situacao,envemail,email,"
-                                                        "dtCancelamento,dtAutorizacao,nnf,serie,nprotcanc,xmldestinatario&Visao=") +
-                                         visao + QStringLiteral("&Filtro=") + QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave)));
+    const QString resposta = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/consulta?limite=1&Campos=") +
+                                         edoc::kCamposConsultaCupom + QStringLiteral("&Visao=") + visao + QStringLiteral("&Filtro=") +
+                                         QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave)));
     const QString linha = resposta.section(QLatin1Char('\n'), 0, 0).remove(QLatin1Char('\r'));
     validaExcecaoConsultaNFCe(linha);
     retorno = lerRetornoConsulta(linha, idCupom, edoc::TipoDocumento::NFCe);
@@ -59,6 +58,22 @@ void TF_eDoc::consultarChaveNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio,
             retorno.descricaoRetorno = retorno.codigoRetorno == QLatin1String("150")
                                            ? QStringLiteral("Autorizado o uso da NFCe, Autorização Fora Do Prazo")
                                            : QStringLiteral("Autorizado o uso da NFCe");
+    }
+}
+
+QString TF_eDoc::xmlDestinatarioNFCe(const QString& chave, TTipoEnvioNFCe TipoEnvio, ui::RichLog* mmFita, double idCupom) {
+    try {
+        if (!core::FormatoChaveAcesso(chave)) return {};
+        const QString xml = IdHTTP1.get(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/consulta?limite=1&Campos=xmldestinatario&Visao=") +
+                                        (TipoEnvio == TeNFE ? QStringLiteral("TspdNFe") : QStringLiteral("TspdNFCe")) + QStringLiteral("&Filtro=") +
+                                        QString::fromLatin1(net::percentEncode(QStringLiteral("chave=") + chave)));
+        return edoc::contemExcecao(xml.left(200)) ? QString() : xml.trimmed();
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        // The coupon's situation stands; only its XML is missing (recovered later by key).
+        RegistrarLogNFCe(QStringLiteral("   XML do cupom não obtido: ") + textoDoErro(e), mmFita, idCupom, ui::clRed);
+        return {};
     }
 }
 
@@ -83,7 +98,13 @@ TRetornoManager TF_eDoc::ConsultarNFCe(double id_Cupom, const QString& chave_Ace
     RegistrarLogNFCe(QStringLiteral("   Aguardando retorno da SEFAZ..."), mmFita, 0);
     TRetornoManager retorno;
     consultarChaveNFCe(chave_Acesso, TipoEnvio, retorno, id_Cupom);
-    RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, 0);
+    // A coupon the manager does not know says so: Resolve puts it back to typing.
+    if (edoc::documentoNaoEncontrado(retorno.retorno_completo))
+        RegistrarLogNFCe(QStringLiteral("   Cupom não consta no Manager eDoc: ") +
+                             edoc::textoExcecao(retorno.retorno_completo, delimitador.isEmpty() ? QStringLiteral("|") : delimitador),
+                         mmFita, 0, ui::clRed);
+    else
+        RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, 0);
     RegistrarLogNFCe(QStringLiteral("Término da Consulta."), mmFita, 0);
     RegistrarLogNFCe(kSeparador, mmFita, 0);
     return retorno;
@@ -165,6 +186,19 @@ QString TF_eDoc::resolverManagerNFCe(const QString& chave, TTipoEnvioNFCe TipoEn
     return IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/") + tipo(TipoEnvio) + QStringLiteral("/resolve"), {{QStringLiteral("chaveNota"), chave}});
 }
 
+bool TF_eDoc::cupomNaoRecebidoVoltaDigitacao(double idCupom, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
+    // Only a coupon in processing that was never authorised: the manager never received its post.
+    const QStringList cupom = core::VarToStr(db::selectValue(Global_Library().conexao(),
+                                                             QStringLiteral("SELECT situacao || '|' || numero_cupom || '|' || NVL(numero_protocolo, ' ')"
+                                                                            " FROM palun_pdv.cupom WHERE id_cupom = :1"),
+                                                             {idCupom}))
+                                  .split(QLatin1Char('|'));
+    if (cupom.value(0) != QLatin1String("P") || !cupom.value(2).trimmed().isEmpty()) return false;
+    setarSituacaoNFCeDigitacao(idCupom);
+    RegistrarLogNFCe(edoc::textoDocumentoNaoRecebido(TipoEnvio == TeNFE ? QStringLiteral("NFe") : QStringLiteral("NFCe"), cupom.value(1)), mmFita, idCupom, ui::clRed);
+    return true;
+}
+
 QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
     QString resultado;
     exceptionStandBy = false;
@@ -174,6 +208,10 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
                          mmFita, 0);
         TRetornoManager retorno;
         consultarChaveNFCe(chave_Acesso, TipoEnvio, retorno, id_cupom);
+        if (edoc::documentoNaoEncontrado(retorno.retorno_completo) && cupomNaoRecebidoVoltaDigitacao(id_cupom, mmFita, TipoEnvio)) {
+            RegistrarLogNFCe(kSeparador, mmFita, 0);
+            return resultado;
+        }
         static const QStringList kResolviveis = {QStringLiteral("P"), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA"),
                                                  QStringLiteral("RECEBIDA"), QStringLiteral("REJEITADA")};
         if (!kResolviveis.contains(retorno.situacao)) {

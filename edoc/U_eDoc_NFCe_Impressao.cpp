@@ -1,5 +1,6 @@
 // The coupon's papers at the manager: the print by the terminal's print form, the preview, the
 // e-mail, the recovery of its authorised XML and the contingency motives of the terminal.
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "frame/U_Global_Library_Servicos.h"
@@ -53,9 +54,11 @@ QString TF_eDoc::ImprimirNFe_NFCeManagerEdoc(double, const QString& chave, TTipo
                                           chave));
         } else if (forma == QLatin1String("P") && reimpressao) {
             resultado = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/printmanager"),
-                                          QStringList{QStringLiteral("chave=") + chave, QStringLiteral("Visao=TspdNFCe"), QStringLiteral("sincronizadopm=0"),
-                                                      QStringLiteral("cnpj=") + parametroNFCe("CNPJ"),
-                                                      QStringLiteral("grupo=") + parametroNFCe("EDOC_GRUPO")});
+                                          QList<QPair<QString, QString>>{{QStringLiteral("chave"), chave},
+                                                                         {QStringLiteral("Visao"), QStringLiteral("TspdNFCe")},
+                                                                         {QStringLiteral("sincronizadopm"), QStringLiteral("0")},
+                                                                         {QStringLiteral("cnpj"), parametroNFCe("CNPJ")},
+                                                                         {QStringLiteral("grupo"), parametroNFCe("EDOC_GRUPO")}});
             validaException(resultado);
         }
         // 'E' and 'P' print the first copy themselves on the authorisation.
@@ -89,9 +92,11 @@ void TF_eDoc::PreviewNFCe(const QString& chave_acesso, ui::RichLog* mmFita) {
 // ---- e-mail ----
 
 QString TF_eDoc::enviarEmailManagerNFCe(const QString& Emails, const QString& chave, TTipoEnvioNFCe TipoEnvio) {
+    // Several addresses may go, each an address; nothing in them adds a line to the request.
     return IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/") + (TipoEnvio == TeNFE ? QStringLiteral("nfe") : QStringLiteral("nfce")) +
                                  QStringLiteral("/email"),
-                             QStringList{QStringLiteral("EmailDestinatario=") + Emails, QStringLiteral("ChaveNota=") + chave});
+                             QList<QPair<QString, QString>>{{QStringLiteral("EmailDestinatario"), edoc::emailTX2(Emails, QStringLiteral("consumidor"))},
+                                                            {QStringLiteral("ChaveNota"), chave}});
 }
 
 void TF_eDoc::EnviarEmailNFCe(double, const QString& Emails, const QString& Chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {

@@ -1,5 +1,6 @@
 // The NFS-e tab of the manager screen: the company's service invoices listed under the caller's
 // key, their ticks and selection, the print selection and the fixed service status.
+#include "edoc/TX2.h"
 #include "edoc/U_eDoc.h"
 
 #include "edoc/U_eDoc_SQL.h"
@@ -165,7 +166,7 @@ void TF_eDoc::consultarStatusNFSe() {
 namespace {
 
 const QString kCamposNFSe =
-    QStringLiteral("nprotocolo,idintegracao,motivo,situacao,envemail,email,dtCancelamento,dtAutorizacao,nrps,serie,nprotcanc");
+    QStringLiteral("nprotocolo,idintegracao,situacao,envemail,email,dtCancelamento,dtAutorizacao,nrps,serie,nprotcanc,motivo");
 
 QString codificadoNFSe(const QString& valor) { return QString::fromLatin1(net::percentEncode(valor)); }
 
@@ -227,16 +228,24 @@ void TF_eDoc::enviarNFSe(db::DataSet& Selecao) {
 void TF_eDoc::enviarLoteNFSe(db::DataSet& Selecao) {
     exibirLog(QStringLiteral("Montando lote de envio NFSe..."), ui::clBlack);
     QStringList lote = cabecalhoLoteNFSe();
-    for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
-        const double id = Selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
-        setarSituacaoNFeProcessamento(id);
-        atualizarNumeracaoNota(id, Selecao);
-        TNFe rps;
-        rps.id_nota = int(id);
-        gerarNFSe(rps);
-        lote << rps.NFe;
-        exibirLog(QStringLiteral("NFSe ") + Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QStringLiteral(" adicionada ao lote."),
-                  ui::clBlack);
+    // Marked by this lot and not posted yet: an RPS whose text fails puts every one back at once.
+    QList<QPair<double, QString>> marcadas;
+    try {
+        for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
+            const double id = Selecao.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
+            marcadas.append({id, Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString()});
+            setarSituacaoNFeProcessamento(id);
+            atualizarNumeracaoNota(id, Selecao);
+            TNFe rps;
+            rps.id_nota = int(id);
+            gerarNFSe(rps);
+            lote << rps.NFe;
+            exibirLog(QStringLiteral("NFSe ") + Selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString() + QStringLiteral(" adicionada ao lote."),
+                      ui::clBlack);
+        }
+    } catch (...) {
+        devolverDigitacao(edoc::TipoDocumento::NFSe, marcadas);
+        throw;
     }
     exibirLog(QStringLiteral("Enviando Lote...aguardando retorno..."), ui::clBlack);
     const QString retorno = IdHTTP1.post(QStringLiteral("/ManagerAPIWeb/nfse/envia"), {{QStringLiteral("arquivo"), lote.join(QStringLiteral("\r\n"))}});
@@ -452,6 +461,10 @@ void TF_eDoc::enviarEmailNFSe(double id_nota_fiscal, const QString& destinatario
             return;
         }
         for (const QString& email : emails) {
+            if (!edoc::listaEmails(email)) {
+                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", nota :") + numero, ui::clRed);
+                continue;
+            }
             QString handle;
             buscarHandleNFSe(handle, id_nota_fiscal);
             const QList<QPair<QString, QString>> linhas = {{QStringLiteral("EmailTomador"), email},

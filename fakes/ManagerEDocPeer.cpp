@@ -175,8 +175,16 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
     std::lock_guard lock(mutex_);
     inutilizacoes_ << i;
     // The authority voids no number a document of the series already holds (authorised,
-    // cancelled or denied).
-    const qint64 inicial = i.campo(QStringLiteral("NFIni")).toLongLong(), final_ = i.campo(QStringLiteral("NFFin")).toLongLong();
+    // cancelled or denied), nor a range that reaches numbers it voided before.
+    const bool cte = kind == QLatin1String("cte");
+    const QString campoInicial = cte ? QStringLiteral("CTIni") : QStringLiteral("NFIni");
+    const qint64 inicial = i.campo(campoInicial).toLongLong(), final_ = i.campo(cte ? QStringLiteral("CTFin") : QStringLiteral("NFFin")).toLongLong();
+    const QString cnpj = i.campo(QStringLiteral("CNPJ")).isEmpty() ? i.campo(QStringLiteral("cnpj")) : i.campo(QStringLiteral("CNPJ"));
+    // A reply scripted for the kind stands for the authority's own.
+    for (const Faixa& f : respostasInutilizacao_.contains(kind) ? QList<Faixa>() : inutilizadas_)
+        if (inicial > 0 && f.kind == kind && f.cnpj == cnpj && f.serie.toLongLong() == i.campo(QStringLiteral("Serie")).toLongLong() &&
+            inicial <= f.final_ && final_ >= f.inicial)
+            return Reply::text(200, "0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ");
     if (inicial > 0)
         for (auto n = numeros_.cbegin(); n != numeros_.cend(); ++n) {
             if (!n.key().startsWith(kind + QLatin1Char('/'))) continue;
@@ -191,9 +199,7 @@ Reply ManagerEDocPeer::recebeInutilizacao(const QString& kind, const Request& r)
     const QByteArray resposta = respostasInutilizacao_.value(
         kind, kind == QLatin1String("cte") ? QByteArray("0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00")
                                            : QByteArray("135790|102|Inutilização de número homologado"));
-    if (resposta.contains("|102|") && !i.campo(QStringLiteral("NFIni")).isEmpty())
-        inutilizadas_.append(Faixa{kind, i.campo(QStringLiteral("CNPJ")), i.campo(QStringLiteral("Serie")), i.campo(QStringLiteral("NFIni")).toLongLong(),
-                              i.campo(QStringLiteral("NFFin")).toLongLong()});
+    if (resposta.contains("|102|") && inicial > 0) inutilizadas_.append(Faixa{kind, cnpj, i.campo(QStringLiteral("Serie")), inicial, final_});
     return Reply::text(200, resposta);
 }
 
@@ -423,6 +429,7 @@ void ManagerEDocPeer::esquece() {
     std::lock_guard lock(mutex_);
     pareceres_.clear();
     numerosUsados_.clear();
+    inutilizadas_.clear();
 }
 
 void ManagerEDocPeer::vencimentoCertificado(const QString& data) {

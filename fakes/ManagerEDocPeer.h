@@ -53,8 +53,11 @@
 // reply (by default "135790|102|Inutilização de número homologado"; for the CT-e, whose layout 4.00
 // has no voiding, the refusal "0|999|Rejeição: Serviço de inutilização não previsto no CT-e 4.00") and are kept in
 // `inutilizacoes()` with their fields decoded; the CT-e's "arquivo" is decoded once more into its lines.
-// A range ("NFIni"…"NFFin" of a "Serie") that holds the number of a document sent and authorised,
-// cancelled or denied is refused "0|241|Rejeição: Um número da faixa já foi utilizado [nNF:N]".
+// A range ("NFIni"…"NFFin", the CT-e's "CTIni"…"CTFin", of a "Serie") that holds the number of a
+// document sent and authorised, cancelled or denied is refused "0|241|Rejeição: Um número da faixa
+// já foi utilizado [nNF:N]"; without a scripted reply for the kind, one that reaches a range voided
+// before (same kind, CNPJ and series) "0|256|Rejeição: Uma NF-e da faixa já está inutilizada na
+// Base de dados da SEFAZ".
 // Coupons after their issue ("nfce", and "nfe" for a coupon issued as NF-e): POST "cancela" (fields
 // decoded into `cancelamentos()`) turns a known document CANCELADA with its protocol and date and
 // answers "protocol|135|…" (`answer(kind, "cancela", …)` scripts a refusal); "nfce/inutiliza" as for
@@ -110,9 +113,9 @@ public:
     void relogio(const QDateTime& agora, bool parado = false);
     QDateTime agora() const;
     void numeroAutomatico(bool on);
-    // Forgets what the authority accepted and the numbers those documents used, so that the same
-    // document is no duplicate (a case of a table that starts over); what was sent and what is
-    // scripted stay.
+    // Forgets what the authority accepted, the numbers those documents used and the ranges voided,
+    // so that the same document is no duplicate (a case of a table that starts over); what was
+    // sent and what is scripted stay.
     void esquece();
     void vencimentoCertificado(const QString& data);  // empty: no date in the reply
     // The status reply of a kind as it stands (empty: built from the mode and the environment).

@@ -55,6 +55,8 @@ QChar DigitoChaveAcesso(const QString& chave43) {
     return QChar(u'0' + (r <= 1 ? 0 : 11 - r));
 }
 
+bool ChaveAcessoValida(const QString& chave) { return FormatoChaveAcesso(chave) && DigitoChaveAcesso(chave.left(43)) == chave.at(43); }
+
 QString ChaveComFormaEmissao(const QString& chave, int forma) {
     if (!FormatoChaveAcesso(chave) || forma < 1 || forma > 9) return chave;
     const QString base = chave.left(34) + QString::number(forma) + chave.mid(35, 8);

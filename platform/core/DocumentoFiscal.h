@@ -14,6 +14,8 @@ bool FormatoChaveAcesso(const QString& chave);
 // The key's modulo-11 check digit of its first 43 digits (weights 2 to 9 from the right; 0 for a
 // remainder of 0 or 1).
 QChar DigitoChaveAcesso(const QString& chave43);
+// A key of the right shape whose last digit is the check digit of the 43 before it.
+bool ChaveAcessoValida(const QString& chave);
 // The 44-digit key with its emission type (digit 35) set to `forma` and its check digit recomputed;
 // the key as it is when it is not 44 digits or the type is not 1 to 9.
 QString ChaveComFormaEmissao(const QString& chave, int forma);

@@ -141,26 +141,41 @@ TEST_F(FalhasCupom, ASecondPostOfAnIssuedNfceIsADuplicateAndResolvesToTheFirst) 
     EXPECT_EQ(fake.parecer(QStringLiteral("nfce"), kChave28001).cstat, QStringLiteral("100"));
 }
 
-// The resolve and the resend when the manager's consult answers an exception: unknown there, the
-// resolve has nothing to do and Reenviar sends it; any other exception keeps the coupon in
-// processing, discards nothing and posts nothing.
+// The resolve and the resend when the manager's consult answers an exception: any exception but
+// "not found" keeps the coupon in processing, discards nothing and posts nothing; unknown there,
+// the resolve puts it back to typing with one red line (an authorised one stays), and Reenviar
+// sends it.
 TEST_F(FalhasCupom, AConsultThatFailsKeepsWhatTheManagerMayHold) {
     struct Caso {
         const char* nome;
         QByteArray consulta;
+        const char* protocolo;
+        const char* situacao;
     };
+    const QByteArray naoEncontrado = "EXCEPTION|EspdManNFCeHandleNotFoundException|Handle não encontrado para a chave informada";
     const Caso casos[] = {
-        {"not found", "EXCEPTION|EspdManNFCeHandleNotFoundException|Handle não encontrado para a chave informada"},
-        {"unknown exception", "EXCEPTION|EspdManNFCeException|Access violation at address 0040A1B2"},
+        {"unknown exception", "EXCEPTION|EspdManNFCeException|Access violation at address 0040A1B2", nullptr, "P"},
+        {"not found, authorised once", naoEncontrado, "135260000280030", "P"},
+        {"not found", naoEncontrado, nullptr, "D"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'P', numero_protocolo = %1 WHERE id_cupom = 28003")
+                .arg(c.protocolo ? QStringLiteral("'%1'").arg(QLatin1String(c.protocolo)) : QStringLiteral("NULL")));
+        fita->Clear();
         fake.falhaConsulta(QStringLiteral("nfce"), c.consulta);
         f->ResolverNFCe(28003, kChave28003, fita.get(), teNFCE);
-        EXPECT_EQ(situacao(28003), QStringLiteral("P"));
+        EXPECT_EQ(situacao(28003), QString::fromUtf8(c.situacao));
         EXPECT_TRUE(fake.descartadas().isEmpty());
         EXPECT_TRUE(fake.resolvidas().isEmpty());
+        const QString linha = QStringLiteral("NFCe %1 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.")
+                                  .arg(coluna("numero_cupom", 28003));
+        EXPECT_EQ(log().count(linha), c.situacao == QLatin1String("D") ? 1 : 0) << log().toStdString();
+        if (c.situacao == QLatin1String("D")) {
+            EXPECT_EQ(cor(linha), ui::clRed);
+        }
     }
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'P', numero_protocolo = NULL WHERE id_cupom = 28003"));
     fake.falhaConsulta(QStringLiteral("nfce"), "EXCEPTION|EspdManNFCeException|Access violation at address 0040A1B2");
     EXPECT_THROW(reenvia(28003), core::Exception);
     EXPECT_EQ(situacao(28003), QStringLiteral("P"));
@@ -169,6 +184,45 @@ TEST_F(FalhasCupom, AConsultThatFailsKeepsWhatTheManagerMayHold) {
     reenvia(28003);
     EXPECT_EQ(lotesCom(kChave28003), 1);
     EXPECT_NE(situacao(28003), QStringLiteral("P"));
+}
+
+// A coupon post that never reached the manager leaves it in processing; Resolve finds it unknown
+// there and puts it back to typing with one red line, and Enviar sends it once. A rejection whose
+// motive holds the delimiter is read whole and the coupon goes back to typing with it.
+TEST_F(FalhasCupom, ACouponTheManagerNeverReceivedOrRejectedEndsInTypingWithItsMessage) {
+    fake.queue("POST", QStringLiteral("/ManagerAPIWeb/nfce/envia"), fakes::Reply::text(502, ""));
+    EXPECT_FALSE(envia(28002));
+    EXPECT_EQ(situacao(28002), QStringLiteral("P")) << log().toStdString();
+    EXPECT_EQ(lotesCom(kChave28002), 0);
+    // Consultar says the manager does not know it, and changes nothing.
+    fita->Clear();
+    f->ConsultarNFCe(28002, kChave28002, fita.get(), teNFCE);
+    EXPECT_EQ(cor(QStringLiteral("   Cupom não consta no Manager eDoc: EspdManNFCeHandleNotFoundException")), ui::clRed) << log().toStdString();
+    EXPECT_EQ(situacao(28002), QStringLiteral("P"));
+    fita->Clear();
+    f->ResolverNFCe(28002, kChave28002, fita.get(), teNFCE);
+    const QString linha = QStringLiteral("NFCe %1 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.")
+                              .arg(coluna("numero_cupom", 28002));
+    EXPECT_EQ(log().count(linha), 1) << log().toStdString();
+    EXPECT_EQ(cor(linha), ui::clRed);
+    EXPECT_FALSE(log().contains(QStringLiteral("Somente os Cupons")));
+    EXPECT_EQ(situacao(28002), QStringLiteral("D"));
+    EXPECT_TRUE(envia(28002)) << log().toStdString();
+    EXPECT_EQ(situacao(28002), QStringLiteral("A"));
+    EXPECT_EQ(lotesCom(kChave28002), 1);
+
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [nNF: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    ResultadoManager rejeitado;
+    rejeitado.situacao = QStringLiteral("REJEITADA");
+    rejeitado.cstat = QStringLiteral("225");
+    rejeitado.motivo = schema;
+    fake.resultado(QStringLiteral("nfce"), kChave28003, rejeitado);
+    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28003"));
+    fita->Clear();
+    EXPECT_FALSE(envia(28003));
+    EXPECT_EQ(cor(QStringLiteral("   ") + schema), ui::clRed) << log().toStdString();
+    EXPECT_EQ(situacao(28003), QStringLiteral("D"));
+    EXPECT_EQ(lotesCom(kChave28003), 1);
 }
 
 // CF-e: each failure of a send leaves the coupon in processing; Reenviar asks the SAT and sends

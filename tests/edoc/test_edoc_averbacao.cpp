@@ -60,8 +60,11 @@ TEST_F(AverbarSeguro, ARegistrationIsStoredOnTheInsuranceTheTripOrdersAndOneMani
     for (int vez = 0; vez < 2; ++vez) {
         SCOPED_TRACE(vez);
         averba({kCTeAverbado}, [&](TF_eDoc& f) {
-            EXPECT_EQ(cor(f, QStringLiteral("Averbação Seguro. CTe 103 Averbado com Sucesso! Protocolo Averbação: ") + kProtocoloAverbado), ui::clGreen)
-                << log(f).toStdString();
+            // Registered once: the second run tells the registration stored and asks the insurer nothing.
+            const QString linha = vez == 0 ? QStringLiteral("Averbação Seguro. CTe 103 Averbado com Sucesso! Protocolo Averbação: ")
+                                           : QStringLiteral("Averbação Seguro. CTe 103 já averbado. Protocolo Averbação: ");
+            EXPECT_EQ(cor(f, linha + kProtocoloAverbado), ui::clGreen) << log(f).toStdString();
+            EXPECT_EQ(atm.chamadas().size(), 1);
             // The ticks come back.
             EXPECT_EQ(f.Q_Cte.Locate(QStringLiteral("ID_CTE"), kCTeAverbado) ? f.Q_Cte.FieldByName(QStringLiteral("SEL")).AsInteger() : -1, 1);
         });
@@ -105,7 +108,9 @@ TEST_F(AverbarSeguro, AnswersAndWhatEachStores) {
         QColor cor;
     } casos[] = {
         {"refused", R::Erro, "002", "P", "Averbação Seguro. CTe 103. Erro: 002 | Valor da mercadoria acima do limite da apólice", ui::clRed},
-        {"already registered: told, never stored", R::JaAverbado, "", "X", "Averbação Seguro. CTe 103. Erro: 001 | ", ui::clRed},
+        // The insurer holds a registration this row never stored (the program stopped after the call): stored now.
+        {"already registered, not stored", R::JaAverbado, "", "A", "Averbação Seguro. CTe 103 Averbado com Sucesso! Protocolo Averbação: 06513200000000000777",
+         ui::clGreen},
         {"test environment", R::Teste, "", "A", "Averbação Seguro. CTe 103 Averbado com Sucesso! Protocolo Averbação: 00000000000000000099",
          ui::clGreen},
     };

@@ -357,6 +357,36 @@ TEST_F(CancelamentoEDoc, ACancellationTheResolveFinishesAfterALostReplyKeepsTheT
     EXPECT_EQ(posts(QStringLiteral("/ManagerAPIWeb/nfe/cancela")).size(), 1) << "the cancellation was posted once";
 }
 
+// The same for the CT-e: the manager cancelled it but its reply was lost; the CT-e stays in
+// processing with the justification sent, and the Resolve of a new screen records the cancellation.
+TEST_F(CancelamentoEDoc, ACTeCancellationTheResolveFinishesAfterALostReplyKeepsTheTypedJustification) {
+    const QString justificativa = QStringLiteral("Frete cobrado em duplicidade");
+    fake.queue("POST", QStringLiteral("/ManagerAPIWeb/cte/cancela"), fakes::Reply::text(503, ""));
+    gerenciaCTe({9203}, [&](TF_eDoc& f) {
+        screen::click(f.b_SelecionarTodos);
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) CTe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            screen::type(d.MemoJustificativaCancelamento, justificativa);
+            screen::click(d.B_Sair);
+        });
+        dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento da CTe."));
+        screen::click(f.btnCancela);
+        EXPECT_EQ(cor(f, QStringLiteral("HTTP 503")), ui::clRed) << log(f).toStdString();
+    });
+    EXPECT_EQ(cte(QStringLiteral("situacao || '|' || justificativa_cancelamento")), QStringLiteral("P|") + justificativa);
+    Resultado cancelada = resultado("CANCELADA", "135", "Cancelamento de CT-e homologado");
+    cancelada.protocoloCancelamento = QStringLiteral("235260000001031");
+    cancelada.dataCancelamento = QStringLiteral("16/12/2026 09:15:00");
+    fake.resultado(QStringLiteral("cte"), kCancChave9203, cancelada);
+    gerenciaCTe({9203}, [&](TF_eDoc& f) {
+        marcaCTe(f, 9203);
+        screen::click(f.btnResolve);
+    });
+    EXPECT_EQ(cte(QStringLiteral("situacao || '|' || justificativa_cancelamento")), QStringLiteral("C|") + justificativa);
+    EXPECT_EQ(posts(QStringLiteral("/ManagerAPIWeb/cte/cancela")).size(), 1) << "the cancellation was posted once";
+}
+
 // The authority cancels only an authorised note. A note the database still holds authorised
 // while the manager has it cancelled or denied is refused as the authority refuses it; the note
 // stays in processing and the resolve brings the manager's state.

@@ -650,6 +650,92 @@ TEST_F(EnvioCTe, ACTeFailingTheChecksIsNotPostedAndWhenAllFailNothingIs) {
     EXPECT_EQ(fake.lotesCTe().size(), 1);
 }
 
+// A stored key of another shape or with a wrong check digit is refused before anything is marked
+// and never posted; a lot whose build fails after its CT-e were marked posts nothing and puts them
+// back in typing at once, each with one red line.
+TEST_F(EnvioCTe, AKeyIsCheckedBeforeItIsMarkedAndAFailedLotPutsItsCTeBack) {
+    segundoCTe();
+    const QString digitoErrado = kChave9201.left(43) + QString::number((kChave9201.right(1).toInt() + 1) % 10);
+    for (const QString& chave : {QStringLiteral("3526121122"), digitoErrado}) {
+        SCOPED_TRACE(chave.toStdString());
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', chave_acesso = :1 WHERE id_cte = 9201"), {chave});
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9213"));
+        fake.esquece();
+        const int antes = fake.lotesCTe().size();
+        gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) {
+            envia(f, {9201, 9213});
+            EXPECT_EQ(cor(f, QStringLiteral(". Chave de acesso inválida: ") + chave), ui::clRed) << log(f).toStdString();
+        });
+        ASSERT_EQ(fake.lotesCTe().size(), antes + 1);
+        EXPECT_EQ(fake.lotesCTe().last().chaves, QStringList{chaveCTe(113)});
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("D"));
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
+    }
+    // The older layout's lot: the text cannot be built (no CSRT for the hash) once the first is marked.
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', chave_acesso = :1 WHERE id_cte = 9201"), {kChave9201});
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9213"));
+    sql(QStringLiteral("UPDATE palun_nfe.parametros SET envia_hash_resp_tecnico = 1 WHERE codigo_empresa = 1"));
+    core::Settings().remove(QStringLiteral("EDoc/CSRT"));
+    layout("3.00");
+    fake.clearRequests();
+    gerenciaCTe({9201, 9213}, [&](TF_eDoc& f) {
+        envia(f, {9201, 9213});
+        EXPECT_EQ(cor(f, QStringLiteral("Atenção! CSRT do responsável técnico não configurado.")), ui::clRed) << log(f).toStdString();
+        EXPECT_EQ(log(f).count(QStringLiteral("CTe 101 não foi recebido pelo Manager eDoc: voltou para digitação")), 1) << log(f).toStdString();
+    });
+    EXPECT_TRUE(pedidos("POST", QStringLiteral("/ManagerAPIWeb/cte/envia")).empty());
+    for (int id : {9201, 9213}) EXPECT_EQ(valor(QStringLiteral("situacao"), id), QStringLiteral("D"));
+}
+
+// A send the wire or the manager breaks, through the screen: the CT-e ends authorised, or back in
+// typing with its message, and the manager takes it once.
+TEST_F(EnvioCTe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
+    core::Settings().setValue(QStringLiteral("Http/IdleTimeoutMs"), 400);
+    const QString post = QStringLiteral("/ManagerAPIWeb/cte/envia"), consulta = QStringLiteral("/ManagerAPIWeb/cte/consulta");
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [nCT: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;
+        QString linha;  // red, after Resolve
+        const char* fim;
+        bool reenvia;
+    };
+    const Caso casos[] = {
+        {"the post dropped before the manager took it", [&] { fake.queue("POST", post, fakes::Reply::text(502, "")); },
+         QStringLiteral("CTe 101 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente."), "A", true},
+        {"the post stalled after the manager took it", [&] { fake.retem("POST", post); }, QString(), "A", false},
+        {"the consult stalled", [&] { fake.retem("GET", consulta); }, QString(), "A", false},
+        {"a motive holding the delimiter",
+         [&] { fake.resultado(QStringLiteral("cte"), kChave9201, resultado("REJEITADA", "225", schema.toUtf8().constData())); },
+         QStringLiteral("CTe: 101 : Resultado: 225  ") + schema, "D", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', forma_emissao = 1, numero_protocolo = NULL WHERE id_cte = 9201"));
+        fake.esquece();
+        int antes = 0;
+        for (const auto& l : fake.lotesCTe()) antes += int(l.chaves.count(kChave9201));
+        c.falha();
+        gerenciaCTe({9201}, [&](TF_eDoc& f) { envia(f, {9201}); });
+        fake.solta();
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("P"));
+        gerenciaCTe({9201}, [&](TF_eDoc& f) {
+            marca(f, f.Q_Cte, {9201});
+            f.btnAtualizaStatus->setEnabled(false);
+            screen::click(f.btnResolve);
+            if (!c.linha.isEmpty()) {
+                EXPECT_EQ(log(f).count(c.linha), 1) << log(f).toStdString();
+                EXPECT_EQ(cor(f, c.linha), ui::clRed);
+            }
+        });
+        if (c.reenvia && valor(QStringLiteral("situacao"), 9201) == QLatin1String("D")) gerenciaCTe({9201}, [&](TF_eDoc& f) { envia(f, {9201}); });
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QString::fromUtf8(c.fim));
+        int depois = 0;
+        for (const auto& l : fake.lotesCTe()) depois += int(l.chaves.count(kChave9201));
+        EXPECT_EQ(depois - antes, 1) << "the manager takes the CT-e once";
+    }
+}
+
 TEST_F(EnvioCTe, AutomaticNumberingIsRefusedBeforeAnyChange) {
     fake.numeroAutomatico(true);
     gerenciaCTe({9201}, [&](TF_eDoc& f) {

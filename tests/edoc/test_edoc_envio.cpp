@@ -132,39 +132,49 @@ TEST_F(EnvioNFe, TheConsultLineGivesTheSituationLetter) {
         {"REJEITADA", "Rejeição: Emissão POSTERIOR A DATA/HORA", false, TipoDocumento::NFe, "D"},
         {"REJEITADA", "Rejeição: duplicidade de NF-e", false, TipoDocumento::CTe, "P"},
     };
+    // The fixed fields from the left, the motive last (MDF-e: the closing fields before it).
+    const auto linhaDe = [](const QString& chave, const QString& situacao, const QString& motivo, TipoDocumento tipo) {
+        return QStringLiteral("135|") + chave + QStringLiteral("|100|") + situacao + QStringLiteral("|0||||1638|920||") +
+               (tipo == TipoDocumento::MDFe ? QStringLiteral("20/12/2026 10:00:00|9876|") : QString()) + motivo;
+    };
     gerencia(9002, [&](TF_eDoc& f) {
         for (const CasoLeitura& c : casos) {
             SCOPED_TRACE(std::string(c.situacao) + " / " + c.descricao + (c.epec ? " / EPEC" : ""));
             const QString chave = c.epec ? kChave9003 : kChave9002;
-            const QString linha = QStringLiteral("135|") + chave + QStringLiteral("|100|") + QString::fromUtf8(c.descricao) + QLatin1Char('|') +
-                                  QString::fromUtf8(c.situacao) + QStringLiteral("|0||||1638|920|");
-            const TRetornoManager r = f.lerRetornoConsulta(linha, 9002, c.tipo);
+            const TRetornoManager r =
+                f.lerRetornoConsulta(linhaDe(chave, QString::fromUtf8(c.situacao), QString::fromUtf8(c.descricao), c.tipo), 9002, c.tipo);
             EXPECT_EQ(r.situacao, QString::fromUtf8(c.letra));
             EXPECT_EQ(r.EPEC, c.epec);
             EXPECT_EQ(r.numero_documento, QStringLiteral("1638"));
+            EXPECT_EQ(r.descricaoRetorno, QString::fromUtf8(c.descricao));
+        }
+        // A motive holding the delimiter (the schema's pattern quoted) shifts no field, whatever the kind.
+        const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [pattern: (0|[1-9][0-9]{0,8})|E|| ]");
+        for (TipoDocumento tipo : {TipoDocumento::NFe, TipoDocumento::CTe, TipoDocumento::MDFe}) {
+            const TRetornoManager r = f.lerRetornoConsulta(linhaDe(kChave9002, QStringLiteral("REJEITADA"), schema, tipo), 9002, tipo);
+            EXPECT_EQ(r.situacao, QStringLiteral("D"));
+            EXPECT_EQ(r.codigoRetorno, QStringLiteral("100"));
+            EXPECT_EQ(r.numero_documento, QStringLiteral("1638"));
+            EXPECT_EQ(r.serie_documento, QStringLiteral("920"));
+            EXPECT_EQ(r.descricaoRetorno, schema);
+            if (tipo == TipoDocumento::MDFe) {
+                EXPECT_EQ(r.protocoloEncerramento, QStringLiteral("9876"));
+            }
         }
         // The words: the situation's own for NFS-e, the database's for the others.
-        const QString linha = QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok|AUTORIZADA|0||||1638|920|");
+        const QString linha = linhaDe(kChave9002, QStringLiteral("AUTORIZADA"), QStringLiteral("ok"), TipoDocumento::NFe);
         EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFe).descricaoSituacao, QStringLiteral("Autorizada"));
         EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFSe).descricaoSituacao, QStringLiteral("A"));
         // " EPEC " in the line marks a model 55 document as EPEC.
-        EXPECT_TRUE(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|468|Evento EPEC pendente|RECEBIDA|0||||1|1|"), 1,
+        EXPECT_TRUE(f.lerRetornoConsulta(linhaDe(kChave9002, QStringLiteral("RECEBIDA"), QStringLiteral("Evento EPEC pendente"), TipoDocumento::NFe), 1,
                                          TipoDocumento::NFe)
                         .EPEC);
-        // The XML field: its wrapper dropped, cut after the kind's closing tag; without the tag it is not kept.
-        const QString base = QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok|AUTORIZADA|0||||1638|920||");
-        EXPECT_EQ(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<nfeProc>x</nfeProc>]]>"), 1, TipoDocumento::NFe).xmlDestinatario,
-                  QStringLiteral("<nfeProc>x</nfeProc>"));
-        EXPECT_EQ(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<cteProc>y</cteProc>]]>"), 1, TipoDocumento::CTe).xmlDestinatario,
-                  QStringLiteral("<cteProc>y</cteProc>"));
-        EXPECT_TRUE(f.lerRetornoConsulta(base + QStringLiteral("<![CDATA[<nfeProc>cortado"), 1, TipoDocumento::NFe).xmlDestinatario.isEmpty());
-        EXPECT_EQ(cor(f, QStringLiteral("sem </nfeProc>: não gravado.")), ui::clRed);
-        // MDF-e: the closing fields.
-        const TRetornoManager m = f.lerRetornoConsulta(base + QStringLiteral("20/12/2026 10:00:00|9876"), 1, TipoDocumento::MDFe);
-        EXPECT_EQ(m.dataEncerramento, QStringLiteral("20/12/2026 10:00:00"));
-        EXPECT_EQ(m.protocoloEncerramento, QStringLiteral("9876"));
+        // The XML is never read from the line: it is asked apart.
+        EXPECT_TRUE(f.lerRetornoConsulta(linha + QStringLiteral("|<![CDATA[<nfeProc>x</nfeProc>]]>"), 1, TipoDocumento::NFe).xmlDestinatario.isEmpty());
         // A line with fields missing is refused.
         EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok"), 1, TipoDocumento::NFe), core::Exception);
+        EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|AUTORIZADA|0||||1638|920|"), 1, TipoDocumento::MDFe),
+                     core::Exception);
     });
 }
 
@@ -312,6 +322,66 @@ TEST_F(EnvioNFe, BadReplyLinesAreSkippedAndABadKeyNeverLeaves) {
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
     EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("135260004518893")) << "the other note is left as it was";
+}
+
+// A send the wire or the manager breaks, through the screen: the note ends authorised, or back in
+// typing with its message, and the manager takes it once. A post that never reached the manager
+// leaves the note in processing until Resolve finds it unknown there.
+TEST_F(EnvioNFe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
+    core::Settings().setValue(QStringLiteral("Http/IdleTimeoutMs"), 400);
+    const QString envia = QStringLiteral("/ManagerAPIWeb/nfe/envia"), consulta = QStringLiteral("/ManagerAPIWeb/nfe/consulta");
+    // The authority's schema failure quotes the pattern, delimiter and all.
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML do lote de NFe [nNF: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    struct Caso {
+        const char* nome;
+        std::function<void()> falha;
+        const char* aposEnvio;  // the note's situation after Envia
+        QString linha;          // its line in the log (red), after Envia or Resolve
+        const char* fim;        // after Resolve (and Envia again when it went back to typing)
+    };
+    const QString naoRecebida = QStringLiteral("NFe 1638 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.");
+    const Caso casos[] = {
+        // First: the manager has never heard of the note.
+        {"the post dropped before the manager took it", [&] { fake.queue("POST", envia, fakes::Reply::text(502, "")); }, "P", naoRecebida, "A"},
+        {"the post stalled after the manager took it", [&] { fake.retem("POST", envia); }, "P", QString(), "A"},
+        {"the consult stalled", [&] { fake.retem("GET", consulta); }, "P", QString(), "A"},
+        {"a motive holding the delimiter",
+         [&] { fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REJEITADA", "225", schema.toUtf8().constData())); }, "D",
+         QStringLiteral("NFe: 1638 : Código 225  ") + schema, "D"},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL, data_autorizacao = NULL,"
+                           " chave_acesso = :1 WHERE id_nota_fiscal = 9002"),
+            {kChave9002});
+        fake.esquece();
+        int antes = 0;
+        for (const auto& l : fake.lotes()) antes += int(l.chaves.count(kChave9002));
+        c.falha();
+        gerencia(9002, [&](TF_eDoc& f) {
+            screen::click(f.btnEnvia);
+            EXPECT_TRUE(f.btnEnvia->isEnabled());
+            if (QByteArray(c.aposEnvio) == "D") {
+                EXPECT_EQ(cor(f, c.linha), ui::clRed) << log(f).toStdString();
+            }
+        });
+        fake.solta();
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.aposEnvio));
+        if (QByteArray(c.aposEnvio) == "P") {
+            gerencia(9002, [&](TF_eDoc& f) {
+                screen::click(f.btnResolve);
+                if (!c.linha.isEmpty()) {
+                    EXPECT_EQ(log(f).count(c.linha), 1) << log(f).toStdString();
+                    EXPECT_EQ(cor(f, c.linha), ui::clRed);
+                }
+            });
+            if (valor(QStringLiteral("situacao"), 9002) == QLatin1String("D")) gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+        }
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.fim));
+        int depois = 0;
+        for (const auto& l : fake.lotes()) depois += int(l.chaves.count(kChave9002));
+        EXPECT_EQ(depois - antes, 1) << "the manager takes the note once";
+    }
 }
 
 struct CasoResolve {

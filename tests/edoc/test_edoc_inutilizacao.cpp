@@ -87,6 +87,7 @@ TEST_F(Inutilizacao, OnlyAnApprovedReplyStoresTheRangeWithItsProtocol) {
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.resposta);
         sql(QStringLiteral("DELETE FROM palun_mat.inutilizacao_nfe"));
+        fake.esquece();
         fake.respostaInutilizacao(QStringLiteral("nfe"), c.resposta);
         const bool aceita = *c.protocolo != 0;
         inutilizaNFe([&](TF_Inutilizacao_eDoc& d) {
@@ -234,6 +235,50 @@ TEST_F(Inutilizacao, TheOperationComboTakesNoKeysAndNfseModeListsItsSeriesAndPos
     EXPECT_EQ(posts[0].kind, QStringLiteral("nfe"));
     EXPECT_EQ(posts[1].kind, QStringLiteral("nfse"));
     EXPECT_EQ(posts[1].campo(QStringLiteral("Serie")), QStringLiteral("900"));
+}
+
+// In NFS-e mode the RPS numbers of the series in use are refused as the notes' are; a range that
+// reaches one voided before is refused by the authority (256) and nothing is stored, for NF-e and CT-e.
+TEST_F(Inutilizacao, NfseNumbersInUseAndARangeAlreadyVoidedAreRefused) {
+    sql(QStringLiteral("UPDATE palun_ven.parametros SET serie_nfse = '900' WHERE codigo_empresa = 1"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET serie = '900', numero_documento = 7, situacao = 'A' WHERE id_nota_fiscal = 9004"));
+    inutilizaNFe(
+        [&](TF_Inutilizacao_eDoc& d) {
+            digita(d, {QStringLiteral("900"), QStringLiteral("5"), QStringLiteral("8"), kMotivo});
+            dialogs().expect(kConfirma, ui::mrYes)
+                .expect(QStringLiteral("Atenção! A faixa contém números já utilizados (autorizados, cancelados, denegados ou em processamento), "
+                                       "que não podem ser inutilizados: 7."));
+            screen::click(d.B_Grava);
+            EXPECT_TRUE(dialogs().allAnswered());
+        },
+        true);
+    EXPECT_TRUE(fake.inutilizacoes().isEmpty());
+    // Voided by the authority, or refused as voided before.
+    const auto tenta = [&](QWidget* grava, bool aceita) {
+        dialogs().expect(kConfirma, ui::mrYes);
+        dialogs().expect(aceita ? QStringLiteral("Inutilização de número homologado")
+                                : kProblemas + QLatin1Char('\n') + QStringLiteral("0|256|Rejeição: Uma NF-e da faixa já está inutilizada na Base de dados da SEFAZ"));
+        screen::click(grava);
+        EXPECT_TRUE(dialogs().allAnswered());
+    };
+    inutilizaNFe([&](TF_Inutilizacao_eDoc& d) {
+        for (const auto& [inicial, final_, aceita] : {std::tuple{"50", "60", true}, std::tuple{"55", "70", false}, std::tuple{"61", "70", true}}) {
+            SCOPED_TRACE(inicial);
+            digita(d, {QStringLiteral("1"), QLatin1String(inicial), QLatin1String(final_), kMotivo});
+            tenta(d.B_Grava, aceita);
+        }
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe")), 2);
+    inutilizaCTe([&](TF_Inutilizacao_CTe& d) {
+        for (const bool aceita : {true, false}) {
+            digita(d, {QStringLiteral("1"), QStringLiteral("200"), QStringLiteral("210"), kMotivo});
+            // After a range the next asks for its issuer again.
+            screen::focus(d.edtEmitente);
+            screen::leave();
+            tenta(d.B_Grava, aceita);
+        }
+    });
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao")), 1);
 }
 
 TEST_F(Inutilizacao, TheCTeRangeIsVoidedForTheCompanysCarrierAndTheNextNeedsTheIssuerAgain) {

@@ -390,8 +390,12 @@ TEST_F(EnvioMDFe, RefusalsBeforeTheSendChangeNothingOrLeaveTheManifestsForResolv
           "UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1 WHERE id_nota_fiscal = 9002"},
          "Atenção! Não foi possível transmitir MDFe: Documento 619\nPossui nota(s) em que a situação não está Autorizada, Cancelada ou Contingência.",
          "", "D"},
-        {"a key the header cannot read", false, {"UPDATE palun_fis.mdfe SET chave_acesso = '3526121122' WHERE id_mdfe = 619"}, "",
-         "Atenção! A Chave de acesso não foi gerada corretamente!", "P"},
+        // Checked before anything is marked.
+        {"a malformed stored key", false, {"UPDATE palun_fis.mdfe SET chave_acesso = '3526121122' WHERE id_mdfe = 619"}, "",
+         "MDFe 619: Chave de acesso inválida: 3526121122", "D"},
+        // The second manifest's text fails: nothing is posted and the first goes back at once.
+        {"a key the header cannot read", false, {"UPDATE palun_fis.mdfe SET chave_acesso = NULL WHERE id_mdfe = 619"}, "",
+         "Atenção! A Chave de acesso não foi gerada corretamente!", "D"},
     };
     for (const CasoRecusa& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -408,9 +412,78 @@ TEST_F(EnvioMDFe, RefusalsBeforeTheSendChangeNothingOrLeaveTheManifestsForResolv
             if (*c.vermelho) {
                 EXPECT_EQ(cor(f, QString::fromUtf8(c.vermelho)), ui::clRed);
             }
+            if (QByteArray(c.nome).startsWith("a key the header")) {
+                for (const char* n : {"618", "619"})
+                    EXPECT_EQ(cor(f, QStringLiteral("MDFe %1 não foi recebido pelo Manager eDoc: voltou para digitação").arg(QLatin1String(n))), ui::clRed);
+            }
         });
         EXPECT_TRUE(fake.lotesMDFe().isEmpty());
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 618), QString::fromUtf8(c.situacao618));
+        if (QByteArray(c.nome).startsWith("a key the header")) {
+            EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 619), QStringLiteral("D"));
+        }
+    }
+}
+
+// A send the wire or the manager breaks, through the screen: the manifest ends authorised, or back
+// in typing with its message, and the manager takes it once.
+TEST_F(EnvioMDFe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
+    core::Settings().setValue(QStringLiteral("Http/IdleTimeoutMs"), 400);
+    const QString envia = QStringLiteral("/ManagerAPIWeb/mdfe/envia"), consulta = QStringLiteral("/ManagerAPIWeb/mdfe/consulta");
+    const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [nMDF: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
+    struct Caso {
+        const char* nome;
+        int id;
+        std::function<void(int)> falha;
+        const char* aposEnvio;
+        const char* linha;  // red, after Resolve ("%1": the number)
+        const char* fim;
+        bool reenvia;  // back in typing for want of a post: sent again
+    };
+    const Caso casos[] = {
+        {"the post dropped before the manager took it", 640, [&](int) { fake.queue("POST", envia, fakes::Reply::text(502, "")); }, "P",
+         "MDFe %1 não foi recebido pelo Manager eDoc: voltou para digitação e pode ser enviado novamente.", "A", true},
+        {"the post stalled after the manager took it", 641, [&](int) { fake.retem("POST", envia); }, "P", "", "A", false},
+        {"the consult stalled", 642, [&](int) { fake.retem("GET", consulta); }, "P", "", "A", false},
+        {"a motive holding the delimiter", 643,
+         [&](int id) { fake.resultado(QStringLiteral("mdfe"), chaveMDFe(id), resultado("REJEITADA", "225", schema.toUtf8().constData())); }, "P",
+         "MDFe: %1 : Resultado: 225  ", "D", false},
+    };
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(c.nome);
+        manifesto(c.id);
+        QString linha = QString::fromUtf8(c.linha);
+        if (linha.contains(QLatin1String("%1"))) linha = linha.arg(c.id);
+        if (linha.startsWith(QLatin1String("MDFe:"))) linha += schema;
+        c.falha(c.id);
+        gerencia({c.id}, [&](TF_eDoc& f) {
+            marca(f, {c.id});
+            screen::click(f.btnEnvia);
+            if (QByteArray(c.aposEnvio) == "D") {
+                EXPECT_EQ(cor(f, linha), ui::clRed) << log(f).toStdString();
+            }
+        });
+        fake.solta();
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), c.id), QString::fromUtf8(c.aposEnvio));
+        if (QByteArray(c.aposEnvio) == "P") {
+            gerencia({c.id}, [&](TF_eDoc& f) {
+                marca(f, {c.id});
+                screen::click(f.btnResolve);
+                if (*c.linha) {
+                    EXPECT_EQ(log(f).count(linha), 1) << log(f).toStdString();
+                    EXPECT_EQ(cor(f, linha), ui::clRed);
+                }
+            });
+            if (c.reenvia && coluna(QStringLiteral("situacao_mdfe"), c.id) == QLatin1String("D"))
+                gerencia({c.id}, [&](TF_eDoc& f) {
+                    marca(f, {c.id});
+                    screen::click(f.btnEnvia);
+                });
+        }
+        EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), c.id), QString::fromUtf8(c.fim));
+        int lotes = 0;
+        for (const auto& l : fake.lotesMDFe()) lotes += int(l.chaves.count(chaveMDFe(c.id)));
+        EXPECT_EQ(lotes, 1) << "the manager takes the manifest once";
     }
 }
 
@@ -495,6 +568,34 @@ TEST_F(EnvioMDFe, ResolveAppliesTheManagersStateAndReturnsOnlyRefusedManifestsTo
 
 // ---- events ----
 
+// The manager cancelled the manifest but its reply was lost: the manifest stays in processing with
+// the justification sent, and the Resolve of a new screen records the cancellation.
+TEST_F(EnvioMDFe, ACancellationTheResolveFinishesAfterALostReplyKeepsTheJustification) {
+    manifesto(650, QStringLiteral("situacao_mdfe = 'A', protocolo = '935260000000650'"));
+    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(650), resultado("AUTORIZADA", "100", "Autorizado"));
+    fake.queue("POST", QStringLiteral("/ManagerAPIWeb/mdfe/cancela"), fakes::Reply::text(503, ""));
+    gerencia({650}, [&](TF_eDoc& f) {
+        marca(f, {650});
+        dialogs().expect(QStringLiteral("Deseja realmente Cancelar esta(s) MDFe(s)?"), ui::mrYes);
+        modal().expect(QStringLiteral("F_eDocCancelamento"), [&](ui::Form& form) {
+            auto& d = static_cast<TF_eDocCancelamento&>(form);
+            screen::type(d.MemoJustificativaCancelamento, QStringLiteral("Carga desviada para outro destino"));
+            screen::click(d.B_Sair);
+        });
+        screen::click(f.btnCancela);
+    });
+    EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe || '|' || justificativa_cancelamento"), 650), QStringLiteral("P|Carga desviada para outro destino"));
+    Resultado cancelada = resultado("CANCELADA", "135", "Cancelamento de MDF-e homologado");
+    cancelada.dataCancelamento = QStringLiteral("16/12/2026 11:20:05");
+    fake.resultado(QStringLiteral("mdfe"), chaveMDFe(650), cancelada);
+    gerencia({650}, [&](TF_eDoc& f) {
+        marca(f, {650});
+        screen::click(f.btnResolve);
+    });
+    EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe || '|' || justificativa_cancelamento"), 650), QStringLiteral("C|Carga desviada para outro destino"));
+    EXPECT_EQ(pedidos("POST", QStringLiteral("/ManagerAPIWeb/mdfe/cancela")).size(), 1u) << "the cancellation was posted once";
+}
+
 TEST_F(EnvioMDFe, TheCancellationSendsTheTypedJustificationAndOnly135CancelsTheManifest) {
     const QString justificativa = QStringLiteral("Erro & troca + 1 = carga errada");
     for (int id : {641, 642}) {
@@ -528,12 +629,13 @@ TEST_F(EnvioMDFe, TheCancellationSendsTheTypedJustificationAndOnly135CancelsTheM
         EXPECT_EQ(cor(f, QStringLiteral("Evento registrado e vinculado a MDF-e")), ui::clGreen);
         EXPECT_EQ(fake.parecerFrete(QStringLiteral("mdfe-evento"), chaveMDFe(641)).cstat, QStringLiteral("100"));  // its schemas took it
 
-        // The authority refuses: its text in red, the manifest left in processing for Resolve.
+        // The authority refuses: its text in red, the manifest left in processing for Resolve with
+        // the justification that was sent.
         fake.answer(QStringLiteral("mdfe"), QStringLiteral("cancela"), "935260000000999|101|Rejeição: prazo de cancelamento superior");
         cancela(f, 642);
         EXPECT_EQ(cor(f, QStringLiteral("Rejeição: prazo de cancelamento superior")), ui::clRed);
         EXPECT_EQ(coluna(QStringLiteral("situacao_mdfe"), 642), QStringLiteral("P"));
-        EXPECT_EQ(coluna(QStringLiteral("NVL(justificativa_cancelamento, 'nula')"), 642), QStringLiteral("nula"));
+        EXPECT_EQ(coluna(QStringLiteral("NVL(justificativa_cancelamento, 'nula')"), 642), justificativa);
         EXPECT_FALSE(BaseDeDados().InTransaction());
 
         // Only authorised or closed manifests.

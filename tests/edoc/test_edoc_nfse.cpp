@@ -544,6 +544,22 @@ namespace {
 
 // A failing invoice does not stop the others: the resolve goes on with the next invoice, and
 // in the lot the next reply line keeps its invoice (the key dialog shows its number).
+// A lot whose RPS cannot be written (the taker's e-mail list holds what is no address) posts
+// nothing and puts the invoices it marked back in typing at once, each with one red line.
+TEST_F(AbaNFSe, ALotWhoseRpsFailsPostsNothingAndPutsItsInvoicesBack) {
+    segundaNotaEmpresa1();
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D' WHERE id_nota_fiscal IN (22001, 22002)"));
+    sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email)"
+                       " SELECT 992201, id_entidade_dest, 'FA', 'financeiro sem arroba' FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 22001"));
+    envia({kNFSe, kNFSeBirigui}, [&](TF_eDoc& f) {
+        EXPECT_EQ(cor(f, QStringLiteral("Atenção! O e-mail do destinatário não é um endereço válido: ")), ui::clRed) << log(f).toStdString();
+        EXPECT_EQ(cor(f, QStringLiteral("NFSe 311 não foi recebido pelo Manager eDoc: voltou para digitação")), ui::clRed);
+    }, 0);
+    EXPECT_TRUE(fake.lotesNFSe().isEmpty());
+    EXPECT_EQ(situacao(kNFSe), QStringLiteral("D"));
+    EXPECT_EQ(situacao(kNFSeBirigui), QStringLiteral("D"));
+}
+
 TEST_F(AbaNFSe, AFailingInvoiceLetsTheNextOneFollowInTheResolveAndInTheLot) {
     segundaNotaEmpresa1();
     const auto novo = managerNovo(QStringLiteral("P"));

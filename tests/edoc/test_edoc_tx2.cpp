@@ -211,6 +211,52 @@ TEST_F(TextoTX2, EveryLineBreakOfAValueJoinsIntoOneLine) {
     EXPECT_EQ(edoc::valorTX2(QStringLiteral("Açúcar – refinado")), QStringLiteral("Açúcar – refinado"));
 }
 
+// Invisible format characters (zero-width, bidirectional overrides, the BOM, a tag character
+// beyond the first plane) are dropped; the letters and signs around them stay, a character of
+// another plane too.
+TEST_F(TextoTX2, FormatCharactersAreDroppedFromAValue) {
+    const char32_t formatos[] = {0x200B, 0x200E, 0x202E, 0x2066, 0x2069, 0xFEFF, 0x00AD, 0xE0041};
+    for (char32_t c : formatos) {
+        SCOPED_TRACE(std::to_string(unsigned(c)));
+        const QString f = QString::fromUcs4(&c, 1);
+        EXPECT_EQ(edoc::valorTX2(f + QStringLiteral("Frigo") + f + QStringLiteral("rífico ") + f), QStringLiteral("Frigorífico"));
+        EXPECT_EQ(edoc::linhaTX2(QStringLiteral("xNome"), QStringLiteral("abc") + f + QStringLiteral("\nfed")), QStringLiteral("xNome=abc fed"));
+    }
+    const char32_t boi = 0x1F402;
+    EXPECT_EQ(edoc::valorTX2(QStringLiteral("Boi ") + QString::fromUcs4(&boi, 1)), QStringLiteral("Boi ") + QString::fromUcs4(&boi, 1));
+}
+
+// An e-mail field is a list of addresses; a line break, a format character or anything but an
+// address refuses it naming its party.
+TEST_F(TextoTX2, AnEMailFieldIsAListOfAddresses) {
+    struct Caso {
+        const char* campo;
+        bool aceito;
+    };
+    const Caso casos[] = {
+        {"ana@example.com.br", true},
+        {" ana@example.com.br; bruno.silva@example.com.br ", true},
+        {"ana@example.com.br,bruno@example.com", true},
+        {"ana@example.com.br;", true},
+        {"", true},
+        {"ana@example.com.br\r\nChaveNota=1", false},
+        {"ana@example.com.br\u202E", false},
+        {"bruno silva@example.com.br", false},
+        {"ana@example", false},
+        {"ana@example.com.br;;bruno", false},
+        {";", false},
+    };
+    for (const Caso& c : casos) {
+        const QString campo = QString::fromUtf8(c.campo);
+        SCOPED_TRACE(c.campo);
+        if (c.aceito) {
+            EXPECT_EQ(edoc::emailTX2(campo, QStringLiteral("cliente")), campo.trimmed());
+        } else {
+            EXPECT_THROW(edoc::emailTX2(campo, QStringLiteral("cliente")), core::Exception);
+        }
+    }
+}
+
 // The header's view names every column of the note, so a column the note gains reads alike on both engines.
 TEST_F(TextoTX2, TheNoteViewNamesEveryColumnOfTheNote) {
     auto st = banco->conn().prepare(QStringLiteral("SELECT column_name FROM all_tab_columns WHERE owner = 'PALUN_NFE' AND table_name = 'NOTA_FISCAL'"));

@@ -272,6 +272,43 @@ TEST_F(ClienteManagerTest, AListPostEncodesTheWholeTextSoNoValueAddsAFieldOrALin
 }
 
 
+// Every value a request carries goes as the field writer writes it, in both request forms: no
+// line break, control or format character changes the request's fields or lines. The TX2
+// document ("arquivo") keeps its own lines.
+TEST_F(ClienteManagerTest, NoValueChangesTheFieldsOrLinesOfARequest) {
+    edoc::ClienteManager c;
+    c.configurarCookie(fake.baseUrl(), QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"),
+                       QStringLiteral("s&nh@ 1;"));
+    struct Caso {
+        const char* nome;
+        QString valor, esperado;
+    };
+    const Caso casos[] = {
+        {"CR LF and a second field", QStringLiteral("Erro de digitação\r\nChaveNota=35261211222333000181550010000016381000016380"),
+         QStringLiteral("Erro de digitação ChaveNota=35261211222333000181550010000016381000016380")},
+        {"LF alone", QStringLiteral("Motorista\nNovo"), QStringLiteral("Motorista Novo")},
+        {"line separator", QStringLiteral("João") + QChar(0x2028) + QStringLiteral("Silva"), QStringLiteral("João Silva")},
+        {"bidirectional override", QStringLiteral("João ") + QChar(0x202E) + QStringLiteral("Silva"), QStringLiteral("João Silva")},
+        {"zero width and BOM", QChar(0xFEFF) + QStringLiteral("Jo") + QChar(0x200B) + QStringLiteral("ão"), QStringLiteral("João")},
+        {"a form's own signs", QStringLiteral("a&Justificativa=b=c"), QStringLiteral("a&Justificativa=b=c")},
+        {"tab and bell", QStringLiteral("a\tb\a"), QStringLiteral("a b")},
+    };
+    const QString tx2 = QStringLiteral("Formato=tx2\r\nincluirCTe\r\nsalvarCTe");
+    for (const Caso& k : casos) {
+        SCOPED_TRACE(k.nome);
+        fake.clearRequests();
+        c.post(QStringLiteral("/ManagerAPIWeb/mdfe/inccond"), {{QStringLiteral("ChaveNota"), QStringLiteral("1")}, {QStringLiteral("NomeCondutor"), k.valor}});
+        const auto formulario = fake.requests().back().form;
+        EXPECT_EQ(formulario, (QList<QPair<QString, QString>>{{QStringLiteral("ChaveNota"), QStringLiteral("1")}, {QStringLiteral("NomeCondutor"), k.esperado}}));
+        c.postLista(QStringLiteral("/ManagerAPIWeb/cte/email"), {{QStringLiteral("EmailDestinatario"), QStringLiteral("a@b.com.br")}, {QStringLiteral("Texto"), k.valor}});
+        const auto email = fake.emails().last();
+        EXPECT_EQ(email.campos, (QList<QPair<QString, QString>>{{QStringLiteral("EmailDestinatario"), QStringLiteral("a@b.com.br")},
+                                                               {QStringLiteral("Texto"), k.esperado}}));
+        c.post(QStringLiteral("/ManagerAPIWeb/nfe/envia"), {{QStringLiteral("arquivo"), tx2}});
+        EXPECT_EQ(fake.requests().back().form.value(0).second, tx2);
+    }
+}
+
 // The password rides in every request: plain http reaches only this machine, or a host the
 // installation names, with a warning; any other address sends nothing.
 TEST_F(ClienteManagerTest, ThePasswordGoesInClearOnlyToThisMachineOrAHostTheInstallationNames) {

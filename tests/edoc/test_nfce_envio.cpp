@@ -81,10 +81,11 @@ TEST_F(CupomNFCe, AnAuthorisedCouponGoesFromTypingToAuthorisedWithItsReplyKept) 
     EXPECT_EQ(valor(QStringLiteral("SELECT numero_protocolo || ' ' || TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS') FROM palun_pdv.cupom "
                                    "WHERE id_cupom = 28001")),
               QStringLiteral("135260000280010 09/03/2026 10:30:00"));
-    // The XML without the manager's wrapper; the whole consult line as it came.
+    // The XML, asked apart, without the manager's wrapper; the whole consult line as it came.
     const QString xml = valor(QStringLiteral("SELECT xml_sefaz FROM palun_pdv.cupom WHERE id_cupom = 28001"));
     EXPECT_TRUE(xml.startsWith(QLatin1String("<nfeProc"))) << xml.toStdString();
-    EXPECT_TRUE(valor(QStringLiteral("SELECT retorno_sefaz FROM palun_pdv.cupom WHERE id_cupom = 28001")).contains(QLatin1String("<![CDATA[")));
+    const QString linha = valor(QStringLiteral("SELECT retorno_sefaz FROM palun_pdv.cupom WHERE id_cupom = 28001"));
+    EXPECT_TRUE(linha.startsWith(QStringLiteral("135260000280010|") + kChave28001 + QStringLiteral("|100|AUTORIZADA|"))) << linha.toStdString();
     // The text posted is the one the coupon keeps.
     ASSERT_EQ(fake.lotes().size(), 1);
     EXPECT_EQ(fake.lotes().first().chaves, QStringList{kChave28001});
@@ -211,14 +212,14 @@ TEST_F(CupomNFCe, TheNewPaymentCodesWaitForTheirNotesDateOnTheFirstRowOnly) {
     EXPECT_EQ(cor(QStringLiteral("Atenção! Os Códigos de Meio de Pagamento (16, 17, 18 e 19) só estarão válidos a partir do dia 01/06/2026 00:00:00")),
               ui::clRed);
     EXPECT_EQ(cor(QStringLiteral("   Operation aborted")), ui::clRed);
-    EXPECT_EQ(situacao(28004), QStringLiteral("P"));
+    // Refused before it was marked: still in typing, to be corrected and sent.
+    EXPECT_EQ(situacao(28004), QStringLiteral("D"));
     EXPECT_EQ(tx2(28004), QStringLiteral("anterior"));
     EXPECT_TRUE(fake.lotes().isEmpty());
     // The same code on a later row goes (the payments still the coupon's total).
     sql(QStringLiteral("INSERT INTO palun_pdv.cupom_recebimento (id_cupom_recebimento, id_cupom, sequencial_forma_pagamento, valor, origem) "
                        "VALUES (28900, 28004, 28001, 1.00, 'M')"));
     sql(QStringLiteral("UPDATE palun_pdv.cupom_recebimento SET id_cupom_recebimento = 28999, valor = valor - 1 WHERE id_cupom_recebimento = 28005"));
-    sql(QStringLiteral("UPDATE palun_pdv.cupom SET situacao = 'D' WHERE id_cupom = 28004"));
     EXPECT_TRUE(f->EnviarNFCe(28004, fita.get(), normal, teNFCE));
     EXPECT_EQ(fake.lotes().size(), 1);
 }

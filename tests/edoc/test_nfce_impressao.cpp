@@ -155,7 +155,7 @@ TEST_F(ImpressaoNFCe, TheEMailGoesToTheAddressesAsTyped) {
     EXPECT_EQ(total(), antes);
     EXPECT_TRUE(fita->Lines().isEmpty());
 
-    const QString enderecos = QStringLiteral("ana@example.com.br; bruno silva@example.com.br");
+    const QString enderecos = QStringLiteral("ana@example.com.br; bruno.silva@example.com.br");
     f->EnviarEmailNFCe(28004, enderecos, kChave28004, fita.get(), teNFCE);
     ASSERT_EQ(fake.emails().size(), 1);
     const auto email = fake.emails().first();
@@ -174,6 +174,22 @@ TEST_F(ImpressaoNFCe, TheEMailGoesToTheAddressesAsTyped) {
     // The coupon issued as NF-e mails through the NF-e path.
     f->EnviarEmailNFCe(33004, enderecos, kChaveNFe33004, fita.get(), TeNFE);
     EXPECT_EQ(fake.emails().last().kind, QStringLiteral("nfe"));
+
+    // An address list that would add a line, hide a character or is no address is refused before
+    // anything is posted: the mail never goes to another address.
+    const QString hostis[] = {
+        QStringLiteral("ana@example.com.br\r\nChaveNota=") + kChave28001 + QStringLiteral("\r\nEmailDestinatario=outro@example.com"),
+        QStringLiteral("ana@example.com.br\nEmailDestinatario=outro@example.com"),
+        QStringLiteral("ana@example.com.br") + QChar(0x202E),
+        QStringLiteral("ana@example.com.br&EmailDestinatario=outro@example.com"),
+    };
+    for (const QString& h : hostis) {
+        SCOPED_TRACE(h.toStdString());
+        const int emails = fake.emails().size();
+        fita->Clear();
+        EXPECT_THROW(f->EnviarEmailNFCe(28004, h, kChave28004, fita.get(), teNFCE), core::Exception);
+        EXPECT_EQ(fake.emails().size(), emails);
+    }
 }
 
 TEST_F(ImpressaoNFCe, TheAuthorisedXMLIsRecoveredIntoAFileAsItCame) {

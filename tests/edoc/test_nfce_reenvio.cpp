@@ -150,9 +150,12 @@ TEST_F(ReenvioNFCe, ACouponIssuedAsNFeGoesThroughTheNFePaths) {
     EXPECT_EQ(iniciados, QStringList{QStringLiteral("xdg-open ") + edoc::GetNomeDiretorioTemp() + kChaveNFeReenvio + QStringLiteral(".pdf")});
     EXPECT_EQ(cor(QStringLiteral("Autorizado o uso da NFe")), ui::clGreen);
     EXPECT_TRUE(log().contains(QStringLiteral("Início do Envio da NFe a SEFAZ")));
-    int consultasNFe = 0;
-    for (const auto& r : fake.requests()) consultasNFe += r.path == QLatin1String("/ManagerAPIWeb/nfe/consulta") ? 1 : 0;
+    // One consult of the situation and one of the XML, both on the NF-e path.
+    int consultasNFe = 0, consultasXML = 0;
+    for (const auto& r : fake.requests())
+        if (r.path == QLatin1String("/ManagerAPIWeb/nfe/consulta")) (r.query.contains(QLatin1String("Campos=xmldestinatario")) ? consultasXML : consultasNFe)++;
     EXPECT_EQ(consultasNFe, 1);
+    EXPECT_EQ(consultasXML, 1);
 
     // Read in the consult's field order, the code is the authority's (sent as to a manager that never had it).
     fake.esquece();
