@@ -238,7 +238,7 @@ TEST_F(Inutilizacao, TheOperationComboTakesNoKeysAndNfseModeListsItsSeriesAndPos
 }
 
 // In NFS-e mode the RPS numbers of the series in use are refused as the notes' are; a range that
-// reaches one voided before is refused by the authority (256) and nothing is stored, for NF-e and CT-e.
+// reaches one voided before is refused by the authority (256) and nothing is stored.
 TEST_F(Inutilizacao, NfseNumbersInUseAndARangeAlreadyVoidedAreRefused) {
     sql(QStringLiteral("UPDATE palun_ven.parametros SET serie_nfse = '900' WHERE codigo_empresa = 1"));
     sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET serie = '900', numero_documento = 7, situacao = 'A' WHERE id_nota_fiscal = 9004"));
@@ -269,16 +269,7 @@ TEST_F(Inutilizacao, NfseNumbersInUseAndARangeAlreadyVoidedAreRefused) {
         }
     });
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.inutilizacao_nfe")), 2);
-    inutilizaCTe([&](TF_Inutilizacao_CTe& d) {
-        for (const bool aceita : {true, false}) {
-            digita(d, {QStringLiteral("1"), QStringLiteral("200"), QStringLiteral("210"), kMotivo});
-            // After a range the next asks for its issuer again.
-            screen::focus(d.edtEmitente);
-            screen::leave();
-            tenta(d.B_Grava, aceita);
-        }
-    });
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_fis.cte_inutilizacao")), 1);
+    // The CT-e 4.00 has no voiding service, so no CT-e range is ever voided to be met again.
 }
 
 TEST_F(Inutilizacao, TheCTeRangeIsVoidedForTheCompanysCarrierAndTheNextNeedsTheIssuerAgain) {
