@@ -1300,7 +1300,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
         abandonReads();
     }
     if (error && PQresultStatus(error.get()) != PGRES_PIPELINE_ABORTED) raise(error.release(), context);
-    throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+    raiseClientError(message.c_str(), context);
 }
 
 // --- what the server said of the texts run on this session ---
@@ -1462,7 +1462,7 @@ pg_result* PostgresConnection::openReads(const std::string& declare, int n, cons
         const std::string message = PQerrorMessage(c);
         if (PQtransactionStatus(c) == PQTRANS_INERROR || (begin && PQtransactionStatus(c) == PQTRANS_INTRANS)) abandonReads();
         if (error) raise(error.release(), context);
-        throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+        raiseClientError(message.c_str(), context);
     }
     return rows.release();
 }
@@ -1630,14 +1630,23 @@ void PostgresConnection::send(const std::string& sql) {
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
 }
 
+void PostgresConnection::raiseClientError(const char* libpqMessage, const QString& context) {
+    QString msg = QString::fromUtf8(libpqMessage).trimmed();
+    if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    msg = masked(msg, {password_, addressPassword(address_)});
+    if (PQstatus(conn_) == CONNECTION_BAD)
+        throw core::EDatabaseError(3113, QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação: a conexão com o "
+                                                        "servidor de banco de dados foi perdida (%1)")
+                                             .arg(msg));
+    const QString where = context.isEmpty() ? QString() : QStringLiteral(" (") + context.left(300) + QLatin1Char(')');
+    throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1%2").arg(msg, where));
+}
+
 void PostgresConnection::raise(pg_result* failedResult, const QString& context) {
     Result r(failedResult);
-    if (!r) {
-        const QString msg = masked(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), {password_, addressPassword(address_)});
-        if (PQstatus(conn_) == CONNECTION_BAD)
-            throw core::EDatabaseError(3113, QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(msg));
-        throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(msg));
-    }
+    // No SQLSTATE: the result is libpq's own (the link failed, or libpq refused to send).
+    if (!r || !PQresultErrorField(r.get(), PG_DIAG_SQLSTATE))
+        raiseClientError(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_), context);
     raiseServerError(field(r.get(), PG_DIAG_SQLSTATE), field(r.get(), PG_DIAG_MESSAGE_PRIMARY), field(r.get(), PG_DIAG_SCHEMA_NAME),
                      field(r.get(), PG_DIAG_TABLE_NAME), field(r.get(), PG_DIAG_COLUMN_NAME),
                      field(r.get(), PG_DIAG_CONSTRAINT_NAME), context);

@@ -211,6 +211,8 @@ private:
         bool guarded = false;
     };
     pg_conn* live();
+    // An error libpq made itself (no SQLSTATE): ORA-03113 when the link is gone, else ORA-00600.
+    [[noreturn]] void raiseClientError(const char* libpqMessage, const QString& context);
     void settle();
     void drainCursors(bool rollingBack);
     void begin();
