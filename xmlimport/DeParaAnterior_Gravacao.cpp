@@ -482,6 +482,7 @@ void TF_DE_PARA_Produtos_Anterior::agrupaLinhas() {
 void TF_DE_PARA_Produtos_Anterior::gravaConversoesEDePara() {
     db::MemTable& l = *RxMemoryData;
     const V categoria = edt_CategoriaEntrada->Value();
+    importacao::DeParaGravados gravados;
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString();
         const V material = numeroOuNulo(linha(QStringLiteral("ProdutoPara")).AsString());
@@ -511,7 +512,8 @@ void TF_DE_PARA_Produtos_Anterior::gravaConversoesEDePara() {
         importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
                                             linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
                                             linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
-                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()});
+                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
+                                gravados);
     }
 }
 

@@ -82,7 +82,15 @@ void gravaMaterialFornecedor(double fornecedor, double material, const QString& 
              {QStringLiteral("DE"), codigoFornecedor}}, QStringLiteral("Q_Gravacao"));
 }
 
-void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha) {
+bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& de, const QString& para) {
+    auto [at, inserido] = feitos_.try_emplace({tabela, categoria, de}, para);
+    if (inserido) return true;
+    if (at->second == para) return false;
+    at->second = para;
+    return true;
+}
+
+void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados) {
     struct Tabela {
         const char* tabela;
         const char* colunaDe;
@@ -109,6 +117,7 @@ void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha) {
         const Tabela& t = tabelas[i];
         const auto& [de, para] = pares[i];
         if (i == 3 && de.isEmpty()) continue;
+        if (!gravados.novo(int(i), categoria.toString(), de, para)) continue;
         const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
         auto existe = consultas::Abre(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,
                                {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}}, QStringLiteral("Q_Gravacao"));

@@ -11,7 +11,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -41,7 +43,17 @@ void gravaMaterialFornecedor(double fornecedor, double material, const QString& 
 struct DeParaLinha {
     QString cfopDe, cfopPara, icmsDe, icmsPara, ipiDe, ipiPara, cofinsDe, cofinsPara;
 };
-void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha);
+// The mappings one save wrote so far: a line that teaches what an earlier one taught already
+// (the same code DE to the same code PARA) writes nothing again.
+class DeParaGravados {
+public:
+    // Whether the mapping still has to be written; from now on it counts as written.
+    bool novo(int tabela, const QString& categoria, const QString& de, const QString& para);
+
+private:
+    std::map<std::tuple<int, QString, QString>, QString> feitos_;
+};
+void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados);
 
 // One cost row of an item of the invoice (no cost object when objeto is null).
 void gravaCustoItem(const core::Variant& material, double almoxarifado, double nota, const core::Variant& objeto,

@@ -126,6 +126,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::agrupaLinhas() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara() {
     db::MemTable& l = *RxMemoryData;
     const V categoria = edt_CategoriaEntrada->Value();
+    importacao::DeParaGravados gravados;
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
         const V material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
@@ -147,7 +148,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara() {
         importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
                                             linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
                                             linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
-                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()});
+                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
+                                gravados);
     }
 }
 
