@@ -31,6 +31,14 @@ protected:
             }
         }
     }
+    // The invoice without items, its category controlling assets.
+    void semItensComBens(double nota) {
+        ambos(QStringLiteral("DELETE FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {nota});
+        ambos(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET controle_patrimonial = 1, operacao_controle_patrimonial = 'A' "
+                             "WHERE sequencial_categoria_entrada = (SELECT sequencial_categoria_entrada FROM palun_mat.nota_entrada "
+                             "WHERE sequencial_nota_entrada = :1)"),
+              {nota});
+    }
     double notaDemo() {
         return db::selectValue(*embutido, QStringLiteral("SELECT MIN(sequencial_nota_entrada) FROM palun_mat.nota_entrada")).toDouble();
     }
@@ -106,11 +114,7 @@ TEST_F(Regras, OffsetRowsWrittenWithoutKeyGetOneEachInTheirOrder) {
 // An asset-controlled item registers its units as assets with their series rows, once.
 TEST_F(Regras, AStoredAssetItemRegistersItsUnitsOnBothEngines) {
     const double nota = notaDemo();
-    ambos(QStringLiteral("DELETE FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {nota});
-    ambos(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET controle_patrimonial = 1, operacao_controle_patrimonial = 'A' "
-                         "WHERE sequencial_categoria_entrada = (SELECT sequencial_categoria_entrada FROM palun_mat.nota_entrada "
-                         "WHERE sequencial_nota_entrada = :1)"),
-          {nota});
+    semItensComBens(nota);
     const QString item = QStringLiteral(
         "INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, codigo_almoxarifado, "
         "quantidade_und, valor_unitario_item, codigo_bem_inicial, descricao_bem) VALUES (:1, :2, 4, 1, :3, 250, :4, :5)");
@@ -128,11 +132,7 @@ TEST_F(Regras, AStoredAssetItemRegistersItsUnitsOnBothEngines) {
 // those alone: the same rows on both engines, and on the server one round trip for the rule.
 TEST_F(Regras, AStatementOfManyItemsRunsTheAssetRuleForThoseWithWorkAlone) {
     const double nota = notaDemo();
-    ambos(QStringLiteral("DELETE FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {nota});
-    ambos(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET controle_patrimonial = 1, operacao_controle_patrimonial = 'A' "
-                         "WHERE sequencial_categoria_entrada = (SELECT sequencial_categoria_entrada FROM palun_mat.nota_entrada "
-                         "WHERE sequencial_nota_entrada = :1)"),
-          {nota});
+    semItensComBens(nota);
     // Of 40 items, the 7th alone has an initial code.
     ambos(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
                          "codigo_almoxarifado, quantidade_und, valor_unitario_item, codigo_bem_inicial, descricao_bem) "
