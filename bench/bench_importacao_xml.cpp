@@ -259,6 +259,7 @@ void BM_Grava300Itens(benchmark::State& state) {
         gravaMedindo(state, *b.conn, *f, kItensGravados, *b.contadora);
         ImportacaoAutomatica = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (state.error_occurred()) break;  // a failed save's timing stays paused
         state.ResumeTiming();
     }
 }
@@ -302,6 +303,7 @@ void BM_Grava300ItensPostgreSQL(benchmark::State& state) {
         gravaMedindo(state, *pg.conn, *f, kItensGravados, *pg.contadora);
         ImportacaoAutomatica = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (state.error_occurred()) break;  // a failed save's timing stays paused
         state.ResumeTiming();
     }
     ImportacaoAutomatica = false;
@@ -381,6 +383,7 @@ void BM_GravaAnterior990Itens(benchmark::State& state) {
         ImportacaoAutomatica = false;
         ui::Free(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (state.error_occurred()) break;  // a failed save's timing stays paused
         state.ResumeTiming();
     }
 }
