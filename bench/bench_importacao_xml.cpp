@@ -273,6 +273,7 @@ struct BancoPostgres : PgDemoDatabase {
         cadastra(*conn);
         vacuum();
         contadora = std::make_unique<Contadora>(*conn);
+        contadora->porTexto = qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS");
     }
 };
 

@@ -1571,20 +1571,23 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
     }
     std::unique_ptr<PostgresConnection> session(new PostgresConnection(c, address.trimmed(), user.trimmed(), password));
     session->session_.sessionId = sessionId;
-    // The session's own copies of the session tables (none before the schema has them).
+    // The session's own copies of the session tables, those the schema has (none before it is
+    // made), all in one round trip: the catalogue asked, nothing tried that the server refuses.
+    QString copies;
     for (const QString& table : dialect::sessionTables()) {
         const QString schema = table.section(QLatin1Char('.'), 0, 0), name = table.section(QLatin1Char('.'), 1);
-        const QByteArray sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL)")
-                                   .arg(name, schema)
-                                   .toUtf8();
+        copies += QStringLiteral("IF to_regclass('%2.\"%1\"') IS NOT NULL THEN "
+                                 "CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL); END IF; ")
+                      .arg(name, schema);
+    }
+    if (!copies.isEmpty()) {
+        const QByteArray sql = (QStringLiteral("DO $palun$ BEGIN ") + copies + QStringLiteral("END $palun$")).toUtf8();
         Result r;
         {
             const Trip trip(*session);
             r.reset(PQexec(c, sql.constData()));
         }
-        if (failed(r.get()) && field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("42P01") &&
-            field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("3F000"))
-            session->raise(r.release());
+        if (failed(r.get())) session->raise(r.release());
     }
     return session;
 }
