@@ -17,6 +17,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <map>
+#include <optional>
 #include <set>
 
 using namespace sql_importacao_v3;
@@ -39,7 +40,11 @@ V ouNulo(const db::Field& f) { return f.IsNull() ? V() : V(f.AsFloat()); }
 
 // What the save reads for its items, once for all of them, before anything is written.
 struct TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens {
-    std::map<std::pair<qint64, QString>, int> conversoes;  // (material, upper-cased unit): 1 when one is the default
+    struct Conversao {
+        bool padrao = false;     // one of the rows is the material's default unit: its factor stays
+        std::optional<double> fator;  // the factor when every row has that one
+    };
+    std::map<std::pair<qint64, QString>, Conversao> conversoes;  // by material and upper-cased unit
     std::set<std::pair<qint64, qint64>> estoque;            // (material, warehouse) allowed
     std::set<QString> unidades;                             // the purchase units that exist
     std::map<QString, int> ipi;                             // by padded code: its taxation type
@@ -77,11 +82,15 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens TF_Nota_Entrada_DE_PARA_
         junta(codigosIcms, ZerosEsquerda(a("IcmsPara"), 3));
         junta(codigosPis, a("CofinsPara"));
     }
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA), MAX(NVL(UNIDADE_DEFAULT, 0)) "
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA), MAX(NVL(UNIDADE_DEFAULT, 0)), "
+                                          "MIN(FATOR_CONVERSAO), MAX(FATOR_CONVERSAO), COUNT(*) - COUNT(FATOR_CONVERSAO) "
                                           "FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (:LISTA) "
                                           "GROUP BY CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA)"),
                            materiais, {}, [&](db::DataSet& q) {
-                               r.conversoes[{q.Fields(0).AsInteger(), q.Fields(1).AsString()}] = int(q.Fields(2).AsInteger());
+                               LeiturasItens::Conversao& c = r.conversoes[{q.Fields(0).AsInteger(), q.Fields(1).AsString()}];
+                               c.padrao = q.Fields(2).AsInteger() == 1;
+                               if (!q.Fields(3).IsNull() && q.Fields(5).AsInteger() == 0 && q.Fields(3).AsFloat() == q.Fields(4).AsFloat())
+                                   c.fator = q.Fields(3).AsFloat();
                            });
     importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM PALUN_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:LISTA)"),
                            materiais, {}, [&](db::DataSet& q) { r.estoque.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); });
@@ -215,17 +224,19 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
     db::MemTable& l = *RxMemoryData;
     const V categoria = edt_CategoriaEntrada->Value();
     importacao::DeParaGravados gravados;
-    std::map<std::pair<qint64, QString>, double> fatores;  // as the save wrote them last
+    std::map<std::pair<qint64, QString>, std::optional<double>> fatores;  // as stored, then as the save wrote them
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
         const V material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
         if (!unidade.isEmpty()) {
             const std::pair<qint64, QString> chave{qint64(linha(QStringLiteral("ProdutoPara")).AsString().toDouble()), unidade};
             const double fator = linha(QStringLiteral("FatorConversao")).AsFloat();
-            // A unit marked as the material's default keeps its factor; the same factor again writes nothing.
-            const auto escrito = fatores.find(chave);
-            if (lidos.conversoes.at(chave) != 1 && (escrito == fatores.end() || escrito->second != fator)) {
-                fatores[chave] = fator;
+            // A unit marked as the material's default keeps its factor; the factor it has already is
+            // not written again.
+            const auto& conversao = lidos.conversoes.at(chave);
+            std::optional<double>& atual = fatores.try_emplace(chave, conversao.fator).first->second;
+            if (!conversao.padrao && atual != fator) {
+                atual = fator;
                 executa(QStringLiteral("UPDATE PALUN_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :FATOR WHERE CODIGO_MATERIAL = :MATERIAL "
                                        "AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
                         {{QStringLiteral("FATOR"), fator}, {QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
