@@ -545,9 +545,11 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
     };
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
     int feitos = 0;
+    // The items' keys in one statement.
+    const std::vector<double> chaves = importacao::proximasSequencias(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"), g.RecordCount());
     for (g.First(); !g.Eof(); g.Next()) {
+        const double item = chaves[size_t(feitos)];
         progresso.passo(++feitos);
-        const double item = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"));
         const double material = a("ProdutoPara").AsString().toDouble();
         const double almox = a("CodigoAlmoxarifado").AsFloat();
         if (!verificaAlmoxarifadoMaterial(material, almox)) core::Abort();
