@@ -49,7 +49,7 @@ struct PgBenchDatabase {
             admin->execRaw(("DROP DATABASE IF EXISTS " + database + " WITH (FORCE)").toStdString());
             if (--live() == 0 && ownPrefix())
                 admin->execRaw(QStringLiteral("DO $$DECLARE r text; BEGIN FOR r IN SELECT rolname FROM pg_roles WHERE "
-                                              "starts_with(rolname, '%1') LOOP EXECUTE format('DROP ROLE %%I', r); END LOOP; END$$")
+                                              "starts_with(rolname, '%1') LOOP EXECUTE format('DROP ROLE %I', r); END LOOP; END$$")
                                    .arg(db::postgres::rolePrefix())
                                    .toStdString());
         } catch (...) {

@@ -259,6 +259,7 @@ void BM_Grava300Itens(benchmark::State& state) {
         gravaMedindo(state, *b.conn, *f, kItensGravados, *b.contadora);
         ImportacaoAutomatica = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (state.error_occurred()) break;  // a failed save's timing stays paused
         state.ResumeTiming();
     }
 }
@@ -272,6 +273,7 @@ struct BancoPostgres : PgDemoDatabase {
         cadastra(*conn);
         vacuum();
         contadora = std::make_unique<Contadora>(*conn);
+        contadora->porTexto = qEnvironmentVariableIsSet("PALUN_BENCH_TEXTOS");
     }
 };
 
@@ -302,6 +304,7 @@ void BM_Grava300ItensPostgreSQL(benchmark::State& state) {
         gravaMedindo(state, *pg.conn, *f, kItensGravados, *pg.contadora);
         ImportacaoAutomatica = false;
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (state.error_occurred()) break;  // a failed save's timing stays paused
         state.ResumeTiming();
     }
     ImportacaoAutomatica = false;
@@ -381,6 +384,7 @@ void BM_GravaAnterior990Itens(benchmark::State& state) {
         ImportacaoAutomatica = false;
         ui::Free(f);
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        if (state.error_occurred()) break;  // a failed save's timing stays paused
         state.ResumeTiming();
     }
 }

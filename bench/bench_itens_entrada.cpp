@@ -191,11 +191,19 @@ void BM_GravaDigitada300ItensPostgreSQL(benchmark::State& state) {
     Recalculo grava(QStringLiteral("Data_Base_PG"), kNota300, true);
     for (auto _ : state) {
         const IdasEVoltas idas(*f.conn);
+        std::string erro;
         try {
             grava(*f.base);
         } catch (const std::exception& e) {
-            if (f.conn->inTransaction()) f.conn->rollback();
-            return state.SkipWithError(e.what());
+            erro = e.what();
+        }
+        if (!erro.empty()) {
+            // On a lost link the rollback fails too: its error is not the save's.
+            try {
+                if (f.conn->inTransaction()) f.conn->rollback();
+            } catch (const std::exception&) {
+            }
+            return state.SkipWithError(erro.c_str());
         }
         state.PauseTiming();
         idas.conta(state);

@@ -58,7 +58,8 @@ constexpr int kPassosLidos = 30;
 QString cadeiaRecursiva(const char* juncao, const char* outra, const QString& final) {
     return QStringLiteral(
                "WITH cadeia (passo, sequencial_nota_entrada, codigo_empresa, cod_cli_for, devolucao) AS ("
-               "SELECT 0, :sequencial_nota_entrada, :empresa, :cli_for, :devolucao FROM DUAL UNION ALL "
+               "SELECT 0, CAST(:sequencial_nota_entrada AS NUMBER), CAST(:empresa AS NUMBER), CAST(:cli_for AS NUMBER), "
+               "CAST(:devolucao AS NUMBER) FROM DUAL UNION ALL "
                "SELECT k.passo + 1, n.sequencial_nota_entrada, n.codigo_empresa, "
                "CASE WHEN NVL(c.devolucao,0) = 0 THEN n.codigo_fornecedor ELSE n.codigo_cliente END, NVL(c.devolucao,0) "
                "FROM cadeia k INNER JOIN palun_mat.nota_entrada ne ON ne.sequencial_nota_entrada = k.sequencial_nota_entrada "

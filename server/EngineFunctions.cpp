@@ -208,10 +208,12 @@ const db::TableRules* tableRules(const QString& table) {
     static std::map<QString, db::TableRules> byTable;
     std::call_once(once, [] {
         for (const auto& r : Registry::instance().rowRules())
-            byTable[r.table].afterRow.push_back({r.keyColumn, [fn = r.fn](db::Connection& c, const Variant& key) {
+            byTable[r.table].afterRow.push_back({r.keyColumn,
+                                                 [fn = r.fn](db::Connection& c, const Variant& key) {
                                                      CallContext cc{c};
                                                      fn(cc, key);
-                                                 }});
+                                                 },
+                                                 r.candidates});
         for (const auto& r : Registry::instance().deleteRules())
             byTable[r.table].afterDelete.push_back({r.columns, [fn = r.fn](db::Connection& c, const QList<Variant>& old) {
                                                         CallContext cc{c};

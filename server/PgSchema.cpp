@@ -15,6 +15,8 @@
 #include <QRegularExpression>
 #include <QSet>
 
+#include <algorithm>
+
 namespace server::pgschema {
 
 namespace {
@@ -427,16 +429,29 @@ QStringList apply(db::postgres::PostgresConnection& c, const QString& folder) {
                     if (!drop) views.push_back({view, statement});
                 }
                 if (!pending) continue;
+                // A column dropped or retyped under the views that read its table: those views
+                // go first and come back after it (the catalogue asked, not the statement tried).
+                const auto throughViews = [&](const QStringList& reading) {
+                    for (const QString& v : reading) c.execRaw(("DROP VIEW IF EXISTS " + engineView(v) + " CASCADE").toStdString());
+                    run(c, statement, schemas);
+                    for (const View& v : views)
+                        if (reading.contains(v.name, Qt::CaseInsensitive)) run(c, v.definition, schemas);
+                };
+                const bool alter = sig.size() > 1 && sig[0].isWord("ALTER");
+                const bool changesColumns =
+                    alter && std::any_of(sig.begin(), sig.end(), [](const Token& t) { return t.isWord("DROP") || t.isWord("MODIFY"); });
                 try {
-                    try {
-                        run(c, statement, schemas);
-                    } catch (const core::EDatabaseError&) {
-                        const QStringList reading = sig.size() > 1 && sig[0].isWord("ALTER") ? viewsReading(c, sig) : QStringList();
-                        if (reading.isEmpty()) throw;
-                        for (const QString& v : reading) c.execRaw(("DROP VIEW IF EXISTS " + engineView(v) + " CASCADE").toStdString());
-                        run(c, statement, schemas);
-                        for (const View& v : views)
-                            if (reading.contains(v.name, Qt::CaseInsensitive)) run(c, v.definition, schemas);
+                    const QStringList reading = changesColumns ? viewsReading(c, sig) : QStringList();
+                    if (!reading.isEmpty()) {
+                        throughViews(reading);
+                    } else {
+                        try {
+                            run(c, statement, schemas);
+                        } catch (const core::EDatabaseError&) {
+                            const QStringList later = alter && !changesColumns ? viewsReading(c, sig) : QStringList();
+                            if (later.isEmpty()) throw;
+                            throughViews(later);
+                        }
                     }
                 } catch (const core::EDatabaseError& e) {
                     throw core::EDatabaseError(e.ErrorCode(), QStringLiteral("%1: %2: %3").arg(name, statement.left(120), e.Message()));

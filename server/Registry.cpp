@@ -22,15 +22,16 @@ void Registry::addProcedure(const QString& name, int argCount, ProcedureFn fn) {
     procedures_[{name.toUpper(), argCount}] = std::move(fn);
 }
 
-void Registry::addAfterRowRule(const QString& table, const QString& keyColumn, RowRuleFn fn) {
+void Registry::addAfterRowRule(const QString& table, const QString& keyColumn, RowRuleFn fn, const QString& candidates) {
     const QString t = table.toUpper(), k = keyColumn.toUpper();
     for (auto& e : rowRules_) {
         if (e.table == t && e.keyColumn == k) {
             e.fn = std::move(fn);
+            e.candidates = candidates;
             return;
         }
     }
-    rowRules_.push_back({t, k, std::move(fn)});
+    rowRules_.push_back({t, k, std::move(fn), candidates});
 }
 
 void Registry::addAfterDeleteRule(const QString& table, const QStringList& columns, DeleteRuleFn fn) {

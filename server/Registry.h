@@ -26,7 +26,9 @@ using ScalarFn = std::function<Variant(CallContext&, const QList<Variant>& args)
 using ProcedureFn = std::function<void(CallContext&, QList<Variant>& args)>;
 // An after-DML rule (the server's trigger): runs after each row that a statement inserts or
 // updates in its table, inside the statement's transaction, with the row's key; raising fails
-// the statement.
+// the statement. Its candidates, when given, are a select whose one column is the key of each
+// row it has work for, with "= :1" standing for the row: the rows it does not give are those the
+// rule would leave alone.
 using RowRuleFn = std::function<void(CallContext&, const Variant& key)>;
 // An after-delete rule: runs after each row that a statement deletes from its table, with the
 // deleted row's values of the columns it named, in their order.
@@ -60,11 +62,12 @@ public:
     QString tableFunction(const QString& qualifiedName, int argCount) const;
 
     // table and keyColumn are qualified and plain names as the schema scripts write them.
-    void addAfterRowRule(const QString& table, const QString& keyColumn, RowRuleFn fn);
+    void addAfterRowRule(const QString& table, const QString& keyColumn, RowRuleFn fn, const QString& candidates = {});
     struct RowRuleEntry {
         QString table;      // upper case, SCHEMA.TABLE
         QString keyColumn;  // upper case
         RowRuleFn fn;
+        QString candidates;
     };
     const std::vector<RowRuleEntry>& rowRules() const { return rowRules_; }
     void addAfterDeleteRule(const QString& table, const QStringList& columns, DeleteRuleFn fn);

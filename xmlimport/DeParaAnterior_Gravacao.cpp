@@ -482,6 +482,7 @@ void TF_DE_PARA_Produtos_Anterior::agrupaLinhas() {
 void TF_DE_PARA_Produtos_Anterior::gravaConversoesEDePara() {
     db::MemTable& l = *RxMemoryData;
     const V categoria = edt_CategoriaEntrada->Value();
+    importacao::DeParaGravados gravados;
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString();
         const V material = numeroOuNulo(linha(QStringLiteral("ProdutoPara")).AsString());
@@ -511,7 +512,8 @@ void TF_DE_PARA_Produtos_Anterior::gravaConversoesEDePara() {
         importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
                                             linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
                                             linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
-                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()});
+                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
+                                gravados);
     }
 }
 
@@ -543,9 +545,11 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
     };
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
     int feitos = 0;
+    // The items' keys in one statement.
+    const std::vector<double> chaves = importacao::proximasSequencias(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"), g.RecordCount());
     for (g.First(); !g.Eof(); g.Next()) {
+        const double item = chaves[size_t(feitos)];
         progresso.passo(++feitos);
-        const double item = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"));
         const double material = a("ProdutoPara").AsString().toDouble();
         const double almox = a("CodigoAlmoxarifado").AsFloat();
         if (!verificaAlmoxarifadoMaterial(material, almox)) core::Abort();

@@ -5,6 +5,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
+#include "platform/core/Exceptions.h"
 #include "platform/core/Rateio.h"
 #include "platform/db/DataSet.h"
 #include "platform/db/Field.h"
@@ -13,6 +14,8 @@
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoValidacao.h"
 
+#include <QRegularExpression>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -47,42 +50,94 @@ void listaOrdens(const QStringList& ordens) {
 
 }  // namespace
 
+void lePorLista(const QString& sql, const QList<core::Variant>& lista, const Parametros& outros,
+                const std::function<void(db::DataSet&)>& linha) {
+    constexpr qsizetype kPorVez = 400;
+    for (qsizetype de = 0; de < lista.size(); de += kPorVez) {
+        const qsizetype ate = std::min(lista.size(), de + kPorVez);
+        QStringList marcas;
+        Parametros p = outros;
+        for (qsizetype i = de; i < ate; ++i) {
+            marcas << QStringLiteral(":L%1").arg(i - de);
+            p.emplace_back(QStringLiteral("L%1").arg(i - de), lista[i]);
+        }
+        QString texto = sql;
+        texto.replace(QLatin1String(":LISTA"), marcas.join(QStringLiteral(", ")));
+        auto q = consultas::Abre(texto, p, QStringLiteral("Q_Gravacao"));
+        for (q->First(); !q->Eof(); q->Next()) linha(*q);
+    }
+}
+
+std::vector<double> proximasSequencias(const QString& sequencia, int n) {
+    std::vector<double> v;
+    if (n <= 0) return v;
+    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_$#]*\\.[A-Za-z_][A-Za-z0-9_$#]*$"));
+    if (!nome.match(sequencia.trimmed()).hasMatch()) throw core::Exception(QStringLiteral("Sequence ") + sequencia + QStringLiteral(" não existe!"));
+    auto q = consultas::Abre(QStringLiteral("WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < :N) SELECT ") +
+                                 sequencia.trimmed() + QStringLiteral(".NEXTVAL SEQUENCIAL FROM C"),
+                             {{QStringLiteral("N"), n}}, QStringLiteral("Q_Gravacao"));
+    for (q->First(); !q->Eof(); q->Next()) v.push_back(q->Fields(0).AsFloat());
+    std::sort(v.begin(), v.end());
+    return v;
+}
+
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
+    if (SomenteNumeros(codigoFornecedor).isEmpty()) return;
+    MateriaisFornecedor(fornecedor, {material}).grava(material, descricao, codigoFornecedor);
+}
+
+MateriaisFornecedor::MateriaisFornecedor(double fornecedor, const QList<core::Variant>& materiais) : fornecedor_(fornecedor) {
+    lePorLista(QStringLiteral("SELECT MF.CODIGO_MATERIAL, MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
+                              "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
+                              "WHERE MF.CODIGO_FORNECEDOR = :FORNECEDOR AND MF.CODIGO_MATERIAL IN (:LISTA)"),
+               materiais, {{QStringLiteral("FORNECEDOR"), fornecedor}},
+               [&](db::DataSet& q) { codigos_[q.Fields(0).AsInteger()] << q.Fields(1).AsString(); });
+}
+
+void MateriaisFornecedor::grava(double material, const QString& descricao, const QString& codigoFornecedor) {
     const QString digitos = SomenteNumeros(codigoFornecedor);
     if (digitos.isEmpty()) return;
-    auto achados = consultas::Abre(QStringLiteral("SELECT MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
-                                          "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
-                                          "WHERE MF.CODIGO_MATERIAL = :MATERIAL AND MF.CODIGO_FORNECEDOR = :FORNECEDOR"),
-                           {{QStringLiteral("MATERIAL"), material}, {QStringLiteral("FORNECEDOR"), fornecedor}}, QStringLiteral("Q_Gravacao"));
+    QStringList& codigos = codigos_[qint64(material)];
     // Each of the supplier's codes of the material keeps its own row: a second code is added,
     // never written over the first (the next document would come with that line unmapped).
     QString antigo;
-    for (achados->First(); !achados->Eof(); achados->Next()) {
-        const QString codigo = achados->Fields(0).AsString();
+    for (const QString& codigo : codigos) {
         if (codigo == digitos) return;
         if (SomenteNumeros(codigo) == digitos) antigo = codigo;
     }
     if (!antigo.isEmpty()) {
         // The same code stored with other characters: kept as its digits, as it is compared.
         consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
-                               "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
-                {{QStringLiteral("DE"), codigoFornecedor},
-                 {QStringLiteral("MATERIAL"), material},
-                 {QStringLiteral("FORNECEDOR"), fornecedor},
-                 {QStringLiteral("ANTIGO"), antigo}}, QStringLiteral("Q_Gravacao"));
+                                          "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
+                           {{QStringLiteral("DE"), codigoFornecedor},
+                            {QStringLiteral("MATERIAL"), material},
+                            {QStringLiteral("FORNECEDOR"), fornecedor_},
+                            {QStringLiteral("ANTIGO"), antigo}},
+                           QStringLiteral("Q_Gravacao"));
+        codigos.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(antigo) + QStringLiteral("$")), digitos);
         return;
     }
     consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
-                           "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
-                           "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
-            {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
-             {QStringLiteral("FORNECEDOR"), fornecedor},
-             {QStringLiteral("MATERIAL"), material},
-             {QStringLiteral("DESCRICAO"), descricao},
-             {QStringLiteral("DE"), codigoFornecedor}}, QStringLiteral("Q_Gravacao"));
+                                      "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
+                                      "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
+                       {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
+                        {QStringLiteral("FORNECEDOR"), fornecedor_},
+                        {QStringLiteral("MATERIAL"), material},
+                        {QStringLiteral("DESCRICAO"), descricao},
+                        {QStringLiteral("DE"), codigoFornecedor}},
+                       QStringLiteral("Q_Gravacao"));
+    codigos << digitos;
 }
 
-void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha) {
+bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& de, const QString& para) {
+    auto [at, inserido] = feitos_.try_emplace({tabela, categoria, de}, para);
+    if (inserido) return true;
+    if (at->second == para) return false;
+    at->second = para;
+    return true;
+}
+
+void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados) {
     struct Tabela {
         const char* tabela;
         const char* colunaDe;
@@ -109,6 +164,7 @@ void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha) {
         const Tabela& t = tabelas[i];
         const auto& [de, para] = pares[i];
         if (i == 3 && de.isEmpty()) continue;
+        if (!gravados.novo(int(i), categoria.toString(), de, para)) continue;
         const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
         auto existe = consultas::Abre(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,
                                {{QStringLiteral("CATEGORIA"), categoria}, {QStringLiteral("DE"), de}}, QStringLiteral("Q_Gravacao"));

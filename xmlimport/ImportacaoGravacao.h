@@ -11,7 +11,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <map>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -34,6 +37,24 @@ void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);
 // other code is added beside the material's others. A code without any digit is passed over (the
 // stored code cannot be empty).
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor);
+// The same for the lines of one save: the supplier's codes of all their materials read at once,
+// and each line then seeing what the earlier ones wrote.
+class MateriaisFornecedor {
+public:
+    MateriaisFornecedor(double fornecedor, const QList<core::Variant>& materiais);
+    void grava(double material, const QString& descricao, const QString& codigoFornecedor);
+
+private:
+    double fornecedor_;
+    std::map<qint64, QStringList> codigos_;
+};
+
+// A read of the save for many keys at once: the statement's ":LISTA" stands for the values, a
+// few hundred a run; each row it gives goes to linha.
+void lePorLista(const QString& sql, const QList<core::Variant>& lista, const Parametros& outros,
+                const std::function<void(db::DataSet&)>& linha);
+// n values of a sequence in one statement, in increasing order.
+std::vector<double> proximasSequencias(const QString& sequencia, int n);
 
 // What one line teaches the entry category: the CFOP, the ICMS code ("000" when the document has
 // none), the IPI code padded to three ("049" when none) and, when the document has one, the
@@ -41,7 +62,17 @@ void gravaMaterialFornecedor(double fornecedor, double material, const QString& 
 struct DeParaLinha {
     QString cfopDe, cfopPara, icmsDe, icmsPara, ipiDe, ipiPara, cofinsDe, cofinsPara;
 };
-void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha);
+// The mappings one save wrote so far: a line that teaches what an earlier one taught already
+// (the same code DE to the same code PARA) writes nothing again.
+class DeParaGravados {
+public:
+    // Whether the mapping still has to be written; from now on it counts as written.
+    bool novo(int tabela, const QString& categoria, const QString& de, const QString& para);
+
+private:
+    std::map<std::tuple<int, QString, QString>, QString> feitos_;
+};
+void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados);
 
 // One cost row of an item of the invoice (no cost object when objeto is null).
 void gravaCustoItem(const core::Variant& material, double almoxarifado, double nota, const core::Variant& objeto,

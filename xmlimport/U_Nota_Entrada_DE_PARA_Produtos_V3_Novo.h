@@ -179,7 +179,6 @@ public:
     void rxmDataProdutoChange();
     void revalidaMateriaisOrdemCompra();
     void RxMemoryDataUnidadeMaterialValidate(db::Field& Sender);
-    void validaUnidadeMedida(const QString& unidade);
     void RxMemoryDataIcmsParaChange(db::Field& Sender);
     void RxMemoryDataCofinsParaChange(db::Field& Sender);
     void RxMemoryDataCfopParaValidate(db::Field& Sender);
@@ -195,6 +194,8 @@ public:
     void AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE);
     void validaCFOP();
     bool validaAlmoxarifadoMaterial(double Almoxarifado, double Material);
+    // The refusal of a warehouse the material does not allow: its dialog (an exception unattended).
+    void recusaAlmoxarifado(double Almoxarifado, double Material);
 
     // ---- the expense contract's instalment ----
     void btnContratoClick(QObject* Sender);
@@ -317,8 +318,10 @@ private:
     void gravaItens();
     void gravaMateriaisFornecedor();
     void agrupaLinhas();
-    void gravaConversoesEDePara();
-    void gravaItensNota();
+    struct LeiturasItens;
+    LeiturasItens leItens();
+    void gravaConversoesEDePara(const LeiturasItens& lidos);
+    void gravaItensNota(const LeiturasItens& lidos);
     void retiraDistribuicaoGerada();
     // A distribution row for the current line; Gerada marks the save's own rows.
     void adicionaDistribuicao(const core::Variant& Conta, const QString& DescricaoConta, const core::Variant& Objeto,

@@ -16,6 +16,10 @@
 #include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
+#include <map>
+#include <optional>
+#include <set>
+
 using namespace sql_importacao_v3;
 
 namespace {
@@ -34,11 +38,98 @@ V ouNulo(const db::Field& f) { return f.IsNull() ? V() : V(f.AsFloat()); }
 
 }  // namespace
 
+// What the save reads for its items, once for all of them, before anything is written.
+struct TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens {
+    struct Conversao {
+        bool padrao = false;     // one of the rows is the material's default unit: its factor stays
+        std::optional<double> fator;  // the factor when every row has that one
+    };
+    std::map<std::pair<qint64, QString>, Conversao> conversoes;  // by material and upper-cased unit
+    std::set<std::pair<qint64, qint64>> estoque;            // (material, warehouse) allowed
+    std::set<QString> unidades;                             // the purchase units that exist
+    std::map<QString, int> ipi;                             // by padded code: its taxation type
+    std::map<QString, std::pair<int, int>> icms;            // by padded code: taxation type and ST
+    std::map<QString, std::pair<int, int>> pis;             // by code: taxation type and taxed at rate zero
+    std::vector<double> chaves;                             // one per group row, in order
+};
+
+// First every read and every check, in the lines' order and with their messages, so that a bad
+// line stops the save before anything is written; then the writes.
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItens() {
-    gravaMateriaisFornecedor();
     agrupaLinhas();
-    gravaConversoesEDePara();
-    gravaItensNota();
+    const LeiturasItens lidos = leItens();
+    gravaMateriaisFornecedor();
+    RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara;AgruparMaterial"));
+    gravaConversoesEDePara(lidos);
+    gravaItensNota(lidos);
+}
+
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::leItens() {
+    db::MemTable& l = *RxMemoryData;
+    db::MemTable& g = *RxMemoryDataAux;
+    LeiturasItens r;
+    const auto numero = [](const QString& t) { return qint64(t.toDouble()); };
+    QList<V> materiais, unidades, codigosIpi, codigosIcms, codigosPis;
+    const auto junta = [](QList<V>& lista, const V& v) {
+        if (!lista.contains(v)) lista << v;
+    };
+    for (l.First(); !l.Eof(); l.Next()) junta(materiais, codigo(linha(QStringLiteral("ProdutoPara")).AsString()));
+    for (g.First(); !g.Eof(); g.Next()) {
+        const auto a = [&](const char* c) { return g.FieldByName(QLatin1String(c)).AsString(); };
+        junta(materiais, codigo(a("ProdutoPara")));
+        junta(unidades, a("UnidadeMaterial").toUpper());
+        junta(codigosIpi, ZerosEsquerda(a("IpiPara"), 3));
+        junta(codigosIcms, ZerosEsquerda(a("IcmsPara"), 3));
+        junta(codigosPis, a("CofinsPara"));
+    }
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA), MAX(NVL(UNIDADE_DEFAULT, 0)), "
+                                          "MIN(FATOR_CONVERSAO), MAX(FATOR_CONVERSAO), COUNT(*) - COUNT(FATOR_CONVERSAO) "
+                                          "FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (:LISTA) "
+                                          "GROUP BY CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA)"),
+                           materiais, {}, [&](db::DataSet& q) {
+                               LeiturasItens::Conversao& c = r.conversoes[{q.Fields(0).AsInteger(), q.Fields(1).AsString()}];
+                               c.padrao = q.Fields(2).AsInteger() == 1;
+                               if (!q.Fields(3).IsNull() && q.Fields(5).AsInteger() == 0 && q.Fields(3).AsFloat() == q.Fields(4).AsFloat())
+                                   c.fator = q.Fields(3).AsFloat();
+                           });
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM PALUN_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:LISTA)"),
+                           materiais, {}, [&](db::DataSet& q) { r.estoque.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); });
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA IN (:LISTA)"),
+                           unidades, {}, [&](db::DataSet& q) { r.unidades.insert(q.Fields(0).AsString()); });
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_IPI, CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI "
+                                          "WHERE CODIGO_SITUACAO_IPI IN (:LISTA)"),
+                           codigosIpi, {}, [&](db::DataSet& q) { r.ipi.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger())); });
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA "
+                                          "FROM PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN (:LISTA)"),
+                           codigosIcms, {}, [&](db::DataSet& q) {
+                               r.icms.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger()));
+                           });
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_PIS_COFINS, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO "
+                                          "FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS IN (:LISTA)"),
+                           codigosPis, {}, [&](db::DataSet& q) {
+                               r.pis.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger()));
+                           });
+
+    // The conversion of each line's unit, in the lines' order.
+    for (l.First(); !l.Eof(); l.Next()) {
+        const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
+        if (!unidade.isEmpty() && !r.conversoes.count({numero(linha(QStringLiteral("ProdutoPara")).AsString()), unidade}))
+            throw core::Exception(QStringLiteral("Atenção! Para a conversão de unidade automática é necessário cadastrar o tipo de unidade ") +
+                                  unidade + QStringLiteral(" ou informar manualmente um tipo de unidade já cadastrado."));
+    }
+    // Each item's warehouse and unit, in the items' order.
+    for (g.First(); !g.Eof(); g.Next()) {
+        const double almox = g.FieldByName(QStringLiteral("CodigoAlmoxarifado")).AsFloat();
+        const QString material = g.FieldByName(QStringLiteral("ProdutoPara")).AsString();
+        if (!r.estoque.count({numero(material), qint64(almox)})) {
+            recusaAlmoxarifado(almox, material.toDouble());
+            core::Abort();
+        }
+        if (!r.unidades.count(g.FieldByName(QStringLiteral("UnidadeMaterial")).AsString().toUpper()))
+            throw core::Exception(QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"));
+    }
+    r.chaves = importacao::proximasSequencias(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"), g.RecordCount());
+    return r;
 }
 
 // ---- step 1: the supplier's codes ----
@@ -46,9 +137,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItens() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaMateriaisFornecedor() {
     db::MemTable& l = *RxMemoryData;
     l.SortOnFields(QStringLiteral("ProdutoPara"));
+    QList<V> materiais;
+    for (l.First(); !l.Eof(); l.Next()) {
+        const V m = linha(QStringLiteral("ProdutoPara")).AsString().toDouble();
+        if (!materiais.contains(m)) materiais << m;
+    }
+    importacao::MateriaisFornecedor gravados(codFornec, materiais);
     for (l.First(); !l.Eof(); l.Next())
-        importacao::gravaMaterialFornecedor(codFornec, linha(QStringLiteral("ProdutoPara")).AsString().toDouble(),
-                                            linha(QStringLiteral("DescricaoProdutoPara")).AsString(), linha(QStringLiteral("ProdutoDe")).AsString());
+        gravados.grava(linha(QStringLiteral("ProdutoPara")).AsString().toDouble(), linha(QStringLiteral("DescricaoProdutoPara")).AsString(),
+                       linha(QStringLiteral("ProdutoDe")).AsString());
 }
 
 // ---- step 2: one group row per own material and remittance note ----
@@ -123,37 +220,40 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::agrupaLinhas() {
 
 // ---- step 3: conversions and the category's mappings ----
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara() {
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const LeiturasItens& lidos) {
     db::MemTable& l = *RxMemoryData;
     const V categoria = edt_CategoriaEntrada->Value();
+    importacao::DeParaGravados gravados;
+    std::map<std::pair<qint64, QString>, std::optional<double>> fatores;  // as stored, then as the save wrote them
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
         const V material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
         if (!unidade.isEmpty()) {
-            auto conv = abreConsulta(QStringLiteral("SELECT MAX(NVL(UNIDADE_DEFAULT, 0)) PADRAO, COUNT(*) N FROM PALUN_MAT.CONVERSAO_UNIDADE "
-                                                    "WHERE CODIGO_MATERIAL = :MATERIAL AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
-                                     {{QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
-            if (conv->FieldByName(QStringLiteral("N")).AsInteger() == 0)
-                throw core::Exception(QStringLiteral("Atenção! Para a conversão de unidade automática é necessário cadastrar o tipo de unidade ") +
-                                      unidade + QStringLiteral(" ou informar manualmente um tipo de unidade já cadastrado."));
-            if (conv->FieldByName(QStringLiteral("PADRAO")).AsInteger() != 1)
+            const std::pair<qint64, QString> chave{qint64(linha(QStringLiteral("ProdutoPara")).AsString().toDouble()), unidade};
+            const double fator = linha(QStringLiteral("FatorConversao")).AsFloat();
+            // A unit marked as the material's default keeps its factor; the factor it has already is
+            // not written again.
+            const auto& conversao = lidos.conversoes.at(chave);
+            std::optional<double>& atual = fatores.try_emplace(chave, conversao.fator).first->second;
+            if (!conversao.padrao && atual != fator) {
+                atual = fator;
                 executa(QStringLiteral("UPDATE PALUN_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :FATOR WHERE CODIGO_MATERIAL = :MATERIAL "
                                        "AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
-                        {{QStringLiteral("FATOR"), linha(QStringLiteral("FatorConversao")).AsFloat()},
-                         {QStringLiteral("MATERIAL"), material},
-                         {QStringLiteral("UNIDADE"), unidade}});
+                        {{QStringLiteral("FATOR"), fator}, {QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
+            }
         }
         if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
         importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
                                             linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
                                             linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
-                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()});
+                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
+                                gravados);
     }
 }
 
 // ---- step 4: the items ----
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota() {
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasItens& lidos) {
     db::MemTable& g = *RxMemoryDataAux;
     const bool cte = TipoDocumentoXML == QLatin1String("CTe");
     const double totalNota = importacao::numeroXML(ValorTotal).value_or(0);
@@ -162,27 +262,20 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota() {
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
     int feitos = 0;
     for (g.First(); !g.Eof(); g.Next()) {
+        const double item = lidos.chaves[size_t(feitos)];
         progresso.passo(++feitos);
-        const double item = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"));
         const double almox = a("CodigoAlmoxarifado").AsFloat();
         const QString material = a("ProdutoPara").AsString();
-        if (!validaAlmoxarifadoMaterial(almox, material.toDouble())) core::Abort();
         g.Edit();
-        validaUnidadeMedida(a("UnidadeMaterial").AsString());
 
-        // The credit of each tax by the own situation.
-        auto ipi = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI WHERE CODIGO_SITUACAO_IPI = :C"),
-                                {{QStringLiteral("C"), ZerosEsquerda(a("IpiPara").AsString(), 3)}});
-        const bool creditaIpi = ipi->IsEmpty() || ipi->Fields(0).AsInteger() == 1;
-        auto icms = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA FROM PALUN_FIS.SITUACAO_TRIBUTARIA "
-                                                "WHERE CODIGO_SITUACAO_TRIBUTARIA = :C"),
-                                 {{QStringLiteral("C"), ZerosEsquerda(a("IcmsPara").AsString(), 3)}});
-        const bool creditaIcms = icms->IsEmpty() || icms->Fields(0).AsInteger() == 1;
-        const bool creditaSt = !icms->IsEmpty() && icms->Fields(1).AsInteger() == 1;
-        auto pis = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
-                                               "WHERE CODIGO_SITUACAO_PIS_COFINS = :C"),
-                                {{QStringLiteral("C"), a("CofinsPara").AsString()}});
-        const bool creditaPis = pis->IsEmpty() || (pis->Fields(0).AsInteger() == 1 && pis->Fields(1).AsInteger() != 1);
+        // The credit of each tax by the own situation (credited when the code is not known).
+        const auto ipi = lidos.ipi.find(ZerosEsquerda(a("IpiPara").AsString(), 3));
+        const bool creditaIpi = ipi == lidos.ipi.end() || ipi->second == 1;
+        const auto icms = lidos.icms.find(ZerosEsquerda(a("IcmsPara").AsString(), 3));
+        const bool creditaIcms = icms == lidos.icms.end() || icms->second.first == 1;
+        const bool creditaSt = icms != lidos.icms.end() && icms->second.second == 1;
+        const auto pis = lidos.pis.find(a("CofinsPara").AsString());
+        const bool creditaPis = pis == lidos.pis.end() || (pis->second.first == 1 && pis->second.second != 1);
 
         // Bases: a CT-e's IPI and ICMS over the invoice total; an NF-e's empty base from its values.
         const double bruto = a("ProdutoValor").AsFloat(), desconto = a("DescontoItem").AsFloat();

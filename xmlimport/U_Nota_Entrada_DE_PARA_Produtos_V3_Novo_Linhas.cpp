@@ -204,11 +204,6 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::RxMemoryDataUnidadeMaterialValida
         throw core::Exception(QStringLiteral("Unidade de Medida não cadastrada para este material!"));
 }
 
-void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaUnidadeMedida(const QString& unidade) {
-    if (conta(kUnidadeMedida, {{"CODIGO_UNIDADE_MEDIDA", unidade.toUpper()}}) == 0)
-        throw core::Exception(QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"));
-}
-
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::AtualizaFatorConversao(const QString& CodigoMaterial, const QString& UnidadeDANFE) {
     auto q = consultas::Abre(kFatorConversao, {{"CODIGO_MATERIAL", codigo(CodigoMaterial)}, {"UNIDADE_MEDIDA_CONVERSAO", UnidadeDANFE.toUpper()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) return;
@@ -416,10 +411,14 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaCFOP() {
 
 bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::validaAlmoxarifadoMaterial(double Almoxarifado, double Material) {
     if (conta(kEstoqueMaterial, {{"CODIGO_ALMOXARIFADO", Almoxarifado}, {"CODIGO_MATERIAL", Material}}) > 0) return true;
+    recusaAlmoxarifado(Almoxarifado, Material);
+    return false;
+}
+
+void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::recusaAlmoxarifado(double Almoxarifado, double Material) {
     const QString texto = QStringLiteral("ATENÇÃO: O almoxarifado ") + QString::number(qint64(Almoxarifado)) +
                           QStringLiteral(" não está permitido para o material/produto ") + QString::number(qint64(Material)) +
                           QStringLiteral("!\r\nVerifique no Cadastro de Materiais, aba Estoque, os almoxarifados permitidos.");
     if (ImportacaoAutomatica) throw core::Exception(texto);
     ui::dialogs().MessageDlg(texto, ui::mtInformation, ui::mbOK);
-    return false;
 }

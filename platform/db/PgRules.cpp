@@ -1,9 +1,12 @@
 #include "platform/db/PgRules.h"
 
+#include "platform/db/Dialect.h"
 #include "platform/db/PostgresDriver.h"
 #include "platform/db/Tokenizer.h"
 
+#include <QRegularExpression>
 #include <algorithm>
+#include <set>
 #include <libpq-fe.h>
 
 namespace db::postgres {
@@ -43,10 +46,61 @@ std::optional<RuledWrite> RuledWrite::of(const QString& sql) {
     return w;
 }
 
+namespace {
+
+constexpr Oid kNumericArray = 1231;
+
+// The keys among these a rule's candidates give, in one round trip: its "= :1" asked as "= ANY"
+// of them all. Empty for none of them, nullopt when the candidates cannot be asked so.
+std::optional<std::set<QString>> candidateKeys(PostgresConnection& c, const QString& candidates, const QStringList& keys) {
+    const auto tr = dialect::translate(candidates, dialect::Target::Postgres);
+    std::string sql = tr->sql;
+    const size_t at = sql.find("= $1");
+    if (tr->paramNames.size() != 1 || at == std::string::npos || sql.find("$1", at + 4) != std::string::npos) return std::nullopt;
+    static const QRegularExpression number(QStringLiteral("^-?[0-9]+(\\.[0-9]+)?$"));
+    for (const QString& k : keys)
+        if (!number.match(k).hasMatch()) return std::nullopt;
+    sql.replace(at, 4, "= ANY($1)");
+    const QByteArray list = (QLatin1Char('{') + keys.join(QLatin1Char(',')) + QLatin1Char('}')).toUtf8();
+    const char* values[] = {list.constData()};
+    const Oid types[] = {kNumericArray};
+    PGresult* r = nullptr;
+    {
+        const PostgresConnection::Trip trip(c);
+        r = PQexecParams(c.handle(), sql.c_str(), 1, types, values, nullptr, nullptr, 0);
+    }
+    const ExecStatusType st = PQresultStatus(r);
+    if (st != PGRES_TUPLES_OK) c.raise(r, QString::fromStdString(sql));
+    std::set<QString> found;
+    for (int i = 0; i < PQntuples(r); ++i) found.insert(QString::fromUtf8(PQgetvalue(r, i, 0)));
+    PQclear(r);
+    return found;
+}
+
+}  // namespace
+
 void RuledWrite::run(PostgresConnection& c, int rows, const std::function<Variant(int, int)>& value) const {
     auto at = [&](int row, const QString& column) {
         return value(row, int(std::find(columns_.begin(), columns_.end(), column) - columns_.begin()));
     };
+    // Of a statement of many rows, the rows each rule has work for, asked once; a rule none of
+    // whose rows has any does not run. Empty: every row.
+    std::vector<std::set<QString>> worked(event_ == 'D' ? 0 : rules_->afterRow.size());
+    if (rows > 1) {
+        for (size_t i = 0; i < worked.size(); ++i) {
+            const auto& a = rules_->afterRow[i];
+            if (a.candidates.isEmpty()) continue;
+            QStringList keys;
+            for (int row = 0; row < rows; ++row) keys << at(row, a.keyColumn).toString();
+            const auto found = candidateKeys(c, a.candidates, keys);
+            if (!found) continue;
+            if (found->empty()) {
+                worked[i] = {QString()};  // no key is empty: no row's
+                continue;
+            }
+            worked[i] = *found;
+        }
+    }
     for (int row = 0; row < rows; ++row) {
         if (event_ == 'D') {
             for (const auto& d : rules_->afterDelete) {
@@ -55,7 +109,9 @@ void RuledWrite::run(PostgresConnection& c, int rows, const std::function<Varian
                 c.runRule(&d, event_, [&] { d.run(c, old); });
             }
         } else {
-            for (const auto& a : rules_->afterRow) {
+            for (size_t i = 0; i < rules_->afterRow.size(); ++i) {
+                const auto& a = rules_->afterRow[i];
+                if (!worked[i].empty() && !worked[i].count(at(row, a.keyColumn).toString())) continue;
                 const Variant key = at(row, a.keyColumn);
                 c.runRule(&a, event_, [&] { a.run(c, key); });
             }
@@ -64,18 +120,18 @@ void RuledWrite::run(PostgresConnection& c, int rows, const std::function<Varian
 }
 
 RuleTransaction::RuleTransaction(PostgresConnection& c, bool ruled)
-    : c_(c), own_(ruled && PQtransactionStatus(c.handle()) == PQTRANS_IDLE) {
-    if (own_) c_.execRaw("BEGIN");
+    : c_(c), own_(ruled && !c.inTransaction() && PQtransactionStatus(c.handle()) == PQTRANS_IDLE) {
+    if (own_) c_.beginOwnTransaction();
 }
 
 RuleTransaction::~RuleTransaction() {
-    if (own_) PQclear(PQexec(c_.handle(), "ROLLBACK"));
+    if (own_) c_.endOwnTransaction(false);
 }
 
 void RuleTransaction::commit() {
     if (!own_) return;
     own_ = false;
-    c_.execRaw("COMMIT");
+    c_.endOwnTransaction(true);
 }
 
 // As the embedded engine's triggers (not recursive): a rule's own statements do not start it again

@@ -93,6 +93,8 @@ bool namesSequence(const QString& context, const QString& relation) {
     return false;
 }
 
+constexpr const char* kLostLink = "ORA-03113: fim de arquivo no canal de comunicação: a conexão com o servidor de banco de dados foi perdida";
+
 // The server's error as the Oracle server's code and text, which the screens translate.
 [[noreturn]] void raiseServerError(const QString& sqlstate, const QString& primary, const QString& schema,
                                    const QString& table, const QString& column, const QString& constraint,
@@ -164,6 +166,9 @@ bool namesSequence(const QString& context, const QString& relation) {
         throw core::EDatabaseError(1858, QStringLiteral("ORA-01858: a non-numeric character was found where a numeric was expected (%1)").arg(primary));
     if (sqlstate == QLatin1String("55000") && primary.contains(QLatin1String("currval")))
         throw core::EDatabaseError(8002, QStringLiteral("ORA-08002: sequence %1.CURRVAL is not yet defined in this session").arg(firstQuoted(primary)));
+    // The server ending the session (shut down, the session terminated) or the link failing.
+    if (sqlstate.startsWith(QLatin1String("08")) || sqlstate == QLatin1String("57P01") || sqlstate == QLatin1String("57P02"))
+        throw core::EDatabaseError(3113, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kLostLink), primary));
     if (sqlstate == QLatin1String("57014")) throw core::EDatabaseError(1013, QStringLiteral("ORA-01013: user requested cancel of current operation"));
     if (sqlstate.startsWith(QLatin1String("42")))
         throw core::EDatabaseError(900, QStringLiteral("ORA-00900: invalid SQL statement (%1)%2").arg(primary, where));
@@ -527,7 +532,7 @@ public:
         }
         if (reads) conn_.beginReads();
         RuleTransaction own(conn_, ruled_.has_value());
-        if (isSelect() && locks && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
+        if (isSelect() && locks && !conn_.inTransaction() && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
             conn_.guarded([&] {
                 const PostgresConnection::Trip trip(conn_);
                 Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
@@ -689,28 +694,24 @@ private:
     // the types and columns it settled on, false when a parameter's type is left open or
     // ambiguous (why, when asked); any other error is raised.
     bool describeWith(std::vector<Oid>& types, Untyped* why = nullptr) {
+        using Step = PostgresConnection::Step;
         const int n = int(bound_.size());
-        try {
-            // In a transaction, a refused text leaves it as it was.
-            conn_.guarded([&] {
-                const PostgresConnection::Trip trip(conn_);
-                Result p(PQprepare(conn_.handle(), "", tr_->sql.c_str(), n, types.data()));
-                if (failed(p.get())) {
-                    if (typedByValues(field(p.get(), PG_DIAG_SQLSTATE)))
-                        throw Untyped{field(p.get(), PG_DIAG_MESSAGE_PRIMARY),
-                                      field(p.get(), PG_DIAG_STATEMENT_POSITION).toInt()};
-                    conn_.raise(p.release(), QString::fromStdString(tr_->sql));
-                }
-                const PostgresConnection::Trip describing(conn_);
-                Result d(PQdescribePrepared(conn_.handle(), ""));
-                if (failed(d.get())) conn_.raise(d.release());
-                for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
-                readColumns(d.get());
-            });
-        } catch (Untyped& u) {
-            if (why) *why = std::move(u);
+        // The parse and its description in one round trip; in a transaction, a refused text
+        // leaves it as it was.
+        const std::vector<Step> steps{{Step::Parse, tr_->sql.c_str(), "", n, types.data()}, {Step::Describe, nullptr, ""}};
+        pg_result* refusedResult = nullptr;
+        const QString context = QString::fromStdString(tr_->sql);
+        std::vector<pg_result*> got = conn_.pipelined(steps, nullptr, context, nullptr, &refusedResult);
+        if (refusedResult) {
+            Result p(refusedResult);
+            if (!typedByValues(field(p.get(), PG_DIAG_SQLSTATE))) conn_.raise(p.release(), context);
+            if (why) *why = Untyped{field(p.get(), PG_DIAG_MESSAGE_PRIMARY), field(p.get(), PG_DIAG_STATEMENT_POSITION).toInt()};
             return false;
         }
+        PQclear(got.front());
+        Result d(got.back());
+        for (int i = 0; i < n && i < PQnparams(d.get()); ++i) types[i] = PQparamtype(d.get(), i);
+        readColumns(d.get());
         return true;
     }
 
@@ -1203,12 +1204,14 @@ void PostgresConnection::savepointUndone() {
 }
 
 std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& steps, const PgCursor* self,
-                                                      const QString& context, bool* kept) {
+                                                      const QString& context, bool* kept, pg_result** refused) {
     const bool keepGuard = kept != nullptr;
     if (kept) *kept = false;
+    if (refused) *refused = nullptr;
     pg_conn* c = live();
     const PGTransactionStatusType status = PQtransactionStatus(c);
-    const bool inTransaction = status == PQTRANS_INTRANS;
+    const std::vector<const char*> beginning = status == PQTRANS_IDLE ? std::exchange(pendingBegin_, {}) : std::vector<const char*>{};
+    const bool inTransaction = status == PQTRANS_INTRANS || !beginning.empty();
     const bool alone = inTransaction && reads_ && !othersInReads(self);
     const bool guard = inTransaction && !alone;
     // What waits for a round trip (a cursor's CLOSE, a statement's DEALLOCATE) goes first,
@@ -1217,7 +1220,8 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
     // block), and always before a statement is parsed.
     std::vector<Step> all;
     std::vector<std::string> waiting;
-    if (!inTransaction) pendingReleases_ = 0;  // the transaction ended, its savepoints with it
+    for (const char* b : beginning) all.push_back({Step::Text, b});
+    if (status != PQTRANS_INTRANS) pendingReleases_ = 0;  // the transaction ended, its savepoints with it
     for (; pendingReleases_ > 0; --pendingReleases_) all.push_back({Step::Text, "RELEASE SAVEPOINT palun_statement"});
     const bool keptStatements =
         std::any_of(steps.begin(), steps.end(), [](const Step& st) { return st.kind != Step::Text; });
@@ -1250,6 +1254,7 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
             break;
         case Step::Parse: sent = PQsendPrepare(c, st.name, st.sql, st.n, st.types); break;
         case Step::Prepared: sent = PQsendQueryPrepared(c, st.name, st.n, st.values, st.lengths, st.formats, 0); break;
+        case Step::Describe: sent = PQsendDescribePrepared(c, st.name); break;
         }
     }
     const bool synced = PQpipelineSync(c);
@@ -1293,14 +1298,19 @@ std::vector<pg_result*> PostgresConnection::pipelined(const std::vector<Step>& s
     Result error(std::exchange(results[size_t(failure)], nullptr));
     for (pg_result* r : results) PQclear(r);
     const std::string message = PQerrorMessage(c);
+    if (!beginning.empty() && PQtransactionStatus(c) == PQTRANS_IDLE) pendingBegin_ = beginning;  // its BEGIN did not hold
     if (guard && failure > int(savepointAt) && PQtransactionStatus(c) != PQTRANS_IDLE) {
         savepointTaken();
         undoGuard();
     } else if (alone) {
         abandonReads();
     }
+    if (refused && error && PQresultStatus(error.get()) != PGRES_PIPELINE_ABORTED && PQresultErrorField(error.get(), PG_DIAG_SQLSTATE)) {
+        *refused = error.release();
+        return {};
+    }
     if (error && PQresultStatus(error.get()) != PGRES_PIPELINE_ABORTED) raise(error.release(), context);
-    throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+    raiseClientError(message.c_str(), context);
 }
 
 // --- what the server said of the texts run on this session ---
@@ -1462,7 +1472,7 @@ pg_result* PostgresConnection::openReads(const std::string& declare, int n, cons
         const std::string message = PQerrorMessage(c);
         if (PQtransactionStatus(c) == PQTRANS_INERROR || (begin && PQtransactionStatus(c) == PQTRANS_INTRANS)) abandonReads();
         if (error) raise(error.release(), context);
-        throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(QString::fromStdString(message).trimmed()));
+        raiseClientError(message.c_str(), context);
     }
     return rows.release();
 }
@@ -1561,20 +1571,23 @@ std::unique_ptr<PostgresConnection> PostgresConnection::open(const QString& addr
     }
     std::unique_ptr<PostgresConnection> session(new PostgresConnection(c, address.trimmed(), user.trimmed(), password));
     session->session_.sessionId = sessionId;
-    // The session's own copies of the session tables (none before the schema has them).
+    // The session's own copies of the session tables, those the schema has (none before it is
+    // made), all in one round trip: the catalogue asked, nothing tried that the server refuses.
+    QString copies;
     for (const QString& table : dialect::sessionTables()) {
         const QString schema = table.section(QLatin1Char('.'), 0, 0), name = table.section(QLatin1Char('.'), 1);
-        const QByteArray sql = QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL)")
-                                   .arg(name, schema)
-                                   .toUtf8();
+        copies += QStringLiteral("IF to_regclass('%2.\"%1\"') IS NOT NULL THEN "
+                                 "CREATE TEMP TABLE IF NOT EXISTS \"%1\" (LIKE %2.\"%1\" INCLUDING ALL); END IF; ")
+                      .arg(name, schema);
+    }
+    if (!copies.isEmpty()) {
+        const QByteArray sql = (QStringLiteral("DO $palun$ BEGIN ") + copies + QStringLiteral("END $palun$")).toUtf8();
         Result r;
         {
             const Trip trip(*session);
             r.reset(PQexec(c, sql.constData()));
         }
-        if (failed(r.get()) && field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("42P01") &&
-            field(r.get(), PG_DIAG_SQLSTATE) != QLatin1String("3F000"))
-            session->raise(r.release());
+        if (failed(r.get())) session->raise(r.release());
     }
     return session;
 }
@@ -1601,6 +1614,7 @@ QString PostgresConnection::passwordVerifier(const QString& login, const QString
 int PostgresConnection::roleNumber() { return rawValue("SELECT oid FROM pg_catalog.pg_roles WHERE rolname = session_user").toInt(); }
 
 QString PostgresConnection::rawValue(const std::string& sql) {
+    beginNow();
     const Trip trip(*this);
     Result r(PQexec(live(), sql.c_str()));
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
@@ -1617,6 +1631,7 @@ void PostgresConnection::execRaw(const std::string& sql) {
     noteWrite();
     endReads();
     flushReleases();  // before the transaction's end, or gone with the last one
+    beginNow();
     // A change of the schema: what the server said of the texts may no longer hold.
     static const QRegularExpression ddl(QStringLiteral("\\b(?:CREATE|ALTER|DROP|COMMENT|TRUNCATE|DISCARD)\\b"),
                                         QRegularExpression::CaseInsensitiveOption);
@@ -1630,14 +1645,21 @@ void PostgresConnection::send(const std::string& sql) {
     if (failed(r.get())) raise(r.release(), QString::fromStdString(sql));
 }
 
+void PostgresConnection::raiseClientError(const char* libpqMessage, const QString& context) {
+    QString msg = QString::fromUtf8(libpqMessage).trimmed();
+    if (msg.isEmpty()) msg = QString::fromUtf8(PQerrorMessage(conn_)).trimmed();
+    msg = masked(msg, {password_, addressPassword(address_)});
+    if (PQstatus(conn_) == CONNECTION_BAD)
+        throw core::EDatabaseError(3113, QStringLiteral("%1 (%2)").arg(QString::fromUtf8(kLostLink), msg));
+    const QString where = context.isEmpty() ? QString() : QStringLiteral(" (") + context.left(300) + QLatin1Char(')');
+    throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1%2").arg(msg, where));
+}
+
 void PostgresConnection::raise(pg_result* failedResult, const QString& context) {
     Result r(failedResult);
-    if (!r) {
-        const QString msg = masked(QString::fromUtf8(PQerrorMessage(conn_)).trimmed(), {password_, addressPassword(address_)});
-        if (PQstatus(conn_) == CONNECTION_BAD)
-            throw core::EDatabaseError(3113, QStringLiteral("ORA-03113: end-of-file on communication channel (%1)").arg(msg));
-        throw core::EDatabaseError(600, QStringLiteral("ORA-00600: %1").arg(msg));
-    }
+    // No SQLSTATE: the result is libpq's own (the link failed, or libpq refused to send).
+    if (!r || !PQresultErrorField(r.get(), PG_DIAG_SQLSTATE))
+        raiseClientError(r ? PQresultErrorMessage(r.get()) : PQerrorMessage(conn_), context);
     raiseServerError(field(r.get(), PG_DIAG_SQLSTATE), field(r.get(), PG_DIAG_MESSAGE_PRIMARY), field(r.get(), PG_DIAG_SCHEMA_NAME),
                      field(r.get(), PG_DIAG_TABLE_NAME), field(r.get(), PG_DIAG_COLUMN_NAME),
                      field(r.get(), PG_DIAG_CONSTRAINT_NAME), context);
@@ -1657,6 +1679,7 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {
         return std::make_unique<ActionStatement>([this, text = tr->sql] {
             endReads();
             flushReleases();
+            beginNow();
             if (PQtransactionStatus(live()) == PQTRANS_IDLE) {
                 send("BEGIN");
                 ++transaction_;
@@ -1718,10 +1741,19 @@ void PostgresConnection::drainCursors(bool rollingBack) {
 // it). Server functions see that they run in it by the transaction's own setting.
 constexpr const char* kClientMark = "SELECT set_config('palun.transacao_cliente', '1', true)";
 
+constexpr const char* kBegin = "BEGIN ISOLATION LEVEL READ COMMITTED";
+
 void PostgresConnection::begin() {
     if (clientTransaction_) return;
     noteWrite();
     flushReleases();
+    // Nothing open: the BEGIN goes with the transaction's first statement.
+    if (!reads_ && PQtransactionStatus(live()) == PQTRANS_IDLE) {
+        pendingBegin_ = {kBegin, kClientMark};
+        ++transaction_;
+        clientTransaction_ = true;
+        return;
+    }
     // A LOCK TABLE outside a transaction opened one already: it becomes the client's; the
     // driver's read transaction is committed first, all in one round trip.
     std::string sql;
@@ -1735,8 +1767,32 @@ void PostgresConnection::begin() {
 
 void PostgresConnection::startTransaction() { begin(); }
 
+void PostgresConnection::beginNow() {
+    if (pendingBegin_.empty() || PQtransactionStatus(live()) != PQTRANS_IDLE) return;
+    std::string sql;
+    for (const char* b : std::exchange(pendingBegin_, {})) sql += std::string(sql.empty() ? "" : "; ") + b;
+    send(sql);
+}
+
+void PostgresConnection::beginOwnTransaction() {
+    pendingBegin_ = {"BEGIN"};
+}
+
+void PostgresConnection::endOwnTransaction(bool commit) {
+    if (!std::exchange(pendingBegin_, {}).empty()) return;  // nothing ran in it
+    if (PQtransactionStatus(live()) == PQTRANS_IDLE) return;
+    if (commit) {
+        pendingReleases_ = 0;  // the commit ends the savepoints too
+        execRaw("COMMIT");
+        return;
+    }
+    const Trip trip(*this);
+    Result undo(PQexec(live(), "ROLLBACK"));
+}
+
 void PostgresConnection::commit() {
     noteWrite();
+    pendingBegin_.clear();  // nothing ran in it: nothing to end on the server
     endReads();
     drainCursors(false);  // a cursor of locked rows ends with the transaction
     if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
@@ -1758,6 +1814,7 @@ void PostgresConnection::commit() {
 
 void PostgresConnection::rollback() {
     noteWrite();
+    pendingBegin_.clear();  // nothing ran in it: nothing to undo
     endReads();  // it only read: nothing to undo
     if (PQtransactionStatus(live()) != PQTRANS_IDLE) {
         drainCursors(true);  // a cursor keeps the rows it was opened on, also the ones undone here

@@ -126,7 +126,7 @@ public:
     // One command of a round trip: a text with its parameters, the parse of a named statement
     // (name and text), or the run of a named statement with its parameters.
     struct Step {
-        enum Kind { Text, Parse, Prepared } kind = Text;
+        enum Kind { Text, Parse, Prepared, Describe } kind = Text;
         const char* sql = nullptr;
         const char* name = nullptr;
         int n = 0;
@@ -140,11 +140,19 @@ public:
     // savepoint in a transaction, released after the last step); each step's result, which the
     // caller frees. On the first failure the guard is undone and the server's error raised with
     // the context. With kept, the savepoint stays after the last step and *kept tells whether one
-    // was taken: the caller ends it (endKeptGuard).
+    // was taken: the caller ends it (endKeptGuard). With refused, a step the server refused is
+    // handed there (the guard undone) instead of raised. A transaction begun and not yet sent
+    // goes first, in the same round trip.
     std::vector<pg_result*> pipelined(const std::vector<Step>& steps, const PgCursor* self, const QString& context,
-                                      bool* kept = nullptr);
+                                      bool* kept = nullptr, pg_result** refused = nullptr);
     // The end of a kept guard: released (its RELEASE goes with the next round trip), or undone.
     void endKeptGuard(bool ok);
+    // A transaction begun on the session whose BEGIN waits for its first statement: sent now.
+    void beginNow();
+    // A ruled write outside any transaction: its own, whose BEGIN goes with the write; ended by
+    // endOwnTransaction (committed, or undone).
+    void beginOwnTransaction();
+    void endOwnTransaction(bool commit);
 
     // What the server said of a statement text on this session (its parameters' types and
     // columns), kept by text for the last few hundred texts; null when not known.
@@ -211,6 +219,8 @@ private:
         bool guarded = false;
     };
     pg_conn* live();
+    // An error libpq made itself (no SQLSTATE): ORA-03113 when the link is gone, else ORA-00600.
+    [[noreturn]] void raiseClientError(const char* libpqMessage, const QString& context);
     void settle();
     void drainCursors(bool rollingBack);
     void begin();
@@ -244,6 +254,9 @@ private:
     QString address_, user_, password_;
     Session session_;
     bool clientTransaction_ = false;
+    // The BEGIN of a transaction that nothing ran in yet: sent with its first statement, and
+    // not at all when it ends before one.
+    std::vector<const char*> pendingBegin_;
     bool reads_ = false;         // the open transaction is the driver's own, for reads
     quint64 transaction_ = 0;    // transactions begun on this session
     std::vector<OpenCursor> cursors_;

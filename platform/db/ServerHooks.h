@@ -19,6 +19,9 @@ struct TableRules {
     struct AfterRow {
         QString keyColumn;  // upper case
         std::function<void(Connection&, const Variant& key)> run;
+        // A select of the keys among :1 the rule has work for (empty: every row's): a driver that
+        // runs the rules itself asks it once for all the rows of a statement.
+        QString candidates;
     };
     struct AfterDelete {
         QStringList columns;  // upper case

@@ -75,6 +75,16 @@ void registraBens(db::Connection& c, const Variant& item, const Variant& empresa
     }
 }
 
+// The item :1 when its invoice's category controls assets and it has an initial code, a unit or
+// more and no asset yet.
+const QString kItensSemBens = QStringLiteral(
+    "palun_mat.item_entrada i, palun_mat.nota_entrada n, palun_mat.categoria_nota_entrada ct "
+    "WHERE i.sequencial_item_entrada = :1 AND n.sequencial_nota_entrada = i.sequencial_nota_entrada "
+    "AND ct.sequencial_categoria_entrada = n.sequencial_categoria_entrada "
+    "AND NVL(ct.controle_patrimonial,0) = 1 AND SUBSTR(ct.operacao_controle_patrimonial,1,1) IN ('A','T') "
+    "AND i.codigo_bem_inicial IS NOT NULL AND NVL(i.quantidade_und,0) >= 1 "
+    "AND NOT EXISTS (SELECT 1 FROM palun_fis.bem b WHERE b.sequencial_item_entrada = i.sequencial_item_entrada)");
+
 int unidades(const Variant& v) { return core::VarIsNull(v) ? 0 : static_cast<int>(v.toDouble()); }
 
 }  // namespace
@@ -126,12 +136,7 @@ void registerPkgItemEntradaBem(Registry& r) {
                               "i.codigo_objeto_custo_bem, i.id_local_bem, i.responsavel_bem, i.observacao_local_bem, "
                               "i.valor_base_ciap_bem, i.credita_pis, i.aliquota_pis, i.credita_cofins, i.aliquota_cofins, "
                               "i.id_agregado, i.numero_parcela_ciap_bem, i.valor_original_ciap_bem "
-                              "FROM palun_mat.item_entrada i, palun_mat.nota_entrada n, palun_mat.categoria_nota_entrada ct "
-                              "WHERE i.sequencial_item_entrada = :1 AND n.sequencial_nota_entrada = i.sequencial_nota_entrada "
-                              "AND ct.sequencial_categoria_entrada = n.sequencial_categoria_entrada "
-                              "AND NVL(ct.controle_patrimonial,0) = 1 AND SUBSTR(ct.operacao_controle_patrimonial,1,1) IN ('A','T') "
-                              "AND i.codigo_bem_inicial IS NOT NULL AND NVL(i.quantidade_und,0) >= 1 "
-                              "AND NOT EXISTS (SELECT 1 FROM palun_fis.bem b WHERE b.sequencial_item_entrada = i.sequencial_item_entrada)"));
+                              "FROM ") + kItensSemBens);
                           st->bind(0, item);
                           st->execute();
                           if (!st->fetch()) return;
@@ -144,7 +149,8 @@ void registerPkgItemEntradaBem(Registry& r) {
                           registraBens(c, item, v[2], quantidade, static_cast<qint64>(v[0].toDouble()),
                                        QList<Variant>{v[7], v[8], v[3], v[4], v[5]} + v.mid(9));
                           ajustaSeries(c, item, quantidade);
-                      });
+                      },
+                      QStringLiteral("SELECT i.sequencial_item_entrada FROM ") + kItensSemBens);
 }
 
 }  // namespace server::packages

@@ -685,4 +685,37 @@ TEST_F(PgDriver, LockTableHoldsUntilTheTransactionEnds) {
     EXPECT_EQ(db::execSql(*other, QStringLiteral("UPDATE PALUN_MAT.NOTA SET VALOR = 3")), 1);
 }
 
+// A session whose server process is gone (the server restarted, the link dropped) reports the
+// lost link the frame shows, in Portuguese with libpq's words, whatever it was running.
+TEST_F(PgDriver, ALostLinkIsReportedAsTheEndOfTheChannel) {
+    insert(1);
+    const struct {
+        const char* what;
+        std::function<void(db::Connection&)> work;
+    } cases[] = {
+        {"a lookup", [](db::Connection& c) { db::selectValue(c, QStringLiteral("SELECT VALOR FROM PALUN_MAT.NOTA WHERE SEQ = :S"), {1}); }},
+        {"a write", [](db::Connection& c) { db::execSql(c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'a' WHERE SEQ = :S"), {1}); }},
+        {"a write in a transaction",
+         [](db::Connection& c) {
+             c.startTransaction();
+             db::execSql(c, QStringLiteral("UPDATE PALUN_MAT.NOTA SET OBS = 'b' WHERE SEQ = :S"), {1});
+         }},
+    };
+    for (const auto& k : cases) {
+        SCOPED_TRACE(k.what);
+        auto c = database_->connect();
+        const Variant pid = db::selectValue(*c, QStringLiteral("SELECT PG_BACKEND_PID() FROM DUAL"));
+        db::selectValue(*conn_, QStringLiteral("SELECT PG_TERMINATE_BACKEND(:P) FROM DUAL"), {pid});
+        try {
+            k.work(*c);
+            ADD_FAILURE() << "no error";
+        } catch (const core::EDatabaseError& e) {
+            EXPECT_EQ(e.ErrorCode(), 3113) << e.Message().toStdString();
+            EXPECT_TRUE(e.Message().startsWith(QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"))) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("ORA-00600"))) << e.Message().toStdString();
+            EXPECT_FALSE(e.Message().contains(QStringLiteral("[]"))) << e.Message().toStdString();
+        }
+    }
+}
+
 }  // namespace

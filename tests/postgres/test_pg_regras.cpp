@@ -31,6 +31,14 @@ protected:
             }
         }
     }
+    // The invoice without items, its category controlling assets.
+    void semItensComBens(double nota) {
+        ambos(QStringLiteral("DELETE FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {nota});
+        ambos(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET controle_patrimonial = 1, operacao_controle_patrimonial = 'A' "
+                             "WHERE sequencial_categoria_entrada = (SELECT sequencial_categoria_entrada FROM palun_mat.nota_entrada "
+                             "WHERE sequencial_nota_entrada = :1)"),
+              {nota});
+    }
     double notaDemo() {
         return db::selectValue(*embutido, QStringLiteral("SELECT MIN(sequencial_nota_entrada) FROM palun_mat.nota_entrada")).toDouble();
     }
@@ -106,11 +114,7 @@ TEST_F(Regras, OffsetRowsWrittenWithoutKeyGetOneEachInTheirOrder) {
 // An asset-controlled item registers its units as assets with their series rows, once.
 TEST_F(Regras, AStoredAssetItemRegistersItsUnitsOnBothEngines) {
     const double nota = notaDemo();
-    ambos(QStringLiteral("DELETE FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"), {nota});
-    ambos(QStringLiteral("UPDATE palun_mat.categoria_nota_entrada SET controle_patrimonial = 1, operacao_controle_patrimonial = 'A' "
-                         "WHERE sequencial_categoria_entrada = (SELECT sequencial_categoria_entrada FROM palun_mat.nota_entrada "
-                         "WHERE sequencial_nota_entrada = :1)"),
-          {nota});
+    semItensComBens(nota);
     const QString item = QStringLiteral(
         "INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, codigo_almoxarifado, "
         "quantidade_und, valor_unitario_item, codigo_bem_inicial, descricao_bem) VALUES (:1, :2, 4, 1, :3, 250, :4, :5)");
@@ -122,6 +126,35 @@ TEST_F(Regras, AStoredAssetItemRegistersItsUnitsOnBothEngines) {
                                     "FROM palun_fis.bem b WHERE b.sequencial_item_entrada IN (39501, 39502) ORDER BY b.codigo_bem")),
               (QStringList{QStringLiteral("39501|40|Balança|250|1"), QStringLiteral("39501|41|Balança|250|1"),
                            QStringLiteral("39501|42|Balança|250|1")}));
+}
+
+// A statement of many items asks once which of them the asset rule has work for, and registers
+// those alone: the same rows on both engines, and on the server one round trip for the rule.
+TEST_F(Regras, AStatementOfManyItemsRunsTheAssetRuleForThoseWithWorkAlone) {
+    const double nota = notaDemo();
+    semItensComBens(nota);
+    // Of 40 items, the 7th alone has an initial code.
+    ambos(QStringLiteral("INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, "
+                         "codigo_almoxarifado, quantidade_und, valor_unitario_item, codigo_bem_inicial, descricao_bem) "
+                         "WITH C(X) AS (SELECT 1 FROM DUAL UNION ALL SELECT X + 1 FROM C WHERE X < 40) "
+                         "SELECT 39600 + X, :1, 4, 1, 2, 100, DECODE(X, 7, 70, NULL), 'Prensa' FROM C"),
+          {nota});
+    const QString bens = QStringLiteral("SELECT b.sequencial_item_entrada, b.codigo_bem, b.descricao FROM palun_fis.bem b "
+                                        "WHERE b.sequencial_item_entrada BETWEEN 39601 AND 39640 ORDER BY b.codigo_bem");
+    EXPECT_EQ(iguais(bens), (QStringList{QStringLiteral("39607|70|Prensa"), QStringLiteral("39607|71|Prensa")}));
+    // All of them changed at once: the one has its assets already, the others no code.
+    const QString todos = QStringLiteral("UPDATE palun_mat.item_entrada SET valor_unitario_item = :2 WHERE sequencial_nota_entrada = :1");
+    ambos(todos, {nota, 110});
+    const db::RoundTrips antes = servidor->roundTrips();
+    ambos(todos, {nota, 120});
+    EXPECT_LE(servidor->roundTrips().count - antes.count, 3u);  // the write with its BEGIN, the rule's question, the commit
+    EXPECT_EQ(iguais(bens).size(), 2);
+    // Codes given to two of them in one statement: theirs registered, the rest untouched.
+    ambos(QStringLiteral("UPDATE palun_mat.item_entrada SET codigo_bem_inicial = (sequencial_item_entrada - 39600) * 10 "
+                         "WHERE sequencial_item_entrada IN (39611, 39612)"));
+    EXPECT_EQ(iguais(bens), (QStringList{QStringLiteral("39607|70|Prensa"), QStringLiteral("39607|71|Prensa"),
+                                         QStringLiteral("39611|110|Prensa"), QStringLiteral("39611|111|Prensa"),
+                                         QStringLiteral("39612|120|Prensa"), QStringLiteral("39612|121|Prensa")}));
 }
 
 // A title-changing occurrence writes its complement into the title and keeps what it replaced;

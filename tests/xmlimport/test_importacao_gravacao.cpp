@@ -17,6 +17,7 @@
 #include "platform/ui/StdControls.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "platform/xml/XmlDocument.h"
+#include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
@@ -202,6 +203,34 @@ TEST_F(GravacaoImportacao, TheInsuranceIsAnAccessoryExpenseOfTheHeaderAndOfItsLi
 // Each document through the save: refused with one message and nothing written, unless it is
 // authorised by the protocol of its own key, addressed to the company (in production) and the
 // company gives its titles a species; the one imported has its titles in "Títulos a pagar".
+// Lines that teach the category the same code again write it once; a later line that maps the
+// same code elsewhere wins, as when each line wrote its own.
+TEST_F(GravacaoImportacao, EachMappingIsWrittenOncePerSaveAndTheLastLineWins) {
+    const QString mapeado = QStringLiteral("SELECT LISTAGG(codigo_natureza_operacao_para, ',') WITHIN GROUP (ORDER BY 1) FROM "
+                                           "palun_mat.depara_natureza_operacao WHERE sequencial_categoria_entrada = 700 AND "
+                                           "codigo_natureza_operacao_de = '5999'");
+    importacao::DeParaGravados gravados;
+    for (const char* para : {"1102", "1102", "1403", "1403"})
+        importacao::gravaDePara(700, {QStringLiteral("5999"), QString::fromLatin1(para), QString(), QStringLiteral("090"), QStringLiteral("50"),
+                                      QStringLiteral("3"), QString(), QString()},
+                                gravados);
+    EXPECT_EQ(valor(mapeado), QStringLiteral("1403"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT codigo_st_para FROM palun_mat.depara_situacao_tributaria WHERE sequencial_categoria_entrada = 700 "
+                                   "AND codigo_st_de = '000'")),
+              QStringLiteral("090"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT codigo_situacao_ipi_para FROM palun_mat.depara_situacao_tributaria_ipi WHERE "
+                                   "sequencial_categoria_entrada = 700 AND codigo_situacao_ipi_de = '050'")),
+              QStringLiteral("003"));
+    // Another save starts afresh: what changed since is written again.
+    sql(QStringLiteral("UPDATE palun_mat.depara_natureza_operacao SET codigo_natureza_operacao_para = '2101' WHERE "
+                       "sequencial_categoria_entrada = 700 AND codigo_natureza_operacao_de = '5999'"));
+    importacao::DeParaGravados outra;
+    importacao::gravaDePara(700, {QStringLiteral("5999"), QStringLiteral("1403"), QString(), QStringLiteral("090"), QString(), QString(),
+                                  QString(), QString()},
+                            outra);
+    EXPECT_EQ(valor(mapeado), QStringLiteral("1403"));
+}
+
 TEST_F(GravacaoImportacao, OnlyAnAuthorisedDocumentIsBookedAndItsTitlesArePayable) {
     const QByteArray autorizado = duasParcelas();
     QByteArray negado = autorizado, outraChave = autorizado;
