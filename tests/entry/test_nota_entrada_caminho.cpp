@@ -2,7 +2,9 @@
 // invoice, the list after a save that closed one, leaving an unchanged invoice, and the access
 // key typed on a new and on a reopened invoice.
 #include "tests/support/entry/NotaEntradaDetalheFixture.h"
+#include "tests/support/Estrada.h"
 
+#include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "frame/Rotinas.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/MaskEdit.h"
@@ -40,18 +42,72 @@ protected:
 TEST_F(CaminhoDaNota, ABlankInvoiceRefusedForItsDateIsNotShownClosed) {
     abreLista();
     novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
-        const QString antes = d.DBTextSituacao->Caption();
+        const QString antes = d.DBTextSituacao->text();
+        // While the refusal is on screen the status is the stored one too.
+        QString durante;
+        dialogs().onShown = [&](const ui::ScriptedDialogs::Message&) { durante = d.DBTextSituacao->text(); };
         dialogs().expect(QStringLiteral("Data de Emissão deve ser preenchida!"));
         screen::click(d.B_Grava);
+        dialogs().onShown = nullptr;
         EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(durante, antes);
         // The form stays, and shows the situation the invoice has, not the one the check gave.
         EXPECT_TRUE(d.isVisible());
         EXPECT_NE(nota().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("F"));
-        EXPECT_NE(d.DBTextSituacao->Caption(), QStringLiteral("FECHADA"));
-        EXPECT_EQ(d.DBTextSituacao->Caption(), antes);
+        EXPECT_EQ(d.DBTextSituacao->text(), antes);
         dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
         screen::click(d.B_Sair);
     });
+}
+
+// The products' total typed after the items: the save validates what it stores, so only a
+// total that differs from the items is a divergence, and it is shown once.
+TEST_F(CaminhoDaNota, TheTotalTypedAfterTheItemsIsWhatTheSaveValidates) {
+    struct Caso {
+        const char* total;
+        const char* situacao;
+        QStringList divergencias;
+    };
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    int numero = 8830;
+    for (const Caso& caso : {Caso{"45,00", "F", {}},
+                             Caso{"50,00", "D", {QStringLiteral("Valor total dos itens diferente do valor dos produtos da nota 50,00 45,00")}}}) {
+        SCOPED_TRACE(caso.total);
+        abreLista();
+        QStringList linhas;
+        QString mostrada;
+        novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            estrada::cabecalho(d, QString::number(++numero), hoje, QString());
+            estrada::item(modal(), d, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2,5"), errors);
+            estrada::item(modal(), d, QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("4"), errors);
+            estrada::digita(d.DBEdit7, QString::fromLatin1(caso.total));
+            if (!caso.divergencias.isEmpty()) {
+                modal().expect(QStringLiteral("F_Consulta_Divergencia_Detalhe_Novo"), [&](ui::Form& f) {
+                    auto& c = static_cast<TF_Consulta_Divergencia_Detalhe_Novo&>(f);
+                    for (c.Q_Compra->First(); !c.Q_Compra->Eof(); c.Q_Compra->Next())
+                        linhas << c.Q_Compra->FieldByName(QStringLiteral("OCORRENCIA")).AsString() + QLatin1Char(' ') +
+                                      c.Q_Compra->FieldByName(QStringLiteral("VALOR_A")).AsString() + QLatin1Char(' ') +
+                                      c.Q_Compra->FieldByName(QStringLiteral("VALOR_B")).AsString();
+                    screen::click(c.B_Sair);
+                });
+                dialogs().expect(QStringLiteral("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?"), ui::mrYes);
+            }
+            screen::click(d.B_Grava);
+            mostrada = d.DBTextSituacao->text();
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(linhas, caso.divergencias);
+        const double seq = conta(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = :1"),
+                                 {numero});
+        EXPECT_EQ(gravado("situacao", seq), QLatin1String(caso.situacao));
+        if (QLatin1String(caso.situacao) == QLatin1String("F")) {
+            EXPECT_NE(mostrada, QStringLiteral("DIVERGÊNCIAS"));
+        }
+        TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+        F_Nota_Entrada_Novo = nullptr;
+        ui::Free(l);
+    }
 }
 
 TEST_F(CaminhoDaNota, AFailedSaveKeepsTheStoredSituation) {
@@ -65,7 +121,7 @@ TEST_F(CaminhoDaNota, AFailedSaveKeepsTheStoredSituation) {
         screen::click(d.B_Grava);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(nota().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
-        EXPECT_NE(d.DBTextSituacao->Caption(), QStringLiteral("FECHADA"));
+        EXPECT_NE(d.DBTextSituacao->text(), QStringLiteral("FECHADA"));
         dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
         screen::click(d.B_Sair);
     });
