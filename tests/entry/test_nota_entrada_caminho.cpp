@@ -9,6 +9,7 @@
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Grid.h"
+#include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include <QAction>
@@ -108,6 +109,23 @@ TEST_F(CaminhoDaNota, TheTotalTypedAfterTheItemsIsWhatTheSaveValidates) {
         F_Nota_Entrada_Novo = nullptr;
         ui::Free(l);
     }
+}
+
+// The import opens the list on its invoice while the detail is bound to it: the detail shows
+// the totals as money, as for a typed invoice.
+TEST_F(CaminhoDaNota, TheDetailShowsTheTotalsOfTheInvoiceTheImportOpensAsMoney) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9160, .numero = 1960, .valorTotal = 56640.02,
+                                                              .totalProdutos = 56640.02});
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.nota_entrada SET descontos = 0 WHERE sequencial_nota_entrada = :1"), {seq});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        importacao::abreListaNaNota(1, seq);
+        EXPECT_EQ(d.DBEdit7->text(), QStringLiteral("56.640,02"));
+        EXPECT_EQ(d.DBEdit8->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(d.DBEdit10->text(), QStringLiteral("56.640,02"));
+        screen::click(d.B_Sair);
+    });
 }
 
 TEST_F(CaminhoDaNota, AFailedSaveKeepsTheStoredSituation) {
@@ -216,10 +234,22 @@ TEST_F(CaminhoDaNota, TheDemoBuyerAddsAPayableTitleToAnInvoice) {
             auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
             screen::typeAndLeave(t.DBDateEdit3, QStringLiteral("20/03/2026"));
             screen::typeAndLeave(t.DBDateEdit2, QStringLiteral("20/03/2026"));
+            // Saved with the focus left in the value.
+            ASSERT_TRUE(screen::focus(t.DBEdit7));
             screen::click(t.B_Grava);
         });
         screen::click(d.b_add_vencimento);
         EXPECT_TRUE(mostrou);
+        // Opened again, the title shows its value as money.
+        QString valor;
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
+            valor = t.DBEdit7->text();
+            screen::snapshot(&t, QStringLiteral("titulo-reaberto"));
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_modifica_vencimento);
+        EXPECT_EQ(valor, QStringLiteral("100,00"));
         screen::click(d.B_Sair);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
@@ -268,6 +298,15 @@ protected:
         EXPECT_TRUE(itens(m).contains(QStringLiteral("Importação XML"))) << itens(m).join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(itens(m).contains(QStringLiteral("Importa XML")));
         EXPECT_TRUE(itens(m).contains(QStringLiteral("eDoc")));
+        // Its separators are lines, with no "-" drawn on them.
+        int separadores = 0;
+        for (QAction* a : m->actions())
+            if (a->isSeparator()) {
+                ++separadores;
+                EXPECT_EQ(a->text(), QString());
+            }
+        EXPECT_GT(separadores, 0);
+        screen::snapshot(m, QStringLiteral("popup-lista"));
         m->close();
         screen::settle();
     }
