@@ -6,6 +6,7 @@
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "frame/Rotinas.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Grid.h"
@@ -109,6 +110,35 @@ TEST_F(CaminhoDaNota, TheTotalTypedAfterTheItemsIsWhatTheSaveValidates) {
         F_Nota_Entrada_Novo = nullptr;
         ui::Free(l);
     }
+}
+
+// A stored item opens again on its quantity, not on the field the last item was left in.
+TEST_F(CaminhoDaNota, AStoredItemReopensOnItsQuantity) {
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    abreLista();
+    novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        estrada::cabecalho(d, QStringLiteral("8850"), hoje, QStringLiteral("25,00"));
+        // The unit value left by Tab: the discount has the focus when the item is saved.
+        estrada::item(modal(), d, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2,5"), errors,
+                      [](TF_Nota_Entrada_Detalhe_Item_Novo& t) {
+                          ASSERT_TRUE(screen::focus(t.DBEdit3));
+                          screen::press(Qt::Key_Tab);
+                          EXPECT_EQ(QApplication::focusWidget(), t.DBEdit12);
+                      });
+        QWidget* foco = nullptr;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            foco = QApplication::focusWidget();
+            screen::snapshot(&t, QStringLiteral("item-reaberto"));
+            if (d.Q_Item_Entrada->UpdatesPending() || RegistroAlterado(d.Q_Item_Entrada.get()))
+                dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_modifica_item);
+        ASSERT_NE(foco, nullptr);
+        EXPECT_EQ(foco->objectName(), QStringLiteral("DBEdit13"));
+        screen::click(d.B_Grava);
+    });
 }
 
 // The import opens the list on its invoice while the detail is bound to it: the detail shows
