@@ -123,19 +123,30 @@ void TF_Nota_Entrada_Detalhe_Novo::B_GravaClick(QObject* Sender) {
     situacao_nota::Guarda guarda(lista());
     QString log;
     try {
-        // A cancelled or denied invoice, or one under analysis, keeps the situation given elsewhere.
-        if (sit != QLatin1String("C") && sit != QLatin1String("R") && sit != QLatin1String("O")) Verifica_Divergencia();
+        const bool aberta = sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R");
+        // The close stores the typed header and validates what it stored; without it the
+        // validation reads the stored row, so what was typed is stored first. A cancelled or
+        // denied invoice, or one under analysis, keeps the situation given elsewhere.
+        const bool fecha = aberta && campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).IsNull() && b_conferir_nota->isEnabled();
+        const bool valida = !fecha && sit != QLatin1String("C") && sit != QLatin1String("R") && sit != QLatin1String("O");
         auto sequencialNota = [this] { return campo(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value(); };
-        if (sit != QLatin1String("F") && sit != QLatin1String("C") && sit != QLatin1String("R")) {
-            if (GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) && !temOrdemCompra(sequencialNota()) &&
-                campo(QStringLiteral("CODIGO_FUNCIONARIO")).IsNull()) {
-                PageControl1->setActivePageIndex(0);
-                if (DBEdit11->CanFocus()) DBEdit11->SetFocus();
-                ui::MessageDlg(QStringLiteral("Informe o solicitante da ordem de compra!"), ui::mtError, ui::mbOK);
-                core::Abort();
+        if (aberta && GroupBox1->isVisibleTo(this) && panel_Solicitante->isVisibleTo(this) && !temOrdemCompra(sequencialNota()) &&
+            campo(QStringLiteral("CODIGO_FUNCIONARIO")).IsNull()) {
+            PageControl1->setActivePageIndex(0);
+            if (DBEdit11->CanFocus()) DBEdit11->SetFocus();
+            ui::MessageDlg(QStringLiteral("Informe o solicitante da ordem de compra!"), ui::mtError, ui::mbOK);
+            core::Abort();
+        }
+        if (valida) {
+            if (aberta && emEdicao()) {
+                Grava();
+                lista().Edit();
             }
+            Verifica_Divergencia();
+        }
+        if (aberta) {
             if (DBEdit1->isEnabled() && DBEdit1->CanFocus()) DBEdit1->SetFocus();
-            if (campo(QStringLiteral("DATA_BAIXA_DIVERGENCIA")).IsNull() && b_conferir_nota->isEnabled()) b_conferir_nota->Click();
+            if (fecha) b_conferir_nota->Click();
             if (auxT == 1 && campo(QStringLiteral("NOTA_ENTRADA")).AsFloat() != numero_antigo) {
                 Usuario = UsuarioBanco();
                 const core::TDateTime agora = DataHoraServidor();

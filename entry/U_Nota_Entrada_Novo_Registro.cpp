@@ -113,6 +113,10 @@ void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterOpen(db::DataSet& d) {
             f->setDisplayFormat(mascara);
             f->setEditMask(mascara);
         }
+    // The controls bound to the list (the detail's among them, when the import opens the list
+    // on its invoice) showed the row before these formats: they show it again.
+    d.DisableControls();
+    d.EnableControls();
 }
 
 void TF_Nota_Entrada_Novo::Q_Nota_EntradaAfterInsert(db::DataSet& q) {

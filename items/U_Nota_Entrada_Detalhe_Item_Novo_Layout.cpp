@@ -26,6 +26,7 @@ ui::Panel* painelItem(QWidget* pai, const QString& nome) {
 }  // namespace
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::montaTela() {
+    ReabreNoPrimeiroCampo = true;  // an item opened again starts on its first field
     Panel1 = painelItem(this, QStringLiteral("Panel1"));
     auto* l1 = new QVBoxLayout(Panel1);
     l1->setContentsMargins(2, 2, 2, 2);

@@ -413,6 +413,9 @@ void TF_Titulo_Pagar::Q_TituloPagarAfterOpen(db::DataSet& d) {
         if (db::Field* f = d.FindField(QLatin1String(c))) f->setDisplayFormat(QStringLiteral(",0.00"));
     for (const char* c : {"VALOR_FECHAMENTO_CAMBIO", "VALOR_CAMBIO", "COTACAO_HOJE"})
         if (db::Field* f = d.FindField(QLatin1String(c))) f->setDisplayFormat(QStringLiteral(",0.0000"));
+    // The controls already bound (the invoice's title detail) showed the row before these formats.
+    d.DisableControls();
+    d.EnableControls();
 }
 
 void TF_Titulo_Pagar::B_NovoClick(QObject*) {

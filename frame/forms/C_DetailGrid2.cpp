@@ -25,7 +25,13 @@ void TF_DetailGrid2::ExecutaOnExit() { executaSaida(false); }
 void TF_DetailGrid2::FormShow(QObject*) {
     if (!FirstTabField || !FirstTabField->isEnabled()) return;
     try {
-        if (auto* c = ui::controlOf(FirstTabField); c && c->CanFocus()) c->SetFocus();
+        auto* c = ui::controlOf(FirstTabField);
+        if (c && c->CanFocus()) {
+            c->SetFocus();
+        } else if (ReabreNoPrimeiroCampo && !isVisible() && focusWidget() && focusWidget() != FirstTabField &&
+                   FirstTabField->isVisibleTo(this) && FirstTabField->focusPolicy() != Qt::NoFocus) {
+            FirstTabField->setFocus(Qt::OtherFocusReason);  // taken as the form appears
+        }
     } catch (...) {
     }
 }

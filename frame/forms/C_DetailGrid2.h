@@ -9,6 +9,9 @@ public:
 
     ui::Translator* siLang_F_DetailGrid2;
     QWidget* CurrentComponent = nullptr;  // for the descendants
+    // Shown again, the form comes back on its first field rather than on the one left focused
+    // when it was closed (the show runs before the form is on screen, where no field can be focused).
+    bool ReabreNoPrimeiroCampo = false;
 
     // Asks "Deseja excluir registro?" and deletes the current row without showing the form.
     void ExcluiRegistro(db::Query& MTable);

@@ -28,6 +28,11 @@ void MenuItem::setShortCut(const QKeySequence& shortCut) {
 
 void MenuItem::refreshText() {
     // The shortcut is only shown: the form dispatches it, so Qt must not.
+    // A separator is a line: a style that draws a separator's text would show the "-".
+    if (action_->isSeparator()) {
+        action_->setText({});
+        return;
+    }
     QString text = caption_;
     if (!shortCut_.isEmpty()) text += QLatin1Char('\t') + shortCut_.toString(QKeySequence::NativeText);
     action_->setText(text);

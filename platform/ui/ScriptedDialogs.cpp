@@ -45,6 +45,7 @@ ScriptedDialogs& ScriptedDialogs::expectSerialSetup(const SerialSettings& settin
 }
 
 bool ScriptedDialogs::take(Message& m, Family family, int cancel) {
+    if (onShown) onShown(m);
     QString problem;
     if (queue_.empty()) {
         problem = QStringLiteral("unexpected %1: %2").arg(QLatin1String(familyName(int(family))), m.text);

@@ -52,6 +52,8 @@ public:
     void clear() { queue_.clear(); serialAnswers_.clear(); messages_.clear(); }
 
     std::function<void(const QString& problem)> onUnexpected;
+    // Called with each message while it is shown, before it is answered.
+    std::function<void(const Message&)> onShown;
 
     using Dialogs::MessageDlg;
     TModalResult MessageDlg(const QString& text, TMsgDlgType type, TMsgDlgButtons buttons) override;

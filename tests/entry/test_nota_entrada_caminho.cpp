@@ -2,11 +2,15 @@
 // invoice, the list after a save that closed one, leaving an unchanged invoice, and the access
 // key typed on a new and on a reopened invoice.
 #include "tests/support/entry/NotaEntradaDetalheFixture.h"
+#include "tests/support/Estrada.h"
 
+#include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "frame/Rotinas.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/Grid.h"
+#include "xmlimport/ImportacaoGravacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include <QAction>
@@ -40,16 +44,116 @@ protected:
 TEST_F(CaminhoDaNota, ABlankInvoiceRefusedForItsDateIsNotShownClosed) {
     abreLista();
     novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
-        const QString antes = d.DBTextSituacao->Caption();
+        const QString antes = d.DBTextSituacao->text();
+        // While the refusal is on screen the status is the stored one too.
+        QString durante;
+        dialogs().onShown = [&](const ui::ScriptedDialogs::Message&) { durante = d.DBTextSituacao->text(); };
         dialogs().expect(QStringLiteral("Data de Emissão deve ser preenchida!"));
         screen::click(d.B_Grava);
+        dialogs().onShown = nullptr;
         EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(durante, antes);
         // The form stays, and shows the situation the invoice has, not the one the check gave.
         EXPECT_TRUE(d.isVisible());
         EXPECT_NE(nota().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("F"));
-        EXPECT_NE(d.DBTextSituacao->Caption(), QStringLiteral("FECHADA"));
-        EXPECT_EQ(d.DBTextSituacao->Caption(), antes);
+        EXPECT_EQ(d.DBTextSituacao->text(), antes);
         dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+        screen::click(d.B_Sair);
+    });
+}
+
+// The products' total typed after the items: the save validates what it stores, so only a
+// total that differs from the items is a divergence, and it is shown once.
+TEST_F(CaminhoDaNota, TheTotalTypedAfterTheItemsIsWhatTheSaveValidates) {
+    struct Caso {
+        const char* total;
+        const char* situacao;
+        QStringList divergencias;
+    };
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    int numero = 8830;
+    for (const Caso& caso : {Caso{"45,00", "F", {}},
+                             Caso{"50,00", "D", {QStringLiteral("Valor total dos itens diferente do valor dos produtos da nota 50,00 45,00")}}}) {
+        SCOPED_TRACE(caso.total);
+        abreLista();
+        QStringList linhas;
+        QString mostrada;
+        novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+            estrada::cabecalho(d, QString::number(++numero), hoje, QString());
+            estrada::item(modal(), d, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2,5"), errors);
+            estrada::item(modal(), d, QStringLiteral("3"), QStringLiteral("5"), QStringLiteral("4"), errors);
+            estrada::digita(d.DBEdit7, QString::fromLatin1(caso.total));
+            if (!caso.divergencias.isEmpty()) {
+                modal().expect(QStringLiteral("F_Consulta_Divergencia_Detalhe_Novo"), [&](ui::Form& f) {
+                    auto& c = static_cast<TF_Consulta_Divergencia_Detalhe_Novo&>(f);
+                    for (c.Q_Compra->First(); !c.Q_Compra->Eof(); c.Q_Compra->Next())
+                        linhas << c.Q_Compra->FieldByName(QStringLiteral("OCORRENCIA")).AsString() + QLatin1Char(' ') +
+                                      c.Q_Compra->FieldByName(QStringLiteral("VALOR_A")).AsString() + QLatin1Char(' ') +
+                                      c.Q_Compra->FieldByName(QStringLiteral("VALOR_B")).AsString();
+                    screen::click(c.B_Sair);
+                });
+                dialogs().expect(QStringLiteral("Ainda possue(m) divergência(s) para esta nota. Deseja realmente sair?"), ui::mrYes);
+            }
+            screen::click(d.B_Grava);
+            mostrada = d.DBTextSituacao->text();
+            EXPECT_FALSE(d.isVisible());
+        });
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(linhas, caso.divergencias);
+        const double seq = conta(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = :1"),
+                                 {numero});
+        EXPECT_EQ(gravado("situacao", seq), QLatin1String(caso.situacao));
+        if (QLatin1String(caso.situacao) == QLatin1String("F")) {
+            EXPECT_NE(mostrada, QStringLiteral("DIVERGÊNCIAS"));
+        }
+        TF_Nota_Entrada_Novo* l = F_Nota_Entrada_Novo;
+        F_Nota_Entrada_Novo = nullptr;
+        ui::Free(l);
+    }
+}
+
+// A stored item opens again on its quantity, not on the field the last item was left in.
+TEST_F(CaminhoDaNota, AStoredItemReopensOnItsQuantity) {
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    abreLista();
+    novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        estrada::cabecalho(d, QStringLiteral("8850"), hoje, QStringLiteral("25,00"));
+        // The unit value left by Tab: the discount has the focus when the item is saved.
+        estrada::item(modal(), d, QStringLiteral("2"), QStringLiteral("10"), QStringLiteral("2,5"), errors,
+                      [](TF_Nota_Entrada_Detalhe_Item_Novo& t) {
+                          ASSERT_TRUE(screen::focus(t.DBEdit3));
+                          screen::press(Qt::Key_Tab);
+                          EXPECT_EQ(QApplication::focusWidget(), t.DBEdit12);
+                      });
+        QWidget* foco = nullptr;
+        modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Item_Novo"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
+            foco = QApplication::focusWidget();
+            screen::snapshot(&t, QStringLiteral("item-reaberto"));
+            if (d.Q_Item_Entrada->UpdatesPending() || RegistroAlterado(d.Q_Item_Entrada.get()))
+                dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_modifica_item);
+        ASSERT_NE(foco, nullptr);
+        EXPECT_EQ(foco->objectName(), QStringLiteral("DBEdit13"));
+        screen::click(d.B_Grava);
+    });
+}
+
+// The import opens the list on its invoice while the detail is bound to it: the detail shows
+// the totals as money, as for a typed invoice.
+TEST_F(CaminhoDaNota, TheDetailShowsTheTotalsOfTheInvoiceTheImportOpensAsMoney) {
+    const double seq = testing_support::grava(banco->conn(), {.sequencial = 9160, .numero = 1960, .valorTotal = 56640.02,
+                                                              .totalProdutos = 56640.02});
+    db::execSql(banco->conn(), QStringLiteral("UPDATE palun_mat.nota_entrada SET descontos = 0 WHERE sequencial_nota_entrada = :1"), {seq});
+    abreLista();
+    posiciona(seq);
+    altera([&](TF_Nota_Entrada_Detalhe_Novo& d) {
+        importacao::abreListaNaNota(1, seq);
+        EXPECT_EQ(d.DBEdit7->text(), QStringLiteral("56.640,02"));
+        EXPECT_EQ(d.DBEdit8->text(), QStringLiteral("0,00"));
+        EXPECT_EQ(d.DBEdit10->text(), QStringLiteral("56.640,02"));
         screen::click(d.B_Sair);
     });
 }
@@ -65,7 +169,7 @@ TEST_F(CaminhoDaNota, AFailedSaveKeepsTheStoredSituation) {
         screen::click(d.B_Grava);
         EXPECT_TRUE(d.isVisible());
         EXPECT_EQ(nota().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
-        EXPECT_NE(d.DBTextSituacao->Caption(), QStringLiteral("FECHADA"));
+        EXPECT_NE(d.DBTextSituacao->text(), QStringLiteral("FECHADA"));
         dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
         screen::click(d.B_Sair);
     });
@@ -160,10 +264,22 @@ TEST_F(CaminhoDaNota, TheDemoBuyerAddsAPayableTitleToAnInvoice) {
             auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
             screen::typeAndLeave(t.DBDateEdit3, QStringLiteral("20/03/2026"));
             screen::typeAndLeave(t.DBDateEdit2, QStringLiteral("20/03/2026"));
+            // Saved with the focus left in the value.
+            ASSERT_TRUE(screen::focus(t.DBEdit7));
             screen::click(t.B_Grava);
         });
         screen::click(d.b_add_vencimento);
         EXPECT_TRUE(mostrou);
+        // Opened again, the title shows its value as money.
+        QString valor;
+        modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe"), [&](ui::Form& f) {
+            auto& t = static_cast<TF_Titulo_Pagar_Detalhe&>(f);
+            valor = t.DBEdit7->text();
+            screen::snapshot(&t, QStringLiteral("titulo-reaberto"));
+            screen::click(t.B_Sair);
+        });
+        screen::click(d.b_modifica_vencimento);
+        EXPECT_EQ(valor, QStringLiteral("100,00"));
         screen::click(d.B_Sair);
     });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('|')).toStdString();
@@ -212,6 +328,15 @@ protected:
         EXPECT_TRUE(itens(m).contains(QStringLiteral("Importação XML"))) << itens(m).join(QLatin1Char('|')).toStdString();
         EXPECT_TRUE(itens(m).contains(QStringLiteral("Importa XML")));
         EXPECT_TRUE(itens(m).contains(QStringLiteral("eDoc")));
+        // Its separators are lines, with no "-" drawn on them.
+        int separadores = 0;
+        for (QAction* a : m->actions())
+            if (a->isSeparator()) {
+                ++separadores;
+                EXPECT_EQ(a->text(), QString());
+            }
+        EXPECT_GT(separadores, 0);
+        screen::snapshot(m, QStringLiteral("popup-lista"));
         m->close();
         screen::settle();
     }

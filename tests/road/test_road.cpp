@@ -1420,6 +1420,11 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
             modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& df) {
                 detalhe = true;
                 passo(&df, QStringLiteral("xml-03-nota-importada"));
+                // Its totals as a typed invoice shows them.
+                auto& nd = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(df);
+                EXPECT_EQ(nd.DBEdit7->text(), QStringLiteral("3.820,00"));
+                EXPECT_EQ(nd.DBEdit8->text(), QStringLiteral("0,00"));
+                EXPECT_EQ(nd.DBEdit10->text(), QStringLiteral("4.011,00"));
                 // The imported invoice's detail fits the small screen whole, its totals in sight.
                 auto* rolagem = df.findChild<QScrollArea*>(QStringLiteral("RolagemCorpo"));
                 ASSERT_TRUE(rolagem);
