@@ -795,12 +795,31 @@ TEST_F(CTeProprio, TheStatusSelectsTheModeAndAnExpiredCertificateOnlyShowsThePan
     });
 }
 
+// FS-DA asks its motive before the manager is asked to switch; a refusal, a "Não" and the mode
+// already in force leave the mode as it was.
 TEST_F(CTeProprio, TheModeComboSwitchesToFSDAAndBack) {
     gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        ASSERT_GT(f.ComboBoxMotivoContingencia->count(), 0);
+        EXPECT_EQ(f.ComboBoxMotivoContingencia->ItemIndex(), -1);
+        dialogs().expect(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+        escolheModo(f, 1);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+        EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        EXPECT_TRUE(fake.modosPedidos().isEmpty());
+        f.ComboBoxMotivoContingencia->setItemIndex(0);
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrNo);
+        escolheModo(f, 1);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+        EXPECT_TRUE(fake.modosPedidos().isEmpty());
         dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA\nInforme o Motivo da Contingência."));
         escolheModo(f, 1);
         EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        screen::snapshot(&f, QStringLiteral("edoc_cte_fsda"));
+        // FS-DA again while in FS-DA: no question, no request.
+        escolheModo(f, 1);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(fake.modosPedidos(), QStringList{QStringLiteral("FSDA")});
         dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
         escolheModo(f, 0);

@@ -924,7 +924,12 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
             << progresso(f).toStdString();
         passo(&f, QStringLiteral("17b-cte-averbado"));
 
-        // The mode combo to FS-DA, with the contingency motive shown, and back to normal.
+        // The mode combo to FS-DA: its motive first, then the switch; back to normal.
+        dialogs().expect(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+        escolhe(f.comboModo, QStringLiteral("FS-DA"));
+        EXPECT_EQ(f.comboModo->Text(), QStringLiteral("Normal"));
+        ASSERT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        escolhe(f.ComboBoxMotivoContingencia, QStringLiteral("SEFAZ fora do ar"));
         dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA"));
         escolhe(f.comboModo, QStringLiteral("FS-DA"));
