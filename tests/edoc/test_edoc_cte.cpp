@@ -485,6 +485,33 @@ TEST_F(EnvioCTe, Layout400PostsEachCTeInTheGridsOrderAndConsultsItsKey) {
     }
 }
 
+// "Envia" and "Resolve" leave the ticks as the clerk left them (a typed CT-e left out stays
+// unticked) and the list's cursor on its row.
+TEST_F(EnvioCTe, TheTicksAndTheCursorStayAfterEnviaAndResolve) {
+    segundoCTe();
+    const auto marcados = [](TF_eDoc& f) {
+        QStringList r;
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next())
+            if (f.Q_Cte.FieldByName(QStringLiteral("SEL")).AsInteger() == 1) r << f.Q_Cte.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        return r;
+    };
+    gerenciaCTe({9213, 9201, 9202, 9203}, [&](TF_eDoc& f) {
+        marca(f, f.Q_Cte, {9201});
+        ASSERT_TRUE(f.Q_Cte.Locate(QStringLiteral("ID_CTE"), 9203));
+        screen::click(f.btnEnvia);
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A")) << log(f).toStdString();
+        EXPECT_EQ(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 9203);
+        EXPECT_EQ(marcados(f), QStringList{QStringLiteral("101")});
+        marca(f, f.Q_Cte, {9202});
+        ASSERT_TRUE(f.Q_Cte.Locate(QStringLiteral("ID_CTE"), 9213));
+        screen::click(f.btnResolve);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("CTe 102"))) << log(f).toStdString();
+        EXPECT_EQ(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 9213);
+        EXPECT_EQ(marcados(f), QStringList{QStringLiteral("102")});
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("D"));
+}
+
 TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     segundoCTe();
     layout("3.00");
