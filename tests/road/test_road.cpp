@@ -1516,8 +1516,11 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
     ASSERT_GE(linha(33001), 0);
     pdv->gradeCupons->selectRow(linha(33001));
     screen::click(pdv->btnReimprimir);
-    EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Documento enviado para a impressora")))
+    // The manager's "OK|…" said as a sentence, nothing of its raw answer.
+    EXPECT_TRUE(pdv->mmFita->Lines().contains(QStringLiteral("   Reimpressão: Documento enviado para a impressora.")))
         << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("OK|")));
+    passo(pdv, QStringLiteral("40b-cupom-reimpresso"));
     dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
     screen::click(pdv->btnCancelar);
     EXPECT_EQ(cupom("situacao", 33001), QStringLiteral("C")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
