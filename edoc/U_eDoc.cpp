@@ -142,6 +142,9 @@ void TF_eDoc::criaTela() {
                                                 QStringLiteral("Documentos em Contingência não Autorizados: %s (Transmitir)"));
     lblTextoDocumentosPendentes->setAlignment(Qt::AlignCenter);
     lblTextoDocumentosPendentes->setFontColor(QColor(255, 255, 255));
+    // The whole red strip opens the dialog, as its "(Transmitir)" promises.
+    pnlDocumentoContingencia->OnClick = [this](QObject*) { abreContingenciaEPEC(); };
+    pnlDocumentoContingencia->setCursor(Qt::PointingHandCursor);
     faixa->addWidget(lblTextoDocumentosPendentes);
     alerta->addWidget(btnContingencia);
     alerta->addWidget(pnlDocumentoContingencia, 1);

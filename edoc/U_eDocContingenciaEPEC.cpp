@@ -268,12 +268,14 @@ void TF_eDocContingenciaEPEC::transmitirSelecionadas(bool regerar) {
     Q_Nota->First();
     LimpaClausulaIn(1);
     LimpaClausulaIn(10);
+    int marcadas = 0;
     for (Q_Nota->First(); !Q_Nota->Eof(); Q_Nota->Next()) {
         if (Q_Nota->FieldByName(QStringLiteral("SEL")).AsInteger() != 1) continue;
         const double id = Q_Nota->FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsFloat();
         if (regerar) regerarNFe(id);
         InsereClausulaIn(1, id);
         InsereClausulaIn(2, id);
+        ++marcadas;
     }
     qtdEnvio = 0;
     RichProgresso->Clear();
@@ -287,6 +289,12 @@ void TF_eDocContingenciaEPEC::transmitirSelecionadas(bool regerar) {
     f->resolverNFeFacade(*Q_Nota);
     copiarLogGerenciador();
     exibirProgresso(QStringLiteral("Processo Concluído"), ui::clBlack, false);
+    // The list, its counters and the manager's strip as the resolve left them; the count of
+    // rows passed stays on the label. With nothing ticked nothing changed: the ticks stay.
+    if (marcadas == 0) return;
+    vEnviandoSefaz = false;
+    reabre();
+    f->TrataIndicadoresContingencia(f->retornaFormaEmissao());
 }
 
 void TF_eDocContingenciaEPEC::B_GravaClick(QObject*) { transmitirSelecionadas(false); }

@@ -24,6 +24,9 @@ TF_eDocObservacao::TF_eDocObservacao(QWidget* owner) : TF_DetailGrid5(owner, QSt
     DBMemo1->setDataSource(DS_Observacoes);
     DBMemo1->setDataField(QStringLiteral("OBSERVACOES"));
     rotulo->setFocusControl(DBMemo1);
+    lblDocumento = new ui::Label(this, QStringLiteral("lblDocumento"));
+    lblDocumento->setVisible(false);
+    Corpo->addWidget(lblDocumento);
     Corpo->addWidget(rotulo);
     Corpo->addWidget(DBMemo1, 1);
     resize(560, 320);
@@ -44,6 +47,18 @@ void TF_eDocObservacao::FormShow(QObject* Sender) {
     db::Query& notas = gerenciador().selecionarNFe();
     DBMemo1->setReadOnly(!notas.IsEmpty() && notas.FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("C"));
     DBMemo1->moveCursor(QTextCursor::End);
+    // The CT-e whose notes these are, by number.
+    TF_eDoc& f = gerenciador();
+    const bool cte = f.Q_Observacoes.Active() && !f.Q_Observacoes.IsEmpty() &&
+                     f.Q_Observacoes.FieldByName(QStringLiteral("TIPO")).AsString() == QLatin1String("ct");
+    QStringList numeros;
+    if (cte) {
+        db::Query& selecao = f.selecionarCTe();
+        for (selecao.First(); !selecao.Eof(); selecao.Next()) numeros << selecao.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        selecao.First();
+    }
+    lblDocumento->setCaption(QStringLiteral("CTe nº ") + numeros.join(QStringLiteral(", ")));
+    lblDocumento->setVisible(!numeros.isEmpty());
 }
 
 // The notes are written by the save only: what the memo left in the row is dropped.

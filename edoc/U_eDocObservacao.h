@@ -14,7 +14,8 @@ class DataSource;
 }  // namespace db
 namespace ui {
 class DBMemo;
-}
+class Label;
+}  // namespace ui
 
 class TF_eDocObservacao : public TF_DetailGrid5 {
 public:
@@ -22,6 +23,7 @@ public:
     ~TF_eDocObservacao() override;
 
     ui::DBMemo* DBMemo1;
+    ui::Label* lblDocumento;  // the CT-e the notes belong to
     db::DataSource* DS_Observacoes;
 
     // By the notes row's type; false when the save failed (the dialog then stays with the text).

@@ -19,11 +19,33 @@
 
 #include <QDir>
 #include <QRegularExpression>
+#include <QSet>
 #include <QSaveFile>
 
 namespace {
 
 QString erroCTe(const std::exception& e) { return QString::fromUtf8(e.what()); }
+
+// The CT-e list's cursor back on the row it was on when an operation walked or reopened it.
+class CursorMantido {
+public:
+    explicit CursorMantido(db::Query* q) : q_(q) {
+        if (q_ && q_->Active() && !q_->IsEmpty()) id_ = q_->FieldByName(QStringLiteral("ID_CTE")).Value();
+    }
+    ~CursorMantido() {
+        try {
+            if (!core::VarIsNull(id_) && q_->Active()) q_->Locate(QStringLiteral("ID_CTE"), id_);
+        } catch (const std::exception&) {
+            // A list that cannot be read again keeps the row the operation left.
+        }
+    }
+    CursorMantido(const CursorMantido&) = delete;
+    CursorMantido& operator=(const CursorMantido&) = delete;
+
+private:
+    db::Query* q_;
+    core::Variant id_;
+};
 
 bool semResposta(const std::exception& e) {
     return dynamic_cast<const net::EHttpConnection*>(&e) || dynamic_cast<const net::EHttpStatus*>(&e);
@@ -146,14 +168,21 @@ void TF_eDoc::reselecionarDocumentos(db::DataSet& Selecao) {
     try {
         db::Query* q = queryAtiva();
         if (!q) return;
+        QSet<qint64> marcados;
+        for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) marcados.insert(Selecao.FieldByName(QStringLiteral("ID_CTE")).AsInteger());
+        const core::Variant atual = q->Active() && !q->IsEmpty() ? q->FieldByName(QStringLiteral("ID_CTE")).Value() : core::Variant();
         q->Close();
         q->Open();
-        for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {
-            if (!q->Locate(QStringLiteral("ID_CTE"), Selecao.FieldByName(QStringLiteral("ID_CTE")).Value())) continue;
+        // The ticks as the clerk left them: the reopened list ticks by situation, which would
+        // tick again the rows left out.
+        for (q->First(); !q->Eof(); q->Next()) {
+            const int sel = marcados.contains(q->FieldByName(QStringLiteral("ID_CTE")).AsInteger()) ? 1 : 0;
+            if (q->FieldByName(QStringLiteral("SEL")).AsInteger() == sel) continue;
             q->Edit();
-            q->FieldByName(QStringLiteral("SEL")).setAsInteger(1);
+            q->FieldByName(QStringLiteral("SEL")).setAsInteger(sel);
             q->Post();
         }
+        if (core::VarIsNull(atual) || !q->Locate(QStringLiteral("ID_CTE"), atual)) q->First();
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
@@ -634,6 +663,7 @@ void TF_eDoc::enviarFacade() {
         return;
     }
     const BotoesDesligados desligados(this);
+    const CursorMantido cursor(queryAtiva());
     enviarCTe(selecionarCTe());
 }
 
@@ -643,6 +673,7 @@ void TF_eDoc::resolverFacade() {
         return;
     }
     const BotoesDesligados desligados(this);
+    const CursorMantido cursor(queryAtiva());
     // The mode is checked before the selection is read.
     if (retornaFormaEmissaoCTe().codigo != 1) {
         RichProgresso->Clear();

@@ -240,31 +240,52 @@ bool TF_eDoc::permiteContingenciaFSDA(double codigo_empresa) {
     return !q.IsEmpty() && q.Fields(0).AsInteger() == 1;
 }
 
-// A choice of a disabled item goes back to the last valid one.
+// A choice of a disabled item goes back to the mode in force, which the combo keeps in its tag.
 void TF_eDoc::comboModoChange(QObject*) {
     const int i = comboModo->ItemIndex();
-    if (i >= 0 && !comboModo->ItemEnabled(i)) {
-        comboModo->setItemIndex(comboModo->Tag() >= 0 ? comboModo->Tag() : 0);
-        return;
-    }
-    comboModo->setTag(i);
+    if (i >= 0 && !comboModo->ItemEnabled(i)) comboModo->setItemIndex(comboModo->Tag() >= 0 ? comboModo->Tag() : 0);
 }
 
 void TF_eDoc::comboModoCloseUp(QObject*) {
-    if (!vPermiteContigenciaFSDA && comboModo->ItemIndex() == 1) {
+    const int emVigor = comboModo->Tag();
+    const int escolhido = comboModo->ItemIndex();
+    const auto volta = [&] { comboModo->setItemIndex(emVigor >= 0 ? emVigor : 0); };
+    if (!vPermiteContigenciaFSDA && escolhido == 1) {
         comboModo->setItemIndex(0);
         comboModo->setTag(0);
         ui::MessageDlg(QStringLiteral("O Modo \"FS-DA\" está desabilitado nos Parâmetros Comerciais."), ui::mtWarning, ui::mbOK);
         return;
     }
-    if (ui::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes)
+    // The mode already in force: nothing to ask, nothing to switch.
+    if (escolhido == emVigor) return;
+    // FS-DA needs its motive: chosen before the manager is asked to switch.
+    const bool fsda = (abaCTeAtiva() ? retornaFormaEmissaoCTe().descricao : retornaFormaEmissao().descricao) == QLatin1String("FS-DA");
+    if (fsda && retornaMotivoContingencia().trimmed().isEmpty()) {
+        volta();
+        gbMotivoContingencia->setVisible(true);
+        ui::MessageDlg(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "), ui::mtWarning, ui::mbOK);
+        ComboBoxMotivoContingencia->setFocus();
         return;
+    }
+    if (ui::MessageDlg(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
+        volta();
+        gbMotivoContingencia->setVisible(comboModo->ItemIndex() != 0);
+        return;
+    }
     const auto controle = core::onScopeExit([f = this] { f->HabilitarControleContingenciaEPEC(true); });
     if (abaCTeAtiva()) {
         alterarModoCTe(retornaFormaEmissaoCTe().descricao);
+        comboModo->setTag(comboModo->ItemIndex());
         return;
     }
-    alterarModoNFe(retornaFormaEmissao().descricao);
+    try {
+        alterarModoNFe(retornaFormaEmissao().descricao);
+    } catch (...) {
+        // Not switched: the combo back on the mode in force, unless the status read it anew.
+        if (comboModo->Tag() == emVigor && comboModo->ItemIndex() == escolhido) volta();
+        throw;
+    }
+    comboModo->setTag(comboModo->ItemIndex());
 }
 
 void TF_eDoc::alterarModoNFe(const QString& descricao) {

@@ -178,6 +178,10 @@ void TF_eDoc::reenviarEmailFacade() {
     if (valorParametro("ENVIAR_EMAIL_BOLETO") == QLatin1String("1") &&
         pergunta(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"))) {
         prepara();
+        const int linhas = RichProgresso->Lines().size();
         gerarBoletosDocumentos(selecionarNFe(), true);
+        // A run that found nothing to mail says so instead of leaving the log as it was.
+        if (RichProgresso->Lines().size() == linhas)
+            exibirLog(QStringLiteral("Nenhum boleto reenviado: as notas selecionadas não têm boletos a enviar por e-mail."), ui::clRed);
     }
 }

@@ -52,6 +52,8 @@ bool TF_eDoc::ReenviarNFCe(double idCupom, ui::RichLog* mmFita, TFormaEmissao& F
             setarSituacaoNFCeAutorizada(retorno);
             fita(QStringLiteral("Atualização realizada!"));
             fita(retorno.descricaoRetorno);
+        } else {
+            fita(QStringLiteral("O Cupom já está AUTORIZADO na SEFAZ e no sistema: não há o que reenviar."));
         }
         return true;
     }

@@ -548,9 +548,12 @@ void TF_Nota_Entrada_Novo::BtneDocClick(QObject*) {
         }
     } libera;
     F_eDoc->vIdentificador = QStringLiteral("Ex_F_Nota_Entrada_Novo");
+    const core::Variant nota = Q_Nota_Entrada->FieldByName(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA")).Value();
     F_eDoc->gerenciarNFe(id);
+    // Read again with what the manager changed, the cursor back on the invoice it was on.
     Q_Nota_Entrada->Close();
     Q_Nota_Entrada->Open();
+    Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), nota);
 }
 
 void TF_Nota_Entrada_Novo::DadosXML1Click(QObject*) {

@@ -142,7 +142,11 @@ PdvDemo::PdvDemo(ComprasLibrary& library, const HostSession& session, QWidget* p
             QString resposta;
             const QString tipo = QStringLiteral("R");
             library_.Ex_NFCe_ImprimirManager(id, &chave, tipoDoCupom(chave), &tipo, &resposta);
-            if (!resposta.isEmpty()) mmFita->addLine(QStringLiteral("   ") + resposta);
+            // The manager answers "OK|" and its text, or an error text: said as a sentence.
+            if (resposta.startsWith(QLatin1String("OK|"), Qt::CaseInsensitive))
+                mmFita->addLine(QStringLiteral("   Reimpressão: ") + resposta.mid(3).trimmed() + QLatin1Char('.'));
+            else if (!resposta.isEmpty())
+                mmFita->addLine(QStringLiteral("   A reimpressão não foi confirmada pelo Manager eDoc: ") + resposta.trimmed());
         });
     });
     connect(btnVisualizar, &QPushButton::clicked, this, [this] {

@@ -487,6 +487,33 @@ TEST_F(EnvioCTe, Layout400PostsEachCTeInTheGridsOrderAndConsultsItsKey) {
     }
 }
 
+// "Envia" and "Resolve" leave the ticks as the clerk left them (a typed CT-e left out stays
+// unticked) and the list's cursor on its row.
+TEST_F(EnvioCTe, TheTicksAndTheCursorStayAfterEnviaAndResolve) {
+    segundoCTe();
+    const auto marcados = [](TF_eDoc& f) {
+        QStringList r;
+        for (f.Q_Cte.First(); !f.Q_Cte.Eof(); f.Q_Cte.Next())
+            if (f.Q_Cte.FieldByName(QStringLiteral("SEL")).AsInteger() == 1) r << f.Q_Cte.FieldByName(QStringLiteral("NUMERO_DOCUMENTO")).AsString();
+        return r;
+    };
+    gerenciaCTe({9213, 9201, 9202, 9203}, [&](TF_eDoc& f) {
+        marca(f, f.Q_Cte, {9201});
+        ASSERT_TRUE(f.Q_Cte.Locate(QStringLiteral("ID_CTE"), 9203));
+        screen::click(f.btnEnvia);
+        EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("A")) << log(f).toStdString();
+        EXPECT_EQ(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 9203);
+        EXPECT_EQ(marcados(f), QStringList{QStringLiteral("101")});
+        marca(f, f.Q_Cte, {9202});
+        ASSERT_TRUE(f.Q_Cte.Locate(QStringLiteral("ID_CTE"), 9213));
+        screen::click(f.btnResolve);
+        EXPECT_TRUE(log(f).contains(QStringLiteral("CTe 102"))) << log(f).toStdString();
+        EXPECT_EQ(f.Q_Cte.FieldByName(QStringLiteral("ID_CTE")).AsInteger(), 9213);
+        EXPECT_EQ(marcados(f), QStringList{QStringLiteral("102")});
+    });
+    EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("D"));
+}
+
 TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     segundoCTe();
     layout("3.00");
@@ -927,12 +954,31 @@ TEST_F(CTeProprio, TheStatusSelectsTheModeAndAnExpiredCertificateOnlyShowsThePan
     });
 }
 
+// FS-DA asks its motive before the manager is asked to switch; a refusal, a "Não" and the mode
+// already in force leave the mode as it was.
 TEST_F(CTeProprio, TheModeComboSwitchesToFSDAAndBack) {
     gerenciaCTe({9202}, [&](TF_eDoc& f) {
+        ASSERT_GT(f.ComboBoxMotivoContingencia->count(), 0);
+        EXPECT_EQ(f.ComboBoxMotivoContingencia->ItemIndex(), -1);
+        dialogs().expect(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+        escolheModo(f, 1);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+        EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        EXPECT_TRUE(fake.modosPedidos().isEmpty());
+        f.ComboBoxMotivoContingencia->setItemIndex(0);
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrNo);
+        escolheModo(f, 1);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+        EXPECT_TRUE(fake.modosPedidos().isEmpty());
         dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA\nInforme o Motivo da Contingência."));
         escolheModo(f, 1);
         EXPECT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        screen::snapshot(&f, QStringLiteral("edoc_cte_fsda"));
+        // FS-DA again while in FS-DA: no question, no request.
+        escolheModo(f, 1);
+        EXPECT_TRUE(dialogs().allAnswered());
+        EXPECT_EQ(fake.modosPedidos(), QStringList{QStringLiteral("FSDA")});
         dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
         escolheModo(f, 0);

@@ -110,6 +110,10 @@ TEST_F(Dialogos, TheNotesOfASelectedCTeAreItsGeneralNotesAndAFailingSaveKeepsThe
         f.selecionarCTe();
         notas([&] { f.abreObservacoes(QStringLiteral("id_cte"), 9201); }, [&](TF_eDocObservacao& d) {
             EXPECT_EQ(d.DBMemo1->toPlainText(), QStringLiteral("Carga refrigerada entre 0 e 4 graus."));
+            EXPECT_EQ(d.Caption(), QStringLiteral("Observações"));
+            EXPECT_TRUE(d.lblDocumento->isVisible());
+            EXPECT_EQ(d.lblDocumento->Caption(), QStringLiteral("CTe nº 101"));
+            screen::snapshot(&d, QStringLiteral("edoc_observacoes_cte"));
             // Longer than the CT-e's column (pasted): the database refuses, nothing is written and
             // the dialog stays with what was typed.
             const QString longo = QString(2001, QLatin1Char('x'));

@@ -28,13 +28,14 @@ protected:
     }
     QString texto(const QString& consulta) { return core::VarToStr(db::selectValue(banco->conn(), consulta)); }
     // The dialog from the manager's EPEC button, on note 9003.
-    void dialogo(const std::function<void(TF_eDocContingenciaEPEC&)>& passo) {
+    void dialogo(const std::function<void(TF_eDocContingenciaEPEC&)>& passo, const std::function<void(TF_eDoc&)>& depois = {}) {
         gerencia(9003, [&](TF_eDoc& f) {
             modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& d) {
                 passo(static_cast<TF_eDocContingenciaEPEC&>(d));
                 screen::click(static_cast<TF_eDocContingenciaEPEC&>(d).SpeedButton2);
             });
             screen::click(f.btnContingencia);
+            if (depois) depois(f);
         });
     }
     static int marcadas(TF_eDocContingenciaEPEC& d) {
@@ -69,21 +70,64 @@ TEST_F(ContingenciaEPEC, TransmitResolvesTheTickedNotesAndCountsEveryRowOnce) {
         const QStringList log = d.RichProgresso->Lines();
         EXPECT_TRUE(log.join(QLatin1Char('\n')).contains(QStringLiteral("Autorizado o uso da NF-e")));
         EXPECT_EQ(log.last(), QStringLiteral("Processo Concluído"));
+        // Straight after the transmission, with no "Localiza": the list, the counters and the
+        // manager's strip as the resolve left them. "Com Erro:" counts the rows still in
+        // processing or rejected: none.
+        const auto confere = [&] {
+            EXPECT_EQ(d.Q_Nota->RecordCount(), 7);
+            EXPECT_EQ(d.lblTransmQTD->Caption(), QStringLiteral("7 / 7"));
+            EXPECT_EQ(d.lblAutorizadosQTD->Caption(), QStringLiteral("1"));
+            EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("0"));
+            ASSERT_TRUE(d.Q_Nota->Locate(QStringLiteral("ID_NOTA_FISCAL"), 9003));
+            EXPECT_EQ(d.Q_Nota->FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("A"));
+            EXPECT_EQ(d.Q_Nota->FieldByName(QStringLiteral("SITUACAO_NOTA")).AsString(),
+                      texto(QStringLiteral("SELECT palun_nfe.descricao_situacao('A') FROM dual")));
+            // The other six never reached the manager (their consult answers that it has no
+            // such document): back in typing, to be sent again, not left in processing.
+            int digitacao = 0;
+            for (d.Q_Nota->First(); !d.Q_Nota->Eof(); d.Q_Nota->Next())
+                digitacao += d.Q_Nota->FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("D") ? 1 : 0;
+            EXPECT_EQ(digitacao, 6);
+        };
+        confere();
+        auto* gerenciador = static_cast<TF_eDoc*>(d.parentWidget());
+        EXPECT_FALSE(gerenciador->pnlAlerta->isVisibleTo(gerenciador));
+        EXPECT_EQ(gerenciador->lblTextoDocumentosPendentes->Caption(), QStringLiteral("Documentos em Contingência não Autorizados: 0 (Transmitir)"));
+        screen::snapshot(&d, QStringLiteral("edoc_epec_transmitido"));
         // The authorised note stays listed when the list is read again.
         screen::click(d.b_localiza);
-        EXPECT_EQ(d.Q_Nota->RecordCount(), 7);
-        EXPECT_EQ(d.lblAutorizadosQTD->Caption(), QStringLiteral("1"));
-        // The other six never reached the manager (their consult answers that it has no such
-        // document): back in typing, to be sent again, not left in processing.
-        EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("0"));
-        int digitacao = 0;
-        for (d.Q_Nota->First(); !d.Q_Nota->Eof(); d.Q_Nota->Next())
-            digitacao += d.Q_Nota->FieldByName(QStringLiteral("SITUACAO")).AsString() == QLatin1String("D") ? 1 : 0;
-        EXPECT_EQ(digitacao, 6);
+        confere();
         EXPECT_EQ(log.filter(QStringLiteral("não foi recebido pelo Manager eDoc: voltou para digitação")).size(), 6) << log.join(QLatin1Char('\n')).toStdString();
     });
     EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("A"));
     EXPECT_EQ(fake.resolvidas(), QStringList{kChaveEPEC});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// Before any transmission: "Chave" is the note's id and "Com Erro:" counts every row in
+// processing or rejected; the red strip, its text included, opens the dialog as the button does.
+TEST_F(ContingenciaEPEC, AClickAnywhereOnTheRedStripOpensTheDialog) {
+    gerencia(9003, [&](TF_eDoc& f) {
+        ASSERT_TRUE(f.pnlAlerta->isVisibleTo(&f));
+        EXPECT_EQ(f.lblTextoDocumentosPendentes->Caption(), QStringLiteral("Documentos em Contingência não Autorizados: 7 (Transmitir)"));
+        screen::snapshot(&f, QStringLiteral("edoc_epec_faixa"));
+        for (QWidget* alvo : {static_cast<QWidget*>(f.lblTextoDocumentosPendentes), static_cast<QWidget*>(f.pnlDocumentoContingencia)}) {
+            bool aberto = false;
+            modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& form) {
+                auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
+                aberto = true;
+                EXPECT_EQ(d.lblErrosQTD->Caption(), QStringLiteral("7"));
+                EXPECT_EQ(d.lblAutorizadosQTD->Caption(), QStringLiteral("0"));
+                ASSERT_TRUE(d.Q_Nota->Locate(QStringLiteral("ID_NOTA_FISCAL"), 9003));
+                EXPECT_EQ(d.cxGridNFe->Columns(5).Caption(), QStringLiteral("Chave"));
+                EXPECT_EQ(d.cxGridNFe->Columns(5).FieldName(), QStringLiteral("ID_NOTA_FISCAL"));
+                screen::click(d.SpeedButton2);
+            });
+            // A corner of the strip and the middle of its text.
+            screen::clickAt(alvo, alvo == f.pnlDocumentoContingencia ? QPoint(3, 3) : alvo->rect().center());
+            EXPECT_TRUE(aberto) << alvo->objectName().toStdString();
+        }
+    });
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -73,14 +73,27 @@ TEST_F(FachadasEDoc, TheEmailGoesOncePerBillingAddressSkippingOneThatIsNoAddress
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
+// No to the e-mail still asks for the slips when the company mails them; "Sim" to the slips of a
+// note that has none says nothing was mailed.
 TEST_F(FachadasEDoc, NoToTheEmailQuestionStillAsksForTheSlipsWhenTheCompanyMailsThem) {
     sql(QStringLiteral("UPDATE palun_fin.parametros SET enviar_email_boleto = 1 WHERE codigo_empresa = 1"));
-    gerencia(9001, [&](TF_eDoc& f) {
-        dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrNo);
-        dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), ui::mrNo);
-        screen::click(f.btnReenvia);
-        EXPECT_TRUE(f.btnReenvia->isEnabled());
-    });
+    const std::pair<ui::TModalResult, QStringList> casos[] = {
+        {ui::mrNo, {}},
+        {ui::mrYes, {QStringLiteral("Nenhum boleto reenviado: as notas selecionadas não têm boletos a enviar por e-mail.")}},
+    };
+    for (const auto& [resposta, log] : casos) {
+        gerencia(9001, [&](TF_eDoc& f) {
+            dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrNo);
+            dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), resposta);
+            screen::click(f.btnReenvia);
+            EXPECT_EQ(f.RichProgresso->Lines(), log);
+            if (!log.isEmpty()) {
+                EXPECT_EQ(cor(f, log.first()), ui::clRed);
+                screen::snapshot(&f, QStringLiteral("edoc_boletos_reenvio_sem_boletos"));
+            }
+            EXPECT_TRUE(f.btnReenvia->isEnabled());
+        });
+    }
     EXPECT_TRUE(fake.emails().isEmpty());
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }

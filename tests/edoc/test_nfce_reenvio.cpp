@@ -36,10 +36,10 @@ TEST_F(ReenvioNFCe, TheCouponFollowsWhatTheAuthorityKnows) {
         const char* remota;  // the manager's situation
         bool resultado;
         const char* situacao;  // the coupon's afterwards
-        const char* linha;     // on the tape; null: the tape stays empty
+        const char* linha;     // on the tape
     };
     const Caso casos[] = {
-        {"authorised in both", "A", "AUTORIZADA", true, "A", nullptr},
+        {"authorised in both", "A", "AUTORIZADA", true, "A", "O Cupom já está AUTORIZADO na SEFAZ e no sistema: não há o que reenviar."},
         {"authorised there only", "P", "AUTORIZADA", true, "A", "O Cupom está AUTORIZADO na SEFAZ e no sistema não."},
         {"cancelled in both", "C", "CANCELADA", false, "C", "O Cupom está CANCELADO na SEFAZ e no sistema não."},
         {"cancelled there only", "A", "CANCELADA", false, "C", "Atualização realizada!"},
@@ -55,11 +55,7 @@ TEST_F(ReenvioNFCe, TheCouponFollowsWhatTheAuthorityKnows) {
         fita->Clear();
         EXPECT_EQ(reenvia(33001), c.resultado);
         EXPECT_EQ(situacao(33001), QLatin1String(c.situacao));
-        if (c.linha) {
-            EXPECT_TRUE(log().contains(QString::fromUtf8(c.linha))) << log().toStdString();
-        } else {
-            EXPECT_TRUE(fita->Lines().isEmpty()) << log().toStdString();
-        }
+        EXPECT_TRUE(log().contains(QString::fromUtf8(c.linha))) << log().toStdString();
         const bool cancelouAqui = QLatin1String(c.local) == QLatin1String("A") && QLatin1String(c.situacao) == QLatin1String("C");
         // Only a coupon cancelled at the authority alone gets the cancellation's data, committed.
         EXPECT_EQ(coluna("TO_CHAR(cancelamento_data, 'DD/MM/YYYY HH24:MI:SS')", 33001), cancelouAqui ? QStringLiteral("16/12/2026 11:20:05") : QString());

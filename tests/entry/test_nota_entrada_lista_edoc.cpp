@@ -31,6 +31,23 @@ TEST_F(ListaNotasEntrada, TheEDocButtonOpensTheReducedManagerOfAnImportedInvoice
     EXPECT_TRUE(q().Active());
 }
 
+// The list is read again when the manager closes, its cursor still on the invoice it was on.
+TEST_F(ListaNotasEntrada, ClosingTheManagerKeepsTheListOnItsInvoice) {
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET data_emissao = :1, data_entrada = :1 WHERE codigo_empresa = 1 AND nota_entrada IN (1955, 2276)"),
+        {core::VarFromDateTime(core::TDateTime::fromParts(2026, 3, 2))});
+    sql(QStringLiteral("UPDATE palun_mat.nota_entrada SET situacao = 'A', importada = 1 WHERE codigo_empresa = 1 AND nota_entrada = 2276"));
+    abreLista();
+    ASSERT_EQ(q().RecordCount(), 2);
+    q().Last();
+    const qint64 nota = q().FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger();
+    dialogs().expect(QStringLiteral("Ocorreu um erro ao configurar os Parâmetros do eDoc. Segue abaixo o erro retornado.\nAtenção! Senha não configurada!"));
+    modal().expect(QStringLiteral("F_eDoc"), [](ui::Form& f) { screen::click(static_cast<TF_eDoc&>(f).B_Sair); });
+    screen::click(lista->BtneDoc);
+    EXPECT_TRUE(modal().allRun());
+    EXPECT_EQ(q().RecNo(), 2);
+    EXPECT_EQ(q().FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger(), nota);
+}
+
 TEST_F(ListaNotasEntrada, TheXmlImportItemOpensTheChooserForTheCompany) {
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET xml_senha = 'segredo' WHERE codigo_empresa = 1"));
     abreLista();

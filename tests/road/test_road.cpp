@@ -926,7 +926,12 @@ TEST_F(Estrada, AClerkSendsTheDemoCTeFromTheHostsMenu) {
             << progresso(f).toStdString();
         passo(&f, QStringLiteral("17b-cte-averbado"));
 
-        // The mode combo to FS-DA, with the contingency motive shown, and back to normal.
+        // The mode combo to FS-DA: its motive first, then the switch; back to normal.
+        dialogs().expect(QStringLiteral("Atenção! Informe o motivo da Contingência para prosseguir! "));
+        escolhe(f.comboModo, QStringLiteral("FS-DA"));
+        EXPECT_EQ(f.comboModo->Text(), QStringLiteral("Normal"));
+        ASSERT_TRUE(f.gbMotivoContingencia->isVisibleTo(&f));
+        escolhe(f.ComboBoxMotivoContingencia, QStringLiteral("SEFAZ fora do ar"));
         dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Contingência FS-DA"));
         escolhe(f.comboModo, QStringLiteral("FS-DA"));
@@ -1529,8 +1534,11 @@ TEST_F(Estrada, TheCashierReprintsAndCancelsADemoCoupon) {
     ASSERT_GE(linha(33001), 0);
     pdv->gradeCupons->selectRow(linha(33001));
     screen::click(pdv->btnReimprimir);
-    EXPECT_TRUE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("Documento enviado para a impressora")))
+    // The manager's "OK|…" said as a sentence, nothing of its raw answer.
+    EXPECT_TRUE(pdv->mmFita->Lines().contains(QStringLiteral("   Reimpressão: Documento enviado para a impressora.")))
         << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
+    EXPECT_FALSE(pdv->mmFita->Lines().join(QLatin1Char('\n')).contains(QStringLiteral("OK|")));
+    passo(pdv, QStringLiteral("40b-cupom-reimpresso"));
     dialogs().expectInput(QStringLiteral("Justificativa"), QStringLiteral("Cliente desistiu da compra no caixa"));
     screen::click(pdv->btnCancelar);
     EXPECT_EQ(cupom("situacao", 33001), QStringLiteral("C")) << pdv->mmFita->Lines().join(QLatin1Char('\n')).toStdString();
