@@ -161,8 +161,30 @@ QString serverRole(db::postgres::PostgresConnection& c, const QString& role) {
 
 }  // namespace
 
+namespace {
+void setRolePasswordLocked(db::postgres::PostgresConnection& c, const QString& role, const QString& password);
+}  // namespace
+
 void setRolePassword(db::postgres::PostgresConnection& c, const QString& role, const QString& password) {
     if (role.trimmed().isEmpty() || password.isEmpty()) throw core::EDatabaseError(QStringLiteral("Nome e senha são obrigatórios."));
+    // Two sessions changing logins at once would meet on the server's role catalogue ("tuple
+    // concurrently updated"): one after the other, under a lock of the session.
+    c.execRaw("SELECT pg_advisory_lock(7405231)");
+    try {
+        setRolePasswordLocked(c, role, password);
+    } catch (...) {
+        try {
+            c.execRaw("SELECT pg_advisory_unlock(7405231)");
+        } catch (...) {
+        }
+        throw;
+    }
+    c.execRaw("SELECT pg_advisory_unlock(7405231)");
+}
+
+namespace {
+
+void setRolePasswordLocked(db::postgres::PostgresConnection& c, const QString& role, const QString& password) {
     QString name = serverRole(c, role);
     if (name.isEmpty()) {
         name = db::postgres::serverRoleName(role) + QLatin1Char('_') + c.rawValue("SELECT left(md5(random()::text || clock_timestamp()::text), 12)");
@@ -180,6 +202,8 @@ void setRolePassword(db::postgres::PostgresConnection& c, const QString& role, c
                   .arg(quotedText(name), quoted, quotedText(c.passwordVerifier(name, password)), quotedText(kSystemRole))
                   .toStdString());
 }
+
+}  // namespace
 
 void enableRole(db::postgres::PostgresConnection& c, const QString& role, const QString& password) {
     const QString name = role.trimmed().toUpper();
