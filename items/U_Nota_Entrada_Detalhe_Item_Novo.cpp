@@ -23,7 +23,10 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ValueEdits.h"
 
+#include <QApplication>
 #include <QGuiApplication>
+#include <QLineEdit>
+#include <QPalette>
 #include <QScreen>
 
 #include <algorithm>
@@ -53,6 +56,19 @@ ListaDeNotas* Lista() { return localizaListaDoItem ? localizaListaDoItem() : nul
 namespace {
 
 bool situacaoEm(const QString& s, const char* lista) { return !s.isEmpty() && QString::fromLatin1(lista).contains(s.left(1)); }
+
+// A field that only shows a value is drawn as a text, not as a box: bold, without a border, on the
+// panel's own background; a typed one is an edit again.
+void desenhaComoExibicao(QLineEdit* e, bool exibicao) {
+    e->setFrame(!exibicao);
+    QFont f = e->font();
+    f.setBold(exibicao);
+    e->setFont(f);
+    QPalette p = e->palette();
+    p.setColor(QPalette::Base, exibicao ? e->parentWidget()->palette().color(QPalette::Window)
+                                        : QApplication::palette(e).color(QPalette::Base));
+    e->setPalette(p);
+}
 
 }  // namespace
 
@@ -350,6 +366,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
         DBTxtQdtEstoque->setFontColor(ui::clNavy);
         DBTxtQdtEstoque->setMinimumHeight(0);
         DBTxtQdtEstoque->setMaximumHeight(QWIDGETSIZE_MAX);
+        desenhaComoExibicao(DBTxtQdtEstoque, true);
     } else {
         // Typed: an edit of its own, the box quantity hidden and cleared.
         DBTxtQdtEstoque->setReadOnly(false);
@@ -357,6 +374,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::FormShow(QObject* Sender) {
         DBTxtQdtEstoque->setFocusPolicy(Qt::StrongFocus);
         DBTxtQdtEstoque->setFontColor(ui::clWindowText);
         DBTxtQdtEstoque->setFixedHeight(21);
+        desenhaComoExibicao(DBTxtQdtEstoque, false);
         LabelQuantidadeCaixa->setVisible(false);
         DBEdit19->setVisible(false);
         if (itemEmEdicao()) campo(QStringLiteral("QUANTIDADE_CAIXA")).Clear();

@@ -273,6 +273,11 @@ TEST_F(ValoresItem, TheStockQuantityTakesNeitherTheFocusNorTheKeys) {
     naTela(nota, 7281, [&](TF_Nota_Entrada_Detalhe_Item_Novo& t, db::Query& it) {
         ui::DBEdit* estoque = t.DBTxtQdtEstoque;
         EXPECT_EQ(estoque->focusPolicy(), Qt::NoFocus);
+        // Drawn as a display: navy bold text, no border, on the panel's background.
+        EXPECT_FALSE(estoque->hasFrame());
+        EXPECT_TRUE(estoque->font().bold());
+        EXPECT_EQ(estoque->palette().color(QPalette::Base), estoque->parentWidget()->palette().color(QPalette::Window));
+        screen::snapshot(&t, QStringLiteral("item_quantidade_estoque_exibicao"));
         ASSERT_TRUE(screen::focus(t.DBEdit13));
         t.DBEdit13->selectAll();
         screen::clickAt(estoque, QPoint(4, estoque->height() / 2));
@@ -320,6 +325,8 @@ TEST_F(QuantidadeEstoqueDigitada, WithoutLooseBulletinItemsTheStockQuantityIsTyp
         ui::DBEdit* estoque = t.DBTxtQdtEstoque;
         EXPECT_FALSE(estoque->isReadOnly());
         EXPECT_EQ(estoque->height(), 21);
+        EXPECT_TRUE(estoque->hasFrame());
+        EXPECT_FALSE(estoque->font().bold());
         EXPECT_FALSE(t.DBEdit19->isVisibleTo(&t)) << "the box quantity is hidden";
         EXPECT_TRUE(it.FieldByName(QStringLiteral("QUANTIDADE_CAIXA")).IsNull()) << "and cleared";
         EXPECT_TRUE(screen::tabWalk(t.DBEdit13, t.pnlValores).contains(estoque));
