@@ -6,6 +6,7 @@
 #include "platform/core/Settings.h"
 #include "platform/net/TransportPolicy.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QRegularExpression>
 #include <QSet>
@@ -278,7 +279,9 @@ QString nomeModoManager(const QString& descricao) {
 }
 
 QString GetNomeDiretorioTemp() {
-    const QString pasta = QDir::tempPath() + QStringLiteral("/palun_compras-") + QString::number(getuid());
+    // The process's own: two sessions of one user download the same key's file apart.
+    const QString pasta = QDir::tempPath() + QStringLiteral("/palun_compras-") + QString::number(getuid()) + QLatin1Char('-') +
+                          QString::number(QCoreApplication::applicationPid());
     core::makePrivateTempFolder(pasta);
     return pasta + QLatin1Char('/');
 }

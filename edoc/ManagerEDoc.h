@@ -129,7 +129,8 @@ TFormaEmissao formaEmissaoCTe(int indice);
 // The name the manager takes for a mode: "FS-DA" FSDA, "SVC-AN" SVCAN, "SVC-RS" SVCRS, others as given.
 QString nomeModoManager(const QString& descricao);
 
-// The user's private temporary folder for downloaded files, with its trailing separator.
+// The session's private temporary folder for downloaded files (the user's and the process's), with
+// its trailing separator.
 QString GetNomeDiretorioTemp();
 
 }  // namespace edoc

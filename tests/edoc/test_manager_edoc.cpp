@@ -6,6 +6,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/core/Settings.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -348,13 +349,14 @@ TEST_F(ClienteManagerTest, ThePasswordGoesInClearOnlyToThisMachineOrAHostTheInst
 }
 
 
-// The folder of downloaded files, under the user's TMPDIR: a link planted in its place (to a
+// The folder of downloaded files, the process's own under the user's TMPDIR: a link planted in its place (to a
 // folder of ours, 0700) is refused and nothing is written through it.
 TEST(ManagerEDocPasta, ALinkPlantedAsThePrivateFolderIsRefused) {
     QTemporaryDir tmp, nossa;
     const QByteArray anterior = qgetenv("TMPDIR");
     qputenv("TMPDIR", QFile::encodeName(tmp.path()));
-    const QString nome = QDir(tmp.path()).filePath(QStringLiteral("palun_compras-") + QString::number(::getuid()));
+    const QString nome = QDir(tmp.path()).filePath(QStringLiteral("palun_compras-") + QString::number(::getuid()) + QLatin1Char('-') +
+                                                   QString::number(QCoreApplication::applicationPid()));
     ASSERT_TRUE(QFile::setPermissions(nossa.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     ASSERT_TRUE(QFile::link(nossa.path(), nome));
     EXPECT_THROW(edoc::GetNomeDiretorioTemp(), core::Exception);
