@@ -29,9 +29,9 @@ VALUES (62001, 'Carlos Eduardo Ramos', 'F', '39053344705', 1, '284561237', '1499
 UPDATE palun_ven.entidade SET rg_inscricao = '195432876', fone = '18996541122', cidade = 'Presidente Prudente', uf = 'SP'
  WHERE id_entidade = 31001;
 INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade, numero_cnh, validade_cnh, numero_pis)
-VALUES (62001, 'José Aparecido dos Santos', 31001, '04512378901', TO_DATE('30/06/2028', 'DD/MM/YYYY'), '12045678909');
+VALUES (62001, 'José Aparecido dos Santos', 31001, '04512378997', TO_DATE('30/06/2028', 'DD/MM/YYYY'), '12045678905');
 INSERT INTO palun_rh.funcionario (codigo_funcionario, nome, id_entidade, numero_cnh, validade_cnh, numero_pis)
-VALUES (62002, 'Carlos Eduardo Ramos', 62001, '07834512960', TO_DATE('15/03/2029', 'DD/MM/YYYY'), '13098765432');
+VALUES (62002, 'Carlos Eduardo Ramos', 62001, '07834512904', TO_DATE('15/03/2029', 'DD/MM/YYYY'), '13098765436');
 UPDATE palun_fis.cte_viagem SET id_emitente = 9101, codigo_veiculo = 62001 WHERE id_cte_viagem = 9301;
 UPDATE palun_fis.cte_viagem SET id_emitente = 9101, codigo_veiculo = 62002 WHERE id_cte_viagem = 26011;
 INSERT INTO palun_fis.cte_viagem_motorista (id_cte_viagem_motorista, id_cte_viagem, codigo_funcionario) VALUES (62001, 9301, 62001);
