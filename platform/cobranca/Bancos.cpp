@@ -181,16 +181,10 @@ QString nossoNumeroImpressoItau(const TgbTitulo& t) {
 const QString k399 = QStringLiteral("399");
 
 // Digit of the CNR number: modulo 11 with weights 2..9; remainders 0 and 1 give 0.
-int digitoCNR(const QString& numero) {
-    const int r = resto11(numero);
-    return r < 2 ? 0 : 11 - r;
-}
+int digitoCNR(const QString& numero) { return digito11(numero); }
 
 // Digit of the registered (CSB) number: modulo 11 with weights 2..7; remainders 0 and 1 give 0.
-int digitoCSB(const QString& numero) {
-    const int r = resto11(numero, 7);
-    return r < 2 ? 0 : 11 - r;
-}
+int digitoCSB(const QString& numero) { return digito11(numero, 7); }
 
 bool cnrComVencimento(const TgbTitulo& t) { return t.TipoIdentificadorBoleto.trimmed() != QLatin1String("5"); }
 
@@ -232,10 +226,7 @@ QString nossoNumeroImpressoHSBC(const TgbTitulo& t) {
 
 const QString k033 = QStringLiteral("033");
 
-int digitoSantander(const QString& nn12) {
-    const int r = resto11(nn12);
-    return r < 2 ? 0 : 11 - r;
-}
+int digitoSantander(const QString& nn12) { return digito11(nn12); }
 
 QString campoLivreSantander(const TgbTitulo& t) {
     const QString nn = nossoNumero(k033, t.NossoNumero, 12);
