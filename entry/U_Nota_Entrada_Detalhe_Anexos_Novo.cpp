@@ -1,7 +1,7 @@
 // The dialog of one attachment of an invoice.
 #include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Global_Library_Anexos.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "platform/db/DataSource.h"
@@ -13,7 +13,7 @@
 #include <QFileInfo>
 #include <QHBoxLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 TF_Nota_Entrada_Detalhe_Anexos_Novo* F_Nota_Entrada_Detalhe_Anexos_Novo = nullptr;
 

@@ -2,7 +2,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
@@ -13,7 +13,7 @@
 
 #include <QHBoxLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 TF_Nota_Entrada_Detalhe_Historico_Equipamento_Novo* F_Nota_Entrada_Detalhe_Historico_Equipamento_Novo = nullptr;
 

@@ -2,7 +2,7 @@
 // two dates. Each code edit has its search button (F3), and its exit checks the code and fills
 // the description in the list's cached row.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -19,8 +19,8 @@
 
 namespace {
 
-using apoio_nota_entrada::Valores;
-using apoio_nota_entrada::PesquisaGlobal;
+using apoio_formulario::Valores;
+using apoio_formulario::PesquisaGlobal;
 
 void focaSePuder(ui::Control* c) {
     if (c->CanFocus()) c->SetFocus();

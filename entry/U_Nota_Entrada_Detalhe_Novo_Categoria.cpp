@@ -1,7 +1,7 @@
 // The entry category of the invoice: its search and the exit that copies the category's
 // profile into the header, the form's switches and the groups and tabs on screen.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 
@@ -18,7 +18,7 @@
 #include "platform/ui/StdControls.h"
 #include "platform/ui/ValueEdits.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 namespace rn = regras_nota_entrada;
 
 namespace {

@@ -1,7 +1,7 @@
 // The conference tab: the invoice's divergences, those sent to the purchasing divergence
 // console and those it resolved, and sending the divergences to analysis and taking them back.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "frame/U_Consultas.h"

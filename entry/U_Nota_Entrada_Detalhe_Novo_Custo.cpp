@@ -1,7 +1,7 @@
 // The invoice's cost distribution: its lines with their totals and rules, the apportionment
 // table, and the header's own budget line (or account) and cost object.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Vencimentos.h"
 
 #include "accounts/RegraContaContabil.h"
@@ -340,9 +340,9 @@ void TF_Nota_Entrada_Detalhe_Novo::b_empenhoClick(QObject*) {
                         kContaDaEmpresa
                   : QStringLiteral("SELECT DESCRICAO \"Descrição\", CODIGO_EMPENHO \"Código\" FROM PALUN_ger.Empenho Where ativo = 1 "
                                    "And tipo_empenho_financeiro = 1 ");
-    const core::Variant v = unificado ? apoio_nota_entrada::PesquisaGlobal(sql, 2, false,
+    const core::Variant v = unificado ? apoio_formulario::PesquisaGlobal(sql, 2, false,
                                                                           {{QStringLiteral("CODIGO_EMPRESA"), campo(QStringLiteral("CODIGO_EMPRESA")).Value()}})
-                                      : apoio_nota_entrada::PesquisaGlobal(sql, 2, false);
+                                      : apoio_formulario::PesquisaGlobal(sql, 2, false);
     if (core::VarIsNull(v)) return;
     if (!emEdicao()) lista().Edit();
     campo(QStringLiteral("CODIGO_EMPENHO")).setValue(v);
@@ -355,7 +355,7 @@ void TF_Nota_Entrada_Detalhe_Novo::b_objeto_custoClick(QObject*) {
         verifica_conta_contabil(campo(QStringLiteral("CODIGO_EMPENHO")).Value());
         restrito = !Q_ContaContabil->IsEmpty() && Q_ContaContabil->FieldByName(QStringLiteral("possui_objeto_custo")).AsInteger() > 1;
     }
-    const core::Variant v = apoio_nota_entrada::PesquisaGlobal(
+    const core::Variant v = apoio_formulario::PesquisaGlobal(
         QStringLiteral("SELECT O.DESCRICAO \"Descrição\", O.CODIGO_OBJETO_CUSTO \"Código\" FROM PALUN_ger.Objeto_Custo O Where O.Ativo = 1 "
                        "AND (:RESTRITO = 0 OR EXISTS (SELECT 1 FROM palun_fis.conta_contabil_objeto_custo X WHERE X.CODIGO_OBJETO_CUSTO = "
                        "O.CODIGO_OBJETO_CUSTO AND X.CODIGO_CONTA_CONTABIL = :CONTA))"),

@@ -1,7 +1,7 @@
 // Writing an invoice's divergences off: by hand with a justification, or through an approval
 // workflow that keeps the screen locked until the approval is given elsewhere.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 
 #include "entry/U_Consulta_Divergencia_Baixar.h"
 #include "frame/U_Consultas.h"

@@ -2,7 +2,7 @@
 // one kind, the rules that decide whether a reference may be stored, and the apportionment of
 // the invoice's total over the purchase invoices it names.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 #include "frame/Recusa.h"
 #include "frame/Rotinas.h"
@@ -25,7 +25,7 @@
 
 #include <cmath>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

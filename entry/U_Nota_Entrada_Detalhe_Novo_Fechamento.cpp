@@ -3,7 +3,7 @@
 // save's commit hook sends.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Situacao.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 #include "frame/Recusa.h"

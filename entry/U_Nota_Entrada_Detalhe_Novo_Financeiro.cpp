@@ -5,7 +5,7 @@
 #include "frame/U_Consultas.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "accounts/RegraContaContabil.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Protocolo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Custo_Novo.h"
@@ -491,7 +491,7 @@ ValoresPesquisa TF_Nota_Entrada_Detalhe_Novo::valoresPesquisa() {
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::btnContratoClick(QObject*) {
-    apoio_nota_entrada::FocaSePuder(edtContrato);
+    apoio_formulario::FocaSePuder(edtContrato);
     if (!emEdicao()) lista().Edit();
     const char* const limpos[] = {"ID_CONTRATO", "DESCRICAO_CONTRATO", "VALOR_TITULO", "NUMERO_TITULO", "VENCIMENTO_PARCELA"};
     if (campo(QStringLiteral("CODIGO_FORNECEDOR")).IsNull()) {
@@ -536,11 +536,11 @@ void TF_Nota_Entrada_Detalhe_Novo::edtContratoExit(QObject*) {
                    {QStringLiteral("id_contrato"), campo(QStringLiteral("ID_CONTRATO")).AsString()}});
     if (!q->IsEmpty()) campo(QStringLiteral("DESCRICAO_CONTRATO")).setValue(q->Fields(0).Value());
     else campo(QStringLiteral("DESCRICAO_CONTRATO")).Clear();
-    apoio_nota_entrada::FocaSePuder(edtParcela);
+    apoio_formulario::FocaSePuder(edtParcela);
 }
 
 void TF_Nota_Entrada_Detalhe_Novo::btnParcelaClick(QObject*) {
-    apoio_nota_entrada::FocaSePuder(edtParcela);
+    apoio_formulario::FocaSePuder(edtParcela);
     if (!emEdicao()) lista().Edit();
     if (campo(QStringLiteral("ID_CONTRATO")).IsNull()) {
         campo(QStringLiteral("NUMERO_TITULO")).Clear();
@@ -622,7 +622,7 @@ const QString kFechamentoEntidade = QStringLiteral(
 void TF_Nota_Entrada_Detalhe_Novo::SbtContaCorrenteClick(QObject*) {
     if (campo(QStringLiteral("CODIGO_FORNECEDOR")).IsNull()) {
         ui::MessageDlg(QStringLiteral("Informe o Fornecedor!"), ui::mtWarning, ui::mbOK);
-        if (DBEdit1->isEnabled()) apoio_nota_entrada::FocaSePuder(DBEdit1);
+        if (DBEdit1->isEnabled()) apoio_formulario::FocaSePuder(DBEdit1);
         return;
     }
     if (!valida_comissao) return;
@@ -658,7 +658,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBContaCorrenteExit(QObject*) {
     if (erro.isEmpty()) return;
     ui::MessageDlg(erro, ui::mtWarning, ui::mbOK);
     fechamento.Clear();
-    apoio_nota_entrada::FocaSePuder(DBContaCorrente);
+    apoio_formulario::FocaSePuder(DBContaCorrente);
 }
 
 // ---- G. the entity's purchase-commission or purchase-freight closing ----
@@ -666,7 +666,7 @@ void TF_Nota_Entrada_Detalhe_Novo::DBContaCorrenteExit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Novo::b_comissaoentidadeClick(QObject*) {
     if (campo(QStringLiteral("CODIGO_FORNECEDOR")).IsNull()) {
         ui::MessageDlg(QStringLiteral("Informe o Fornecedor!"), ui::mtWarning, ui::mbOK);
-        if (DBEdit1->isEnabled()) apoio_nota_entrada::FocaSePuder(DBEdit1);
+        if (DBEdit1->isEnabled()) apoio_formulario::FocaSePuder(DBEdit1);
         return;
     }
     if (!valida_comissao_compra && !valida_fechamento_frete_compra) return;
@@ -711,5 +711,5 @@ void TF_Nota_Entrada_Detalhe_Novo::DBE_ComissaoEntidadeExit(QObject*) {
     if (erro.isEmpty()) return;
     ui::MessageDlg(erro, ui::mtWarning, ui::mbOK);
     fechamento.Clear();
-    apoio_nota_entrada::FocaSePuder(DBE_ComissaoEntidade);
+    apoio_formulario::FocaSePuder(DBE_ComissaoEntidade);
 }

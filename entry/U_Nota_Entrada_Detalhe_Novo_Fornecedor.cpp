@@ -1,7 +1,7 @@
 // The invoice's party: supplier or client by the category, found by code or by CNPJ/CPF,
 // the choice among suppliers sharing one CNPJ, the placeholders and the rural property.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 
 #include "frame/U_Consultas.h"
@@ -13,7 +13,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/StdControls.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

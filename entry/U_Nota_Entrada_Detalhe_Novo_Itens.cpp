@@ -2,7 +2,7 @@
 // grid, the add, modify and delete buttons, the selection and the search.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_ItensSQL.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
@@ -20,7 +20,7 @@
 #include "platform/ui/Grid.h"
 #include "platform/ui/Menus.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

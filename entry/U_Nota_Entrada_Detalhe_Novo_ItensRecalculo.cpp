@@ -3,7 +3,7 @@
 // invoice without items.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Dialogs.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 void TF_Nota_Entrada_Detalhe_Novo::RecalculaImpostoItens() {
     if (new_despesas_acessorias > 0 && new_total_produtos == 0 && Numero(campo(QStringLiteral("VALOR_SERVICO"))) == 0) {

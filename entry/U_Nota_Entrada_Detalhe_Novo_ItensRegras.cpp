@@ -1,7 +1,7 @@
 // The rules an item must satisfy to be posted, and the item checks the item screen calls back.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

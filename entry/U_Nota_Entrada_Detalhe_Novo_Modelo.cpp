@@ -1,6 +1,6 @@
 // Document model, series, access key and the energy tab of the invoice header.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
 #include "frame/U_Consultas.h"
@@ -11,7 +11,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 namespace rn = regras_nota_entrada;
 
 void TF_Nota_Entrada_Detalhe_Novo::reabreEspecieSerie() {

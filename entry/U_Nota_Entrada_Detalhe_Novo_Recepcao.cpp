@@ -3,7 +3,7 @@
 // components received for each material on a second level; and the weight check of a return
 // before it is closed.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 
 #include "entry/U_Consulta_Divergencia_Detalhe_Novo.h"
 

@@ -1,7 +1,7 @@
 // The fiscal authority's status of an invoice's access key: the panel beside the key, and the
 // situation of the NF-e the company issued for the invoice.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "edoc/ManagerEDoc.h"
 
 #include "frame/U_Consultas.h"

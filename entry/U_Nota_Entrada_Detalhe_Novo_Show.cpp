@@ -1,7 +1,7 @@
 // The show and the close of the invoice detail.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -340,7 +340,7 @@ QStringList TF_Nota_Entrada_Detalhe_Novo::valoresDaLinha() {
 
 void TF_Nota_Entrada_Detalhe_Novo::FormClose(QObject* Sender, ui::TCloseAction& Action) {
     if (TabInvoice->TabVisible() && MainTable && MainTable->Active() &&
-        std::round(valor_total_invoice * 100) != std::round(apoio_nota_entrada::Numero(campo(QStringLiteral("VALOR_TOTAL"))) * 100) &&
+        std::round(valor_total_invoice * 100) != std::round(apoio_formulario::Numero(campo(QStringLiteral("VALOR_TOTAL"))) * 100) &&
         ui::MessageDlg(QStringLiteral("A soma das despesas por Invoices deverá ser igual ao Valor total da Nota! Deseja continuar?"),
                        ui::mtConfirmation, ui::mbYesNo) != ui::mrYes) {
         Action = ui::caNone;

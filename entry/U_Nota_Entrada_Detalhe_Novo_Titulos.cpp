@@ -3,7 +3,7 @@
 // instalments, or one title prepared in the payable-title screens), and changing and deleting
 // them by their origin.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Vencimentos.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 #include "entry/U_Nota_Entrada_Detalhe_Titulo_Adiantamento.h"

@@ -3,7 +3,7 @@
 // built from occurrence bulletins.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
 #include "frame/Rotinas.h"
@@ -17,7 +17,7 @@
 
 #include <cmath>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 namespace rn = regras_nota_entrada;
 
 namespace {

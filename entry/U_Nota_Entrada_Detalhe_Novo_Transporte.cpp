@@ -2,7 +2,7 @@
 // the category, the carrier (also taken from the party of a CT-e), the plate and the
 // freight cities.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Regras.h"
 
 #include "frame/U_Consultas.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 namespace rn = regras_nota_entrada;
 
 namespace {

@@ -2,7 +2,7 @@
 // kept), the CFOP box and "Processar", and the other and withheld taxes.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -24,7 +24,7 @@
 #include "platform/ui/Menus.h"
 #include "platform/ui/PageControl.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

@@ -4,7 +4,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Anexos_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Historico_Equipamento_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Frete_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Consultas.h"
@@ -27,7 +27,7 @@
 
 #include <cmath>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

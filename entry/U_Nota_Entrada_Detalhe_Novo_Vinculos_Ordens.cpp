@@ -2,7 +2,7 @@
 // with it, the origin invoice of a complement, the occurrence bulletins of a return, the cattle
 // purchase orders and the supply orders of freight trips.
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Ordens.h"
 #include "entry/U_Nota_Entrada_Detalhe_OC_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
@@ -26,7 +26,7 @@
 
 #include <cmath>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

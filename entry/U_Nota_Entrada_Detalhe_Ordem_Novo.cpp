@@ -2,7 +2,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Ordem_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "entry/U_Nota_Entrada_Detalhe_Novo_Ordens.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -20,7 +20,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 TF_Nota_Entrada_Detalhe_Ordem_Novo* F_Nota_Entrada_Detalhe_Ordem_Novo = nullptr;
 

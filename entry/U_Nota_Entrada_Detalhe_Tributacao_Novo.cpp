@@ -2,7 +2,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "platform/core/Variant.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Field.h"
@@ -12,7 +12,7 @@
 
 #include <QFormLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 TF_Nota_Entrada_Detalhe_Tributacao_Novo* F_Nota_Entrada_Detalhe_Tributacao_Novo = nullptr;
 

@@ -2,7 +2,7 @@
 #include "entry/U_Nota_Entrada_Frete_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -15,7 +15,7 @@
 
 #include <QHBoxLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 TF_Nota_Entrada_Frete_Novo* F_Nota_Entrada_Frete_Novo = nullptr;
 

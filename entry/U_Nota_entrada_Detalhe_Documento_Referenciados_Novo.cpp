@@ -2,7 +2,7 @@
 #include "entry/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -22,7 +22,7 @@
 
 #include <cmath>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo* F_Nota_entrada_Detalhe_Documento_Referenciados_Novo = nullptr;
 

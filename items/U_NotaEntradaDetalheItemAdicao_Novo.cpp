@@ -1,7 +1,7 @@
 // The shared entry-tax checks and calculations (see the header), and the import-addition form.
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -17,7 +17,7 @@
 
 #include <QHBoxLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

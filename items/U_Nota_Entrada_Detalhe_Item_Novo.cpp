@@ -2,7 +2,7 @@
 // tab changes and the close checks.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/NotaDoItem.h"
@@ -31,7 +31,7 @@
 
 #include <algorithm>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 TF_Nota_Entrada_Detalhe_Item_Novo* F_Nota_Entrada_Detalhe_Item_Novo = nullptr;
 

@@ -1,7 +1,7 @@
 // The item's warehouse, its direct application and the shipment note it returns.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -14,7 +14,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/PageControl.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "items/U_CustoNotaEntrada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Satelites.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/core/Exceptions.h"
@@ -29,7 +29,7 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 using itens_layout::Campos;
 
 namespace {

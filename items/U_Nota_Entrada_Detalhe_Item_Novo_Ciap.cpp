@@ -2,7 +2,7 @@
 // instalments the server writes, and the check that they match the credit.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -16,7 +16,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/ValueEdits.h"
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Campos.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "platform/core/Exceptions.h"
@@ -24,7 +24,7 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 using itens_layout::Campos;
 
 const QString kPesquisaFornecedorAtivo = QStringLiteral(

@@ -6,7 +6,7 @@
 #include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -22,7 +22,7 @@
 
 #include <QApplication>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace itens_impostos {
 

@@ -2,7 +2,7 @@
 // batches) and the automatic entry taxes that the rules decide and lock; the material searches.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -19,7 +19,7 @@
 
 #include <vector>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

@@ -5,7 +5,7 @@
 #include "frame/U_Consultas.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
@@ -26,7 +26,7 @@
 #include <cmath>
 #include <memory>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 using namespace itens_impostos;
 
 namespace {

@@ -3,7 +3,7 @@
 // fields' enter and exit handlers; the CFOP and the purchase quantity.
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 #include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -24,7 +24,7 @@
 
 #include <map>
 
-using namespace apoio_nota_entrada;
+using namespace apoio_formulario;
 
 namespace {
 

@@ -1,5 +1,6 @@
 #pragma once
-// Small tools the header rules of the invoice detail share.
+// Small tools the forms' field rules share: update objects, the first-generation search, enabling and
+// focusing controls, reading a field as a number.
 #include "platform/db/Query.h"
 #include "platform/db/UpdateSql.h"
 #include "platform/ui/Control.h"
@@ -11,7 +12,7 @@
 #include <memory>
 #include <utility>
 
-namespace apoio_nota_entrada {
+namespace apoio_formulario {
 
 // The update object of a cached query with its insert, modify and delete statements.
 std::unique_ptr<db::UpdateSql> Atualizacao(const QString& Nome, const QString& Insere, const QString& Modifica, const QString& Exclui);
@@ -29,4 +30,4 @@ double Numero(const db::Field& Campo);
 // Whether a field is Null, blank or the number 0 (a code such as "A4" is not).
 bool VazioOuZero(const db::Field& Campo);
 
-}  // namespace apoio_nota_entrada
+}  // namespace apoio_formulario

@@ -1,13 +1,12 @@
-#include "entry/U_Nota_Entrada_Detalhe_Novo_Apoio.h"
+#include "frame/forms/ApoioFormulario.h"
 
-#include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 
 #include <QWidget>
 
-namespace apoio_nota_entrada {
+namespace apoio_formulario {
 
 std::unique_ptr<db::UpdateSql> Atualizacao(const QString& Nome, const QString& Insere, const QString& Modifica, const QString& Exclui) {
     auto u = std::make_unique<db::UpdateSql>(Nome);
@@ -58,4 +57,4 @@ bool VazioOuZero(const db::Field& Campo) {
     return numero && valor == 0;
 }
 
-}  // namespace apoio_nota_entrada
+}  // namespace apoio_formulario
