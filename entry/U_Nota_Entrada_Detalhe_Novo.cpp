@@ -12,6 +12,7 @@
 #include "entry/U_Nota_Entrada_Detalhe_Outra_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Detalhe_Tributacao_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
+#include "entry/U_Nota_Entrada_Novo_SQL.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
@@ -30,16 +31,17 @@
 TF_Nota_Entrada_Detalhe_Novo* F_Nota_Entrada_Detalhe_Novo = nullptr;
 
 namespace {
-// The item screens and the payable titles find the open detail and list through these, at load.
+// The item screens, the payable titles and the XML import find the open detail and list through these, at load.
 [[maybe_unused]] const bool localizadoresDaNotaDefinidos = [] {
     nota_do_item::DefineLocalizadores([]() -> nota_do_item::DetalheDaNota* { return F_Nota_Entrada_Detalhe_Novo; },
                                       []() -> nota_do_item::ListaDeNotas* { return F_Nota_Entrada_Novo; });
     nota_do_titulo::DefineLocalizador([]() -> nota_do_titulo::DetalheDaNota* { return F_Nota_Entrada_Detalhe_Novo; });
+    nota_da_importacao::DefineLocalizadores([]() -> nota_da_importacao::DetalheDaNota* { return F_Nota_Entrada_Detalhe_Novo; },
+                                            []() -> nota_da_importacao::ListaDeNotas* { return F_Nota_Entrada_Novo; },
+                                            [] { return nota_entrada_sql::Lista; });
     return true;
 }();
 }  // namespace
-
-// vNotaImportadaXML is defined with the list for now (both units declare it).
 
 TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Novo")) {

@@ -7,6 +7,7 @@
 #include "items/NotaDoItem.h"
 #include "payables/NotaDoTitulo.h"
 #include "platform/core/Variant.h"
+#include "xmlimport/NotaDaImportacao.h"
 
 #include <QString>
 #include <QStringList>
@@ -42,12 +43,14 @@ class TabSheet;
 class Timer;
 }  // namespace ui
 
-// Set by the XML import after it saved an imported invoice; the list's Altera and the detail's
-// modify buttons clear it.
-extern bool vNotaImportadaXML;
+// vNotaImportadaXML (xmlimport/NotaDaImportacao.h) is set by the XML import after it saved an
+// imported invoice; the list's Altera and the detail's modify buttons clear it.
 
-// The item screens and the payable titles read the detail through their own interfaces.
-class TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2, public nota_do_item::DetalheDaNota, public nota_do_titulo::DetalheDaNota {
+// The item screens, the payable titles and the XML import read the detail through their own interfaces.
+class TF_Nota_Entrada_Detalhe_Novo : public TF_DetailGrid2,
+                                     public nota_do_item::DetalheDaNota,
+                                     public nota_do_titulo::DetalheDaNota,
+                                     public nota_da_importacao::DetalheDaNota {
 public:
     explicit TF_Nota_Entrada_Detalhe_Novo(QWidget* owner = nullptr);
     ~TF_Nota_Entrada_Detalhe_Novo() override;
@@ -64,6 +67,13 @@ public:
     db::Query& itensPedidoBoletim() override { return *Q_ItemPedidoBO; }
     QString operacaoDoTitulo() const override { return flag; }
     QString insereDataVencimentoTitulo() const override { return InsereDataVencimentoTitulo; }
+    db::Query* itensDaNotaImportada() override { return Q_Item_Entrada.get(); }
+    void defineNotaImportada(double sequencial) override { SequenceNotaEntradaImportacao = sequencial; }
+    void defineCabecalho(db::Query& lista) override { MainTable = &lista; }
+    void dispensaBoletimOcorrencia() override { solicita_boletim_ocorrencia = 0; }
+    void habilitaFornecedorOuCliente(int devolucao) override { HabilitaFornecedorOuCliente(devolucao); }
+    void confereNota(QObject* Sender) override { b_conferir_notaClick(Sender); }
+    void abreNota(db::Query& lista) override { AlteraRegistro(lista); }
 
     // Binds every header control to the list's data source (the list calls it at creation;
     // an owner that is the list does it by itself).

@@ -33,11 +33,7 @@
 #include <QMetaObject>
 
 TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo = nullptr;
-bool vNotaImportadaXML = false;
 bool vImportacaoMultiCTe = false;
-bool ImportacaoAutomatica = false;
-bool ImportandoXML = false;
-bool ImportadoComInconsistencia = false;
 
 namespace {
 

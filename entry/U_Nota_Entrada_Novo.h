@@ -8,6 +8,7 @@
 #include "platform/core/Variant.h"
 #include "platform/xml/XmlDocument.h"
 #include "printing/layouts/U_Impressao_Nota_Entrada.h"
+#include "xmlimport/NotaDaImportacao.h"
 
 #include <QColor>
 #include <QString>
@@ -59,14 +60,20 @@ struct TRetornoNFOrigem {
 
 class TF_Dados_XML_Novo;
 
-class TF_Nota_Entrada_Novo : public TF_EntryGrid2, public impressao::OrigemDaNota, public nota_do_item::ListaDeNotas {
+class TF_Nota_Entrada_Novo : public TF_EntryGrid2,
+                             public impressao::OrigemDaNota,
+                             public nota_do_item::ListaDeNotas,
+                             public nota_da_importacao::ListaDeNotas {
 public:
     explicit TF_Nota_Entrada_Novo(QWidget* owner = nullptr);
     ~TF_Nota_Entrada_Novo() override;
 
-    // What the item screens read of the list.
+    // What the item screens and the XML import read of the list.
     db::Query& notaDaLista() override { return *Q_Nota_Entrada; }
     db::Query* configuracaoDaLista() override { return Q_ConfigPalun; }
+    void alteraNotaDaLista(QObject* Sender) override { B_AlteraClick(Sender); }
+    TF_Dados_XML_Novo* escolhaDoXML() override { return F_Dados_XML_Novo; }
+    edoc::ClienteManager& clienteEDoc() override;
 
     // Tool bar additions.
     ui::SpeedButton* btnLocaliza;
@@ -324,13 +331,6 @@ private:
 };
 
 extern TF_Nota_Entrada_Novo* F_Nota_Entrada_Novo;
-// An XML import is saving the invoice: the supplier-or-client check is skipped.
-extern bool vNotaImportadaXML;
-// The freight feed is importing: the importers report instead of asking.
+// The freight feed is importing: the importers report instead of asking. The XML import's own
+// state (vNotaImportadaXML, ImportacaoAutomatica, ...) is declared with xmlimport/NotaDaImportacao.h.
 extern bool vImportacaoMultiCTe;
-// Shared with the XML import forms: an unattended import is running (refusals are raised, not
-// shown); the import's save is committing (the detail raises instead of asking); closing the
-// imported invoice failed.
-extern bool ImportacaoAutomatica;
-extern bool ImportandoXML;
-extern bool ImportadoComInconsistencia;

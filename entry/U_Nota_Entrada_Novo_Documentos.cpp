@@ -314,6 +314,11 @@ void TF_Nota_Entrada_Novo::abreParametrosEDoc(double Empresa) {
     Q_ParametrosEDoc->Open();
 }
 
+edoc::ClienteManager& TF_Nota_Entrada_Novo::clienteEDoc() {
+    if (!IdHTTP1.configurado()) ConectaEDoc();
+    return IdHTTP1;
+}
+
 void TF_Nota_Entrada_Novo::ConectaEDoc() {
     abreParametrosEDoc(EmpresaSelecionada());
     db::Query& p = *Q_ParametrosEDoc;

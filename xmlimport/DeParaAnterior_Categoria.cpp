@@ -3,7 +3,7 @@
 // CT-e import parameters or the entry-tax rules.
 #include "xmlimport/DeParaAnterior.h"
 
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"

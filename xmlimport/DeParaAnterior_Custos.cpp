@@ -3,9 +3,7 @@
 // hand-over of the new invoice to the list and its detail.
 #include "xmlimport/DeParaAnterior.h"
 
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Novo.h"
-#include "entry/U_Nota_Entrada_Novo_SQL.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "items/U_CustoNotaEntrada.h"
@@ -91,17 +89,17 @@ void TF_DE_PARA_Produtos_Anterior::atualizaDadosCustoMedioUnitario(double SQ) {
         atualizaCustoItensAntiga(SQ);
         return;
     }
-    TF_Nota_Entrada_Detalhe_Novo* detalhe = F_Nota_Entrada_Detalhe_Novo;
+    nota_da_importacao::DetalheDaNota* detalhe = nota_da_importacao::Detalhe();
     TF_Nota_Entrada_Detalhe_Item_Novo* tela = F_Nota_Entrada_Detalhe_Item_Novo;
-    if (!detalhe || !tela || !detalhe->Q_Item_Entrada) return;
-    db::Query& itens = *detalhe->Q_Item_Entrada;
+    if (!detalhe || !tela || !detalhe->itensDaNotaImportada()) return;
+    db::Query& itens = *detalhe->itensDaNotaImportada();
     itens.Close();
     itens.ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(SQ);
     itens.Open();
-    detalhe->solicita_boletim_ocorrencia = 0;
+    detalhe->dispensaBoletimOcorrencia();
     for (itens.First(); !itens.Eof(); itens.Next()) {
         tela->MainTable = &itens;
-        if (F_Nota_Entrada_Novo) detalhe->MainTable = F_Nota_Entrada_Novo->Q_Nota_Entrada;
+        if (auto* lista = nota_da_importacao::Lista()) detalhe->defineCabecalho(lista->notaDaLista());
         itens.Edit();
         tela->Valor_Unitario(this);
         itens.Post();
@@ -110,7 +108,7 @@ void TF_DE_PARA_Produtos_Anterior::atualizaDadosCustoMedioUnitario(double SQ) {
 
 void TF_DE_PARA_Produtos_Anterior::atualizaCustoItensAntiga(double SQ) {
     // The invoice as the list reads it (company and partner states, DIFAL form, establishment).
-    consultas::Consulta cabecalho(QStringLiteral("Q_NotaCusto"), nota_entrada_sql::Lista);
+    consultas::Consulta cabecalho(QStringLiteral("Q_NotaCusto"), nota_da_importacao::ConsultaDaLista());
     for (const char* s : {"ABERTA", "DIVERGENTE", "ADVERTENCIA", "CANCELADA", "DENEGADA", "AG_ANALISE", "ANALISADO", "FECHADA"})
         cabecalho.ParamByName(QLatin1String(s)).setAsString(QStringLiteral("S"));
     cabecalho.ParamByName(QStringLiteral("CODIGO_EMPRESA")).setAsFloat(0);
@@ -166,21 +164,20 @@ void TF_DE_PARA_Produtos_Anterior::atualizaCustoItensAntiga(double SQ) {
 void TF_DE_PARA_Produtos_Anterior::abreNotaImportada(double SQ) {
     db::Database& banco = q_CategoriaEntrada->database();
     if (banco.InTransaction()) banco.Commit();
-    if (F_Nota_Entrada_Novo) {
+    if (nota_da_importacao::ListaDeNotas* listaDeNotas = nota_da_importacao::Lista()) {
         importacao::abreListaNaNota(empresa(), SQ);
-        if (F_Nota_Entrada_Detalhe_Novo) {
-            TF_Nota_Entrada_Detalhe_Novo& d = *F_Nota_Entrada_Detalhe_Novo;
-            if (d.Q_Item_Entrada) {
-                d.Q_Item_Entrada->Close();
-                d.Q_Item_Entrada->ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(SQ);
-                d.Q_Item_Entrada->Open();
+        if (nota_da_importacao::DetalheDaNota* d = nota_da_importacao::Detalhe()) {
+            if (db::Query* itens = d->itensDaNotaImportada()) {
+                itens->Close();
+                itens->ParamByName(QStringLiteral("sequencial_nota_entrada")).setAsFloat(SQ);
+                itens->Open();
             }
-            d.solicita_boletim_ocorrencia = 0;
-            d.SequenceNotaEntradaImportacao = SQ;
-            d.MainTable = F_Nota_Entrada_Novo->Q_Nota_Entrada;
+            d->dispensaBoletimOcorrencia();
+            d->defineNotaImportada(SQ);
+            db::Query& lista = listaDeNotas->notaDaLista();
+            d->defineCabecalho(lista);
             vNotaImportadaXML = true;
-            db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
-            if (lista.Active() && !lista.IsEmpty()) d.HabilitaFornecedorOuCliente(int(lista.FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger()));
+            if (lista.Active() && !lista.IsEmpty()) d->habilitaFornecedorOuCliente(int(lista.FieldByName(QStringLiteral("DEVOLUCAO")).AsInteger()));
         }
     }
     pnlGerandoNota->repaint();

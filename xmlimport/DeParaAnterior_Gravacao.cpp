@@ -3,7 +3,7 @@
 // their credits, and what follows the commit.
 #include "xmlimport/DeParaAnterior.h"
 
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -175,7 +175,7 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
     if (!ImportacaoAutomatica)
         ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Dados Importados com sucesso."), kInformacao,
                        ui::MB_ICONINFORMATION);
-    if (F_Nota_Entrada_Novo && !ImportacaoAutomatica) F_Nota_Entrada_Novo->B_AlteraClick(this);
+    if (auto* lista = nota_da_importacao::Lista(); lista && !ImportacaoAutomatica) lista->alteraNotaDaLista(this);
     Close();
 }
 
@@ -764,6 +764,6 @@ void TF_DE_PARA_Produtos_Anterior::gravaXML(double SQ) { importacao::gravaArquiv
 void TF_DE_PARA_Produtos_Anterior::moveArquivoXML() {
     TF_Dados_XML_Novo* dialogo = nullptr;
     for (QObject* o = parent(); o && !dialogo; o = o->parent()) dialogo = dynamic_cast<TF_Dados_XML_Novo*>(o);
-    if (!dialogo && F_Nota_Entrada_Novo) dialogo = F_Nota_Entrada_Novo->F_Dados_XML_Novo;
+    if (auto* lista = nota_da_importacao::Lista(); !dialogo && lista) dialogo = lista->escolhaDoXML();
     if (dialogo) dialogo->moverXML();
 }

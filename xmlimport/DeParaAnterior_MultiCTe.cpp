@@ -5,7 +5,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/MaskEdit.h"

@@ -1,6 +1,6 @@
 #include "xmlimport/ImportacaoGravacao.h"
 
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -390,8 +390,9 @@ void gravaArquivoXML(const QByteArray& original, double nota, bool commit) {
 }
 
 void abreListaNaNota(double empresa, double nota) {
-    if (!F_Nota_Entrada_Novo) return;
-    db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
+    nota_da_importacao::ListaDeNotas* listaDeNotas = nota_da_importacao::Lista();
+    if (!listaDeNotas) return;
+    db::Query& lista = listaDeNotas->notaDaLista();
     lista.Close();
     lista.ParamByName(QStringLiteral("eliminar_filtro_data")).setAsInteger(1);
     for (const char* s : {"aberta", "divergente", "fechada", "advertencia", "cancelada", "denegada"})

@@ -3,7 +3,7 @@
 
 #include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe310/procNFe_v310.h"
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -59,8 +59,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::FormShow(QObject* Sender) {
 }
 
 edoc::ClienteManager& TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::clienteHttp() {
-    if (!F_Nota_Entrada_Novo) throw core::Exception(QStringLiteral("A lista de notas de entrada não está aberta."));
-    edoc::ClienteManager& http = F_Nota_Entrada_Novo->IdHTTP1;
-    if (!http.configurado()) F_Nota_Entrada_Novo->ConectaEDoc();
-    return http;
+    return nota_da_importacao::ClienteEDocDaLista();
 }

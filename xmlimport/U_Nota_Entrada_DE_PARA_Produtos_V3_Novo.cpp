@@ -1,7 +1,7 @@
 // The import form's creation, memory tables, queries, show and close.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/NumEdit.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_RegrasImposto.h"

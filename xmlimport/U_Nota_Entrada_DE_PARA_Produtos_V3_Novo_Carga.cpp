@@ -6,7 +6,6 @@
 
 #include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe400/procNFe_v400.h"
-#include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"

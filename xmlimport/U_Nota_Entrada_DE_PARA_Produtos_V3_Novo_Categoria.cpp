@@ -4,7 +4,7 @@
 
 #include "bindings/cte/procCTe_v200.h"
 #include "bindings/nfe400/procNFe_v400.h"
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"

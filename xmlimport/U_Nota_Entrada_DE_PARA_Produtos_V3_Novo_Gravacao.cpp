@@ -3,8 +3,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
 #include "bindings/nfe400/procNFe_v400.h"
-#include "entry/U_Nota_Entrada_Detalhe_Novo.h"
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
@@ -322,7 +321,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::verificaNaTransacao() {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaCabecalho() {
     RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara"));
     SequencialNota = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_NOTA_ENTRADA"));
-    if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao = SequencialNota;
+    if (auto* detalhe = nota_da_importacao::Detalhe()) detalhe->defineNotaImportada(SequencialNota);
     const double senha = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_SENHA_NOTA"));
     const bool devolucao = categoriaFlag("DEVOLUCAO") != 0;
     const QString mod = Especie;
@@ -455,7 +454,9 @@ bool TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::boletimPedidoCartao(double Sequen
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
     QString motivo;
-    if (F_Nota_Entrada_Novo) {
+    nota_da_importacao::ListaDeNotas* listaDeNotas = nota_da_importacao::Lista();
+    nota_da_importacao::DetalheDaNota* detalhe = nota_da_importacao::Detalhe();
+    if (listaDeNotas) {
         try {
             if (!ImportacaoAutomatica) {
                 pnlGerandoNota->move((width() - pnlGerandoNota->width()) / 2, (height() - pnlGerandoNota->height()) / 2);
@@ -463,12 +464,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
                 pnlGerandoNota->raise();
                 pnlGerandoNota->repaint();
             }
-            if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->SequenceNotaEntradaImportacao = SequencialNota;
+            if (detalhe) detalhe->defineNotaImportada(SequencialNota);
             importacao::abreListaNaNota(CodigoEmpresa, SequencialNota);
-            db::Query& lista = *F_Nota_Entrada_Novo->Q_Nota_Entrada;
-            if (F_Nota_Entrada_Detalhe_Novo) F_Nota_Entrada_Detalhe_Novo->MainTable = &lista;
+            db::Query& lista = listaDeNotas->notaDaLista();
+            if (detalhe) detalhe->defineCabecalho(lista);
             gravaArquivoXML(SequencialNota);
-            if (F_Nota_Entrada_Detalhe_Novo) {
+            if (detalhe) {
                 const bool antes = vNotaImportadaXML;
                 vNotaImportadaXML = true;
                 QStringList avisos;
@@ -477,7 +478,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
                     std::optional<AvisosDoFechamento> guarda;
                     if (!ImportacaoAutomatica) guarda.emplace();
                     try {
-                        F_Nota_Entrada_Detalhe_Novo->b_conferir_notaClick(Sender);
+                        detalhe->confereNota(Sender);
                     } catch (const core::EAbort&) {
                         ImportadoComInconsistencia = true;
                         if (ImportacaoAutomatica) motivo = QStringLiteral("Operation aborted");
@@ -519,7 +520,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
         throw core::Exception(QStringLiteral("Multi CTe importado com inconsistências") +
                               (motivo.isEmpty() ? QString() : QStringLiteral(": ") + motivo));
     }
-    if (F_Nota_Entrada_Novo && F_Nota_Entrada_Detalhe_Novo && !ImportacaoAutomatica)
-        F_Nota_Entrada_Detalhe_Novo->AlteraRegistro(*F_Nota_Entrada_Novo->Q_Nota_Entrada);
+    listaDeNotas = nota_da_importacao::Lista();
+    detalhe = nota_da_importacao::Detalhe();
+    if (listaDeNotas && detalhe && !ImportacaoAutomatica) detalhe->abreNota(listaDeNotas->notaDaLista());
     Close();
 }

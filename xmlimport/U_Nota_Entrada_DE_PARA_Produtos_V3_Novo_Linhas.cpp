@@ -3,7 +3,7 @@
 // of the own CFOP.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"

@@ -1,7 +1,7 @@
 // The unattended import of one CT-e for the Multi CT-e feed, in the order the feed runs it.
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
-#include "entry/U_Nota_Entrada_Novo.h"
+#include "xmlimport/NotaDaImportacao.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/ui/MaskEdit.h"

@@ -2,6 +2,7 @@
 // invoice with its items, learned mappings and title in one transaction, or nothing is left with
 // the failure's text; the oldest form saves a CT-e 1.04; the unattended run reports its refusal.
 #include "tests/support/xmlimport/ImportacaoFixture.h"
+#include "tests/xmlimport/NotaDaImportacaoGravada.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -675,6 +676,30 @@ TEST_F(GravacaoAnterior, TheOldestFormsComplementWithoutQuantityKeepsItsValueAsT
                                                                    "ON n.sequencial_nota_entrada = i.sequencial_nota_entrada WHERE n.especie = 'CTe'"))
                          .toDouble(),
                      valorLinha);
+}
+
+}  // namespace
+
+namespace {
+
+// The V2 form hands its committed invoice over through the list and detail it was opened from:
+// the chooser asked of the list (none is its owner), the detail's items read on the invoice, the
+// detail told of it and of its partner, then, after the message, the list's "Alterar".
+TEST_F(GravacaoAnterior, TheV2FormHandsItsInvoiceToTheListAndTheDetailItWasOpenedFrom) {
+    NotaDaImportacaoGravada nota;
+    auto& f = abreV2();
+    dialogs().expect(QStringLiteral("Documento 992346 - Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    const QString n = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '992346'"));
+    ASSERT_FALSE(n.isEmpty());
+    EXPECT_EQ(nota.chamadas, (QStringList{QStringLiteral("escolha do XML"), QStringLiteral("sem boletim"), QStringLiteral("nota importada ") + n,
+                                          QStringLiteral("cabeçalho ") + n, QStringLiteral("parceiro 0"), QStringLiteral("altera ") + n}));
+    ASSERT_TRUE(nota.itens().Active());
+    EXPECT_EQ(nota.itens().RecordCount(), 4);
+    // Left set for the detail the list opens (its modify buttons clear it).
+    EXPECT_TRUE(vNotaImportadaXML);
+    vNotaImportadaXML = false;
 }
 
 }  // namespace
