@@ -4,9 +4,13 @@
 #include "server/Server.h"
 #include "tests/support/TestDatabase.h"
 
+#include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QImage>
+#include <QLockFile>
 #include <QProcess>
 #include <QSettings>
 #include <QTemporaryDir>
@@ -23,12 +27,18 @@ struct Resultado {
 
 class Host : public ::testing::Test {
 protected:
-    // One fresh data and configuration location for the whole suite, created by the first start.
+    // One fresh data and configuration location for the whole suite, created by the first start:
+    // on the embedded engine a copy of the run's one first start (its screenshot first.png beside).
     static void SetUpTestSuite() {
         dir_ = new QTemporaryDir();
-        if (testing_support::onPostgres())
+        if (testing_support::onPostgres()) {
             servidor_ = new testing_support::TestDatabase(testing_support::TestDatabase::Content::WithDemoData);
-        first_ = new Resultado(run({QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("first.png"))}));
+            first_ = new Resultado(run({QStringLiteral("--screenshot"), dir_->filePath(QStringLiteral("first.png"))}));
+            return;
+        }
+        const PrimeiraPartida p = primeiraPartida(QStringLiteral("padrao"), {});
+        copia(p.home, dir_->path());
+        first_ = new Resultado(p.resultado);
     }
     static void TearDownTestSuite() {
         delete first_;
@@ -60,6 +70,73 @@ protected:
         p.start(testpaths::hostPath(), todos);
         if (!p.waitForFinished(120000)) return {};
         return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromLocal8Bit(p.readAll())};
+    }
+    // The host's first start on a fresh location, made once per build in the run's template folder
+    // (testing_support::templateFolder()) under a lock of its own: under ctest every case is a
+    // process of its own, and each first start builds the whole demo. `nome` tells the variants
+    // apart; the location keeps the start's screenshot as first.png.
+    struct PrimeiraPartida {
+        QString home;
+        Resultado resultado;
+    };
+    static PrimeiraPartida primeiraPartida(const QString& nome, const QString& rolePassword) {
+        const QDir modelos(testing_support::templateFolder());
+        const QString prefixo = QStringLiteral("host-") + nome + QLatin1Char('-');
+        const QString home = modelos.filePath(prefixo + chaveDoHost());
+        const QString feito = home + QStringLiteral(".resultado");
+        if (!QFileInfo::exists(feito)) {
+            modelos.mkpath(QStringLiteral("."));
+            QLockFile lock(modelos.filePath(prefixo.chopped(1) + QStringLiteral(".lock")));
+            lock.setStaleLockTime(0);
+            if (!lock.lock()) ADD_FAILURE() << "cannot lock the host's template";
+            if (!QFileInfo::exists(feito)) {
+                // The starts of other builds of the host go.
+                for (const QFileInfo& outro : modelos.entryInfoList({prefixo + QLatin1Char('*')}, QDir::AllEntries | QDir::NoDotAndDotDot))
+                    outro.isDir() ? QDir(outro.absoluteFilePath()).removeRecursively() : QFile::remove(outro.absoluteFilePath());
+                modelos.mkpath(home);
+                const Resultado r = run({QStringLiteral("--screenshot"), QDir(home).filePath(QStringLiteral("first.png"))}, home, rolePassword);
+                QFile f(feito + QStringLiteral(".novo"));
+                if (f.open(QIODevice::WriteOnly)) f.write(QByteArray::number(r.exitCode) + '\n' + r.output.toUtf8());
+                f.close();
+                if (!QFile::rename(f.fileName(), feito)) ADD_FAILURE() << "cannot keep the host's template";
+            }
+        }
+        QFile f(feito);
+        PrimeiraPartida p{home, {}};
+        if (!f.open(QIODevice::ReadOnly)) return p;
+        const QByteArray texto = f.readAll();
+        const qsizetype fim = texto.indexOf('\n');
+        p.resultado.exitCode = texto.left(fim).toInt();
+        p.resultado.output = QString::fromUtf8(texto.mid(fim + 1));
+        return p;
+    }
+    // The host and the libraries it loads, as built: a start made by another build is stale.
+    static QString chaveDoHost() {
+        QStringList partes;
+        const QFileInfo host(testpaths::hostPath());
+        for (const QFileInfo& f : {host, QFileInfo(testpaths::libraryPath()), QFileInfo(host.dir(), QStringLiteral("../lib/libpalun_server.so")),
+                                   QFileInfo(host.dir(), QStringLiteral("../lib/libpalun_platform.so"))})
+            partes << f.absoluteFilePath() << QString::number(f.size()) << QString::number(f.lastModified().toMSecsSinceEpoch());
+        return QString::fromLatin1(QCryptographicHash::hash(partes.join(u'|').toUtf8(), QCryptographicHash::Sha1).toHex().left(16));
+    }
+    // A location copied with its files' modes; the settings name its files by their path.
+    static void copia(const QString& de, const QString& para) {
+        QDirIterator it(de, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QFileInfo origem(it.next());
+            const QString destino = QDir(para).filePath(QDir(de).relativeFilePath(origem.absoluteFilePath()));
+            if (origem.isDir()) {
+                QDir().mkpath(destino);
+                QFile::setPermissions(destino, origem.permissions());
+            } else if (!QFile::copy(origem.absoluteFilePath(), destino)) {
+                ADD_FAILURE() << "cannot copy " << origem.absoluteFilePath().toStdString();
+            }
+        }
+        QFile ini(QDir(para).filePath(QStringLiteral("config/Kalvetor/palun_compras.ini")));
+        if (!ini.open(QIODevice::ReadWrite)) return;
+        const QByteArray texto = ini.readAll().replace(QDir(de).absolutePath().toUtf8(), QDir(para).absolutePath().toUtf8());
+        ini.resize(0);
+        ini.write(texto);
     }
     static QSettings settings() {
         return QSettings(dir_->filePath(QStringLiteral("config/Kalvetor/palun_compras.ini")), QSettings::IniFormat);
@@ -175,12 +252,18 @@ TEST_F(Host, ErrorsEndWithAMessageAndExitCodeOne) {
     EXPECT_FALSE(QFileInfo::exists(dir_->filePath(QStringLiteral("nenhum.db"))));
 }
 
-TEST_F(Host, RolePasswordWithQuotesAndPrivateFiles) {
-    if (servidor_) GTEST_SKIP() << "the default file's and its companions' modes";
+// A first start of its own, without the suite's: on a location of its own, made once per build.
+class HostOwnStart : public Host {
+protected:
+    static void SetUpTestSuite() { dir_ = new QTemporaryDir(); }
+};
+
+TEST_F(HostOwnStart, RolePasswordWithQuotesAndPrivateFiles) {
+    if (testing_support::onPostgres()) GTEST_SKIP() << "the default file's and its companions' modes";
     // A role password set by the installation may hold any character the server's quoted names take.
-    QTemporaryDir home;
-    const Resultado r = run({QStringLiteral("--screenshot"), home.filePath(QStringLiteral("shot.png"))}, home.path(),
-                            QStringLiteral("a'b\"c; DELETE x --"));
+    const PrimeiraPartida p = primeiraPartida(QStringLiteral("aspas"), QStringLiteral("a'b\"c; DELETE x --"));
+    const Resultado& r = p.resultado;
+    const QDir home(p.home);
     ASSERT_EQ(r.exitCode, 0) << r.output.toStdString();
     const QString folder = home.filePath(QStringLiteral("data/Kalvetor/palun-host"));
     auto mode = [](const QString& path) {

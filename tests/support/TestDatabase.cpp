@@ -45,23 +45,6 @@ QString templateKey() {
     return QString::fromLatin1(QCryptographicHash::hash(parts.join(u'|').toUtf8(), QCryptographicHash::Sha1).toHex());
 }
 
-// Where the templates of this run live. Under ctest every case is a process of its own, so the
-// templates are kept in the folder PALUN_TEST_TEMPLATES names and made once per build of the
-// server; without it, once per process in a folder removed at exit.
-QString templateFolder() {
-    static const QString folder = [] {
-        const QString shared = qEnvironmentVariable("PALUN_TEST_TEMPLATES");
-        const QString key = shared.isEmpty() ? QString() : templateKey();
-        if (key.isEmpty()) {
-            static QTemporaryDir own;
-            return own.path();
-        }
-        QDir().mkpath(shared);
-        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-        return QDir(shared).filePath(key);
-    }();
-    return folder;
-}
 
 // Quick logins in tests; the stored count drives verification.
 constexpr int kHashIterations = 1000;
@@ -204,6 +187,24 @@ void copyFile(const QString& from, const QString& to) {
 }
 
 }  // namespace
+
+// Where the templates of this run live. Under ctest every case is a process of its own, so the
+// templates are kept in the folder PALUN_TEST_TEMPLATES names and made once per build of the
+// server; without it, once per process in a folder removed at exit.
+QString templateFolder() {
+    static const QString folder = [] {
+        const QString shared = qEnvironmentVariable("PALUN_TEST_TEMPLATES");
+        const QString key = shared.isEmpty() ? QString() : templateKey();
+        if (key.isEmpty()) {
+            static QTemporaryDir own;
+            return own.path();
+        }
+        QDir().mkpath(shared);
+        QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        return QDir(shared).filePath(key);
+    }();
+    return folder;
+}
 
 const server::SetupSecrets& TestDatabase::secrets() {
     static const server::SetupSecrets s = [] {

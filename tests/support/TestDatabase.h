@@ -16,6 +16,11 @@ class PgDatabase;
 // True when the tests run on PostgreSQL (PALUN_TEST_ENGINE=postgres).
 bool onPostgres();
 
+// Where the templates of this run live: under PALUN_TEST_TEMPLATES, made once per build of the
+// server and shared by the run's processes; without it, this process's own folder. A suite may
+// keep templates of its own in it, made under a lock of its own.
+QString templateFolder();
+
 class TestDatabase {
 public:
     enum class Content { SchemaOnly, WithDemoData };
