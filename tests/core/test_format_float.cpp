@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
+#include <string>
 #include <limits>
+#include "NomeDoCaso.h"
 
 using namespace core;
 
@@ -18,6 +21,14 @@ struct FloatCase {
 void PrintTo(const FloatCase& c, std::ostream* os) { *os << '"' << c.mask << "\" " << c.value; }
 
 class FormatFloatTable : public testing::TestWithParam<FloatCase> {};
+
+// Each case by its place in the table, its mask and its value.
+std::string nomeDoFormato(const testing::TestParamInfo<FloatCase>& i) {
+    std::ostringstream valor;
+    valor << i.param.value;
+    const std::string v = valor.str();
+    return nome_do_caso::nomeDoCaso(std::to_string(i.index) + ' ' + i.param.mask + ' ' + (v[0] == '-' ? "menos" + v.substr(1) : v));
+}
 
 TEST_P(FormatFloatTable, FormatsAsDelphiMasksDo) {
     const FloatCase& c = GetParam();
@@ -37,7 +48,7 @@ INSTANTIATE_TEST_SUITE_P(Placeholders, FormatFloatTable, testing::Values(
     FloatCase{"#", 0, ""},
     FloatCase{".00", 12.5, "12,50"},     // integer digits without placeholders still show
     FloatCase{"#.00########", 1234.5, "1234,50"},
-    FloatCase{"0.00", 1e30, "1E30"}));   // too many integer digits: general format
+    FloatCase{"0.00", 1e30, "1E30"}), nomeDoFormato);   // too many integer digits: general format
 
 INSTANTIATE_TEST_SUITE_P(Thousands, FormatFloatTable, testing::Values(
     FloatCase{"###,###,##0.00", 1234567.891, "1.234.567,89"},
@@ -46,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(Thousands, FormatFloatTable, testing::Values(
     FloatCase{"#,##0", 999.5, "1.000"},
     FloatCase{"#,##0.00", 123, "123,00"},
     FloatCase{",0000000000.00", 12.5, "0.000.000.012,50"},  // forced zeros are grouped too
-    FloatCase{"0.00,", 1234, "1.234,00"}));                  // ',' anywhere asks for grouping
+    FloatCase{"0.00,", 1234, "1.234,00"}), nomeDoFormato);                  // ',' anywhere asks for grouping
 
 INSTANTIATE_TEST_SUITE_P(SignsAndSections, FormatFloatTable, testing::Values(
     FloatCase{",0.00", -1234.5, "-1.234,50"},
@@ -60,14 +71,14 @@ INSTANTIATE_TEST_SUITE_P(SignsAndSections, FormatFloatTable, testing::Values(
     FloatCase{"0", -0.4, "0"},
     FloatCase{"#,##0.00;(#,##0.00)", -0.004, "0,00"},
     FloatCase{"#,##0.00;(#,##0.00);'zero'", -0.004, "zero"},
-    FloatCase{"#,##0.00;(#,##0.00);'zero'", 0.004, "zero"}));
+    FloatCase{"#,##0.00;(#,##0.00);'zero'", 0.004, "zero"}), nomeDoFormato);
 
 INSTANTIATE_TEST_SUITE_P(Literals, FormatFloatTable, testing::Values(
     FloatCase{"'R$ ',0.00", 1234.5, "R$ 1.234,50"},
     FloatCase{"\"R$\" 0.00", -3, "R$ -3,00"},             // the sign goes before the first digit
     FloatCase{"0.00 'kg'", 2, "2,00 kg"},
     FloatCase{"0 'a;b' x", 7, "7 a;b x"},                  // ';' in quotes does not split
-    FloatCase{"'0#.,E+'0", 4, "0#.,E+4"}));
+    FloatCase{"'0#.,E+'0", 4, "0#.,E+4"}), nomeDoFormato);
 
 INSTANTIATE_TEST_SUITE_P(Scientific, FormatFloatTable, testing::Values(
     FloatCase{"0.00E+00", 12345.6789, "1,23E+04"},
@@ -75,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(Scientific, FormatFloatTable, testing::Values(
     FloatCase{"0.0E-0", 12345, "1,2E4"},
     FloatCase{"00.0E+0", 12345, "12,3E+3"},
     FloatCase{"0.00E+00", 0, "0,00E+00"},
-    FloatCase{"0.00E+00", -12345, "-1,23E+04"}));
+    FloatCase{"0.00E+00", -12345, "-1,23E+04"}), nomeDoFormato);
 
 // Ties go away from zero on the decimal value, whatever the binary double is.
 INSTANTIATE_TEST_SUITE_P(Rounding, FormatFloatTable, testing::Values(
@@ -85,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(Rounding, FormatFloatTable, testing::Values(
     FloatCase{"0.##", 1.005, "1,01"},
     FloatCase{"0.000", 9.9995, "10,000"},
     FloatCase{"0.00", 45 * 0.7 / 100, "0,32"},  // 0.31499999999999995 is 0.315
-    FloatCase{"0.00", 129809.495, "129809,50"}));
+    FloatCase{"0.00", 129809.495, "129809,50"}), nomeDoFormato);
 
 TEST(FormatFloat, EmptyMaskIsTheGeneralFormat) {
     EXPECT_EQ(FormatFloat("", 1234.5), "1234,5");

@@ -8,6 +8,7 @@
 #include "platform/core/Exceptions.h"
 
 #include <functional>
+#include "NomeDoCaso.h"
 
 namespace {
 
@@ -123,7 +124,8 @@ TEST_P(FalhasEnvioNFCe, EndsAuthorisedPostedOnce) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Falhas, FalhasEnvioNFCe,
-                         ::testing::Values(Falha::PeerFora, Falha::EnvioRetido, Falha::ConsultaComExcecao, Falha::ConsultaRetida));
+                         ::testing::Values(Falha::PeerFora, Falha::EnvioRetido, Falha::ConsultaComExcecao, Falha::ConsultaRetida),
+                         nome_do_caso::nomePor(nomeDaFalha));
 
 // A coupon the manager authorised whose row went back to typing (a restored copy): the second
 // post is refused as a duplicate, read as processing, and Reenviar finds the first issue.

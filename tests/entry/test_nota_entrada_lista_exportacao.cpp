@@ -13,6 +13,10 @@
 #include <QFontMetrics>
 
 #include <algorithm>
+#include <cmath>
+#include <string>
+
+#include "NomeDoCaso.h"
 
 namespace testing_entry {
 namespace {
@@ -42,7 +46,12 @@ TEST_P(ExportacaoDaLista, TheServersClockDecidesWhetherTheListOpens) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Differences, ExportacaoDaLista, ::testing::Values(0.0, 0.125, -0.125, 0.126, -0.126));
+INSTANTIATE_TEST_SUITE_P(Differences, ExportacaoDaLista, ::testing::Values(0.0, 0.125, -0.125, 0.126, -0.126),
+                         nome_do_caso::nomePor([](double dias) {
+                             if (dias == 0) return std::string("servidor_na_mesma_hora");
+                             return std::string(dias < 0 ? "servidor_atras_" : "servidor_adiante_") +
+                                    std::to_string(int(std::lround(std::abs(dias) * 1000))) + "_milesimos_de_dia";
+                         }));
 
 TEST_F(ListaNotasEntrada, TheModelessExportShowsTheListAndKeepsIt) {
     Ex_F_Nota_Entrada_Novo(nullptr, false);

@@ -21,6 +21,7 @@
 #include <QScrollArea>
 
 #include <functional>
+#include "NomeDoCaso.h"
 
 namespace {
 
@@ -112,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(
         Base{"TF_Print_Form5", [] { return ui::CreateForm<TF_Print_Form5>(); }, "Relatorio",
              {QStringLiteral("B_Visualiza=&Visualiza|Exibir o relatório em vídeo"),
               QStringLiteral("B_Imprime=&Imprime|Imprimir o relatório"), QStringLiteral("B_Sair=&Sair|Fechar a janela")},
-             {70, 26}, false, false, ui::bsSingle, Qt::WindowMinimizeButtonHint}));
+             {70, 26}, false, false, ui::bsSingle, Qt::WindowMinimizeButtonHint}),
+    nome_do_caso::nomePor([](const Base& b) { return b.nome; }));
 
 class MenuDasBases : public screen::ScreenTest {};
 

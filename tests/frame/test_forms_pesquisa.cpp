@@ -9,6 +9,7 @@
 #include "platform/ui/StdControls.h"
 
 #include <QRegularExpression>
+#include "NomeDoCaso.h"
 
 namespace {
 
@@ -71,7 +72,8 @@ TEST_P(Pesquisa5Linhas, OneRowConfirmsAtOnceTwoRowsStayOpenNoneLeavesAnEmptyGrid
 }
 
 INSTANTIATE_TEST_SUITE_P(Rows, Pesquisa5Linhas,
-                         ::testing::Values(Busca{"luzia", 1, -1}, Busca{"OESTE", 2, 901}, Busca{"xyz", 0, 0}));
+                         ::testing::Values(Busca{"luzia", 1, -1}, Busca{"OESTE", 2, 901}, Busca{"xyz", 0, 0}),
+                         nome_do_caso::nomePor([](const Busca& b) { return b.texto; }));
 
 TEST_F(Pesquisa5, AQuoteAndAPercentSignAreDataBoundNeverWrittenIntoTheStatement) {
     modal().expect(QStringLiteral("F_PesquisaGlobal5"), [&](ui::Form& form) {
@@ -188,7 +190,10 @@ TEST_P(OperadorPadrao, DefaultOperatorIndexesTheDialogsOwnList) {
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, OperadorPadrao,
                          ::testing::Values(Operador{2, 1, "Contendo"}, Operador{2, 3, "Finalizado"},
-                                           Operador{5, 1, "Iniciado"}, Operador{5, 3, "Contendo"}));
+                                           Operador{5, 1, "Iniciado"}, Operador{5, 3, "Contendo"}),
+                         nome_do_caso::nomePor([](const Operador& o) {
+                             return "Global" + std::to_string(o.dialogo) + "_padrao_" + std::to_string(o.padrao);
+                         }));
 
 class Pesquisa2 : public testing_frame::PesquisaTest {};
 
@@ -232,7 +237,8 @@ INSTANTIATE_TEST_SUITE_P(
                       Caixa{"lower case on both sides", "RadioMinuscula", "Iniciado", "CASA", 3},
                       Caixa{"a quote is part of the value", "RadioMaiuscula", "Contendo", "d'oeste", 1},
                       Caixa{"empty text contains everything", "RadioMaiuscula", "Contendo", "", 8},
-                      Caixa{"equal to an empty text is nothing", "RadioMaiuscula", "=", "", 0}));
+                      Caixa{"equal to an empty text is nothing", "RadioMaiuscula", "=", "", 0}),
+    nome_do_caso::nomePor([](const Caixa& c) { return c.caso; }));
 
 TEST_F(Pesquisa2, EnterSearchesThenConfirmsInTheGridAndF3SearchesAnywhere) {
     modal().expect(QStringLiteral("F_PesquisaGlobal2"), [&](ui::Form& form) {

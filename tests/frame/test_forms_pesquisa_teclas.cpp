@@ -19,6 +19,7 @@
 #include <QMouseEvent>
 
 #include <functional>
+#include "NomeDoCaso.h"
 
 namespace {
 
@@ -128,7 +129,11 @@ INSTANTIATE_TEST_SUITE_P(
                       Tecla{Dialogo::Global, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa},
                       Tecla{Dialogo::Global2, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa},
                       Tecla{Dialogo::Global5, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa},
-                      Tecla{Dialogo::Report, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa}));
+                      Tecla{Dialogo::Report, Onde::Texto, Qt::Key_Return, Efeito::Pesquisa}),
+    nome_do_caso::nomePor([](const Tecla& t) {
+        const char* tecla = t.tecla == Qt::Key_Escape ? "Esc" : t.tecla == Qt::Key_F3 ? "F3" : "Enter";
+        return std::string(nomeDoForm(t.dialogo)) + (t.onde == Onde::Texto ? "_texto_" : "_grade_") + tecla;
+    }));
 
 void duploClique(ui::DBGrid& g, int linha) {
     int coluna = 0;
@@ -158,7 +163,8 @@ TEST_P(DuploClique, ADoubleClickOnARowConfirmsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, DuploClique,
-                         ::testing::Values(Dialogo::Global, Dialogo::Global2, Dialogo::Global5, Dialogo::Report));
+                         ::testing::Values(Dialogo::Global, Dialogo::Global2, Dialogo::Global5, Dialogo::Report),
+                         nome_do_caso::nomePor(nomeDoForm));
 
 // The title bar reads "Pesquisa — <program>", no double blank before the dash.
 class TituloDaPesquisa : public Lookups, public ::testing::WithParamInterface<Dialogo> {};
@@ -173,7 +179,8 @@ TEST_P(TituloDaPesquisa, TheWindowTitleEndsWithoutABlank) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Dialogs, TituloDaPesquisa,
-                         ::testing::Values(Dialogo::Global, Dialogo::Global2, Dialogo::Global5, Dialogo::Report));
+                         ::testing::Values(Dialogo::Global, Dialogo::Global2, Dialogo::Global5, Dialogo::Report),
+                         nome_do_caso::nomePor(nomeDoForm));
 
 TEST_F(Lookups, EnterOutsideTheSearchTextConfirmsTheMultiSelectLookup) {
     int esperado = -1;
@@ -232,6 +239,7 @@ INSTANTIATE_TEST_SUITE_P(Dialogs, BarraDosDialogos,
                          ::testing::Values(Barra{"F_PesquisaGlobal", {Ok, Cancela}}, Barra{"F_PesquisaGlobal2", {Ok, Cancela}},
                                            Barra{"F_PesquisaGlobal5", {Ok, Cancela, Localiza}},
                                            Barra{"F_PesquisaGlobal5Report", {Ok, Cancela, Localiza}},
-                                           Barra{"F_FiltroGlobal", {Ok, Cancela}}, Barra{"F_FiltroGlobal2", {Ok, Cancela}}));
+                                           Barra{"F_FiltroGlobal", {Ok, Cancela}}, Barra{"F_FiltroGlobal2", {Ok, Cancela}}),
+                         nome_do_caso::nomePor([](const Barra& b) { return b.form; }));
 
 }  // namespace

@@ -20,6 +20,7 @@
 
 #include <QBuffer>
 #include <QImage>
+#include "NomeDoCaso.h"
 
 namespace {
 
@@ -149,7 +150,8 @@ INSTANTIATE_TEST_SUITE_P(
                     "referente ao pagamento parcial do(s):"}),
                {}},
         Layout{"LAYOUT_D", 1, com({"12 de MARÇO de 2026", "Através das formas de pagamento:", "(seiscentos reais)", "referente ao pagamento parcial do(s):"}),
-               {"2ª Via"}}));
+               {"2ª Via"}}),
+    nome_do_caso::nomePor([](const Layout& l) { return *l.configuracao ? l.configuracao : "padrao"; }));
 
 // Every copy of every layout carries the company's logo; a company without one prints none.
 TEST_F(Impressoes, EachReceiptCopyCarriesTheCompanysLogo) {

@@ -2,6 +2,7 @@
 #include "XmlTestClasses.h"
 #include "platform/xml/XmlErrors.h"
 #include <gtest/gtest.h>
+#include "NomeDoCaso.h"
 
 using namespace xmltest;
 
@@ -34,7 +35,8 @@ INSTANTIATE_TEST_SUITE_P(Bodies, TextRule,
                       TextCase{"", ""}, TextCase{"<![CDATA[a < b & c]]>", "a < b & c"},
                       TextCase{"P&amp;D &#233;", "P&D é"}, TextCase{"2018-08-16T16:28:18-03:00", "2018-08-16T16:28:18-03:00"},
                       TextCase{"12<!-- nota -->", nullptr}, TextCase{"<x>1</x>", nullptr},
-                      TextCase{"a<![CDATA[b]]>", nullptr}));
+                      TextCase{"a<![CDATA[b]]>", nullptr}),
+    nome_do_caso::nomePor([](const TextCase& c) { return c.body; }));
 
 TEST(TextRule, WritesReplaceTheSingleTextAndKeepTheRuleOnWrite) {
     Bound b("<pedido xmlns=\"urn:pedido\"><numero>1</numero><obs><x/></obs></pedido>");
