@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <utility>
 #include "TestPaths.h"
 
 namespace {
@@ -41,9 +42,9 @@ protected:
         first_ = new Resultado(p.resultado);
     }
     static void TearDownTestSuite() {
-        delete first_;
-        delete servidor_;
-        delete dir_;
+        delete std::exchange(first_, nullptr);
+        delete std::exchange(servidor_, nullptr);
+        delete std::exchange(dir_, nullptr);
     }
 
     // In the suite's location, or in home with the role password given by the environment.
