@@ -166,6 +166,9 @@ public:
     QString vIdentificador;
     QString ServerURL, delimitador;
     bool FSemControle = false;
+    // The manager did not answer the certificate's question while the screen opened: the mode is
+    // not asked again (one wait per opening), the failure panel shows this text instead.
+    QString falhaConexaoAbertura;
     bool vPermiteContigenciaFSDA = true;
     bool utilizaSistemaMonitoramento = false;
     bool utilizaIntegracaoSafeTrace = false;
