@@ -397,7 +397,8 @@ public:
     void resolverCTeFacade(db::DataSet& Selecao);
     void consultarStatusCTe();
     void validarStatusCTe(const QString& retorno);
-    void alterarModoCTe(const QString& modo);
+    // False when the manager refused the change (said in the log and a message).
+    bool alterarModoCTe(const QString& modo);
     QString retornaModoCTe();
     // 1 when the CT-e's category is of documents issued outside the system.
     double documentoEmitidoForaSistema(double IdCte);

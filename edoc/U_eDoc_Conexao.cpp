@@ -282,7 +282,12 @@ void TF_eDoc::comboModoCloseUp(QObject*) {
     }
     const auto controle = core::onScopeExit([f = this] { f->HabilitarControleContingenciaEPEC(true); });
     if (abaCTeAtiva()) {
-        alterarModoCTe(retornaFormaEmissaoCTe().descricao);
+        if (!alterarModoCTe(retornaFormaEmissaoCTe().descricao)) {
+            // Not switched: the combo back on the mode in force, its motive box with it.
+            volta();
+            gbMotivoContingencia->setVisible(comboModo->ItemIndex() != 0);
+            return;
+        }
         comboModo->setTag(comboModo->ItemIndex());
         return;
     }
