@@ -88,7 +88,9 @@ void TF_eDoc::mostraFalha(const QString& texto, bool desabilitaBotoes) {
     fonte.setBold(curto);
     lblFalhaComunicacao->setFont(fonte);
     lblFalhaComunicacao->setAlignment(curto ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    lblFalhaComunicacao->setCaption(curto ? QStringLiteral("\n\n") + texto : texto);
+    // Shown as it came: an address's "&" is no access key.
+    const QString mostrado = QString(texto).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    lblFalhaComunicacao->setCaption(curto ? QStringLiteral("\n\n") + mostrado : mostrado);
     pnlFalhaComunicacao->setVisible(true);
     gbProgresso->setVisible(false);
     GroupBoxEdoc->setVisible(false);

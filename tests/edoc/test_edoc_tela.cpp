@@ -173,7 +173,7 @@ TEST_F(GerenciadorEDoc, ADeadManagerLeavesTheScreenWithoutControlAndTheTransmiss
                                        QStringLiteral("/ManagerAPIWeb/nfe/modo")});
         EXPECT_TRUE(f.FSemControle);
         EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());
-        EXPECT_EQ(f.lblFalhaComunicacao->Caption(),
+        EXPECT_EQ(f.lblFalhaComunicacao->text(),
                   QStringLiteral("Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [") + falha + QLatin1Char(']'));
         EXPECT_FALSE(f.GroupBoxEdoc->isVisible());
         EXPECT_TRUE(f.lblInfoDataCertificado->Caption().isEmpty());
