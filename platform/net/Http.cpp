@@ -409,7 +409,8 @@ HttpReply HttpClient::send(const HttpRequest& request) {
             throw EHttpConnection(EHttpConnection::Kind::Timeout, messageOf(EHttpConnection::Kind::Timeout, request.url, cause.toUtf8().constData()));
         }
         // libcurl's own English text stays in the process log; the clerk reads its meaning.
-        qInfo("palun_compras: %s: %s", qUtf8Printable(urlForDisplay(request.url)), detail[0] ? detail : curl_easy_strerror(rc));
+        qInfo("palun_compras: %s: %s", qUtf8Printable(QUrl(urlForDisplay(request.url)).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString()),
+              detail[0] ? detail : curl_easy_strerror(rc));
         curl_off_t connectedAt = 0;
         curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectedAt);
         const bool connected = connectedAt > 0 || received > 0;
