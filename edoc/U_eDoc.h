@@ -166,6 +166,9 @@ public:
     QString vIdentificador;
     QString ServerURL, delimitador;
     bool FSemControle = false;
+    // The manager did not answer the certificate's question while the screen opened: the mode is
+    // not asked again (one wait per opening), the failure panel shows this text instead.
+    QString falhaConexaoAbertura;
     bool vPermiteContigenciaFSDA = true;
     bool utilizaSistemaMonitoramento = false;
     bool utilizaIntegracaoSafeTrace = false;
@@ -394,7 +397,8 @@ public:
     void resolverCTeFacade(db::DataSet& Selecao);
     void consultarStatusCTe();
     void validarStatusCTe(const QString& retorno);
-    void alterarModoCTe(const QString& modo);
+    // False when the manager refused the change (said in the log and a message).
+    bool alterarModoCTe(const QString& modo);
     QString retornaModoCTe();
     // 1 when the CT-e's category is of documents issued outside the system.
     double documentoEmitidoForaSistema(double IdCte);

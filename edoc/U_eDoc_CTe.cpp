@@ -627,7 +627,7 @@ QString TF_eDoc::retornaModoCTe() {
     return QStringLiteral("CONTINGENCIA");
 }
 
-void TF_eDoc::alterarModoCTe(const QString& modo) {
+bool TF_eDoc::alterarModoCTe(const QString& modo) {
     try {
         RichProgresso->Clear();
         exibirLog(QStringLiteral("Solicitando alteração de modo ..."), ui::clBlack);
@@ -646,12 +646,14 @@ void TF_eDoc::alterarModoCTe(const QString& modo) {
                                QStringLiteral("\nInforme o Motivo da Contingência."),
                            ui::mtInformation, ui::mbOK);
         }
+        return true;
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
         exibirLog(erroCTe(e), ui::clRed);
         ui::MessageDlg(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\n") + erroCTe(e), ui::mtError,
                        ui::mbOK);
+        return false;
     }
 }
 

@@ -88,7 +88,9 @@ void TF_eDoc::mostraFalha(const QString& texto, bool desabilitaBotoes) {
     fonte.setBold(curto);
     lblFalhaComunicacao->setFont(fonte);
     lblFalhaComunicacao->setAlignment(curto ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignTop);
-    lblFalhaComunicacao->setCaption(curto ? QStringLiteral("\n\n") + texto : texto);
+    // Shown as it came: an address's "&" is no access key.
+    const QString mostrado = QString(texto).replace(QLatin1Char('&'), QStringLiteral("&&"));
+    lblFalhaComunicacao->setCaption(curto ? QStringLiteral("\n\n") + mostrado : mostrado);
     pnlFalhaComunicacao->setVisible(true);
     gbProgresso->setVisible(false);
     GroupBoxEdoc->setVisible(false);
@@ -167,6 +169,14 @@ void TF_eDoc::btnAtualizaStatusClick(QObject*) {
 // ---- modes ----
 
 void TF_eDoc::carregarModoManager() {
+    if (!falhaConexaoAbertura.isEmpty()) {
+        FSemControle = true;
+        mostraFalha(QStringLiteral("Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [") + falhaConexaoAbertura +
+                        QLatin1Char(']'),
+                    false);
+        falhaConexaoAbertura.clear();
+        return;
+    }
     try {
         if (abaCTeAtiva()) {
             const QString modo = retornaModoCTe();
@@ -274,7 +284,12 @@ void TF_eDoc::comboModoCloseUp(QObject*) {
     }
     const auto controle = core::onScopeExit([f = this] { f->HabilitarControleContingenciaEPEC(true); });
     if (abaCTeAtiva()) {
-        alterarModoCTe(retornaFormaEmissaoCTe().descricao);
+        if (!alterarModoCTe(retornaFormaEmissaoCTe().descricao)) {
+            // Not switched: the combo back on the mode in force, its motive box with it.
+            volta();
+            gbMotivoContingencia->setVisible(comboModo->ItemIndex() != 0);
+            return;
+        }
         comboModo->setTag(comboModo->ItemIndex());
         return;
     }
@@ -377,12 +392,23 @@ void TF_eDoc::VerificaVencimentoCertificado(const QString& tipo) {
     } catch (const core::EAbort&) {
         throw;
     } catch (const net::EHttpConnection& e) {
-        // No reply at all: the certificate was never asked about.
+        // No reply at all: the certificate was never asked about, and the screen's opening asks
+        // nothing more of a manager that does not answer.
+        if (!isVisible()) falhaConexaoAbertura = erroDe(e);
         ui::MessageBox(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!\n") + erroDe(e),
                        Caption(), ui::MB_ICONERROR);
-    } catch (const std::exception& e) {
+    } catch (const edoc::EExcecaoManager& e) {
+        // The manager answered: it has no certificate to tell of.
         ui::MessageBox(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n") + erroDe(e),
                        Caption(), ui::MB_ICONERROR);
+    } catch (const net::EHttpStatus& e) {
+        const QString causa = e.code() == 401 || e.code() == 403
+                                  ? QStringLiteral("O Manager eDoc recusou o acesso. Verifique o usuário, a senha, o grupo e o CNPJ da empresa no Manager eDoc!\n")
+                                  : QStringLiteral("O Manager eDoc respondeu com erro à consulta do certificado digital.\n");
+        ui::MessageBox(causa + erroDe(e), Caption(), ui::MB_ICONERROR);
+    } catch (const std::exception& e) {
+        // The address or the connection's set-up: their own text says what to mend.
+        ui::MessageBox(QStringLiteral("Não foi possível consultar o Manager eDoc.\n") + erroDe(e), Caption(), ui::MB_ICONERROR);
     }
 }
 

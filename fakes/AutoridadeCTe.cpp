@@ -105,8 +105,8 @@ std::function<bool(const FreteLido&, QString&)> algumInvalido(std::vector<const 
 bool cnpj(const QString& v) { return AutoridadeNFe::cnpjValido(v); }
 bool cpf(const QString& v) { return AutoridadeNFe::cpfValido(v); }
 
-// The CT-e's rules after its schema. The codes of the parties other than the emitter and the
-// addressee (415 to 435), 531 and 540 are the fake's own.
+// The CT-e's rules after its schema, with the codes of the CT-e's rule tables; 435 (the previous
+// document's emitter) and 540 (the other keys the document names) are the fake's own.
 const std::vector<RegraFrete>& regrasCTe() {
     static const std::vector<RegraFrete> r = {
         regra("253", "Digito Verificador da chave de acesso composta inválida", [](const FreteLido& d, QString&) { return !chaveValida(d.chave); }),
@@ -119,20 +119,22 @@ const std::vector<RegraFrete>& regrasCTe() {
         regra("207", "CNPJ do emitente inválido", [](const FreteLido& d, QString&) { return !cnpj(d.c.um("cnpj_95")); }),
         regra("415", "CNPJ do remetente inválido", algumInvalido({"cnpj_112"}, cnpj, false)),
         regra("416", "CPF do remetente inválido", algumInvalido({"cpf_113"}, cpf, false)),
-        regra("420", "CNPJ do expedidor inválido", algumInvalido({"cnpj_165"}, cnpj, false)),
-        regra("421", "CPF do expedidor inválido", algumInvalido({"cpf_166"}, cpf, false)),
-        regra("425", "CNPJ do recebedor inválido", algumInvalido({"cnpj_182"}, cnpj, false)),
-        regra("426", "CPF do recebedor inválido", algumInvalido({"cpf_183"}, cpf, false)),
+        regra("428", "CNPJ do expedidor inválido", algumInvalido({"cnpj_165"}, cnpj, false)),
+        regra("429", "CPF do expedidor inválido", algumInvalido({"cpf_166"}, cpf, false)),
+        regra("436", "CNPJ do recebedor inválido", algumInvalido({"cnpj_182"}, cnpj, false)),
+        regra("437", "CPF do recebedor inválido", algumInvalido({"cpf_183"}, cpf, false)),
         regra("208", "CNPJ do destinatário inválido", algumInvalido({"cnpj_199"}, cnpj, false)),
         regra("237", "CPF do destinatário inválido", algumInvalido({"cpf_200"}, cpf, false)),
-        regra("430", "CNPJ do tomador inválido", algumInvalido({"cnpj_39"}, cnpj, false)),
-        regra("431", "CPF do tomador inválido", algumInvalido({"cpf_40"}, cpf, false)),
+        regra("444", "CNPJ do tomador inválido", algumInvalido({"cnpj_39"}, cnpj, false)),
+        regra("445", "CPF do tomador inválido", algumInvalido({"cpf_40"}, cpf, false)),
         regra("435", "CNPJ do emitente do documento anterior inválido", algumInvalido({"cnpj_284"}, cnpj, false)),
-        // Every key the document names: its NF-e, the complemented, replaced and previous CT-e.
+        // Every key the document names: its NF-e, the replaced and complemented CT-e, then the others.
+        regra("843", "Chave de acesso da NFe transportada inválida", algumInvalido({"chave_156"}, chaveValida, true)),
+        regra("847", "Chave de acesso do CTe substituído inválida", algumInvalido({"chcte_452"}, chaveValida, true)),
+        regra("849", "Chave de acesso do CTe complementado inválida", algumInvalido({"chave_467", "chcte_1414"}, chaveValida, true)),
         regra("540", "Chave de acesso informada inválida",
-              algumInvalido({"chave_156", "chave_467", "chcte_1414", "chcte_452", "refnfe_454", "refcte_463", "chcte_509", "chcte_1410",
-                             "chctemultimodal_1415", "refcte_21", "refcteanu_465"},
-                            chaveValida, true)),
+              algumInvalido({"refnfe_454", "refcte_463", "chcte_509", "chcte_1410", "chctemultimodal_1415", "refcte_21", "refcteanu_465"}, chaveValida,
+                            true)),
         // The CFOP against where the service starts and ends: one state 5, two states 6, abroad 7.
         regra("519", "CFOP inválido para operação",
               [](const FreteLido& d, QString&) {
@@ -149,7 +151,7 @@ const std::vector<RegraFrete>& regrasCTe() {
                   return ufIni != d.c.um("uf_107") && ufIni != QLatin1String("EX") && ufFim != QLatin1String("EX") && cfop != QLatin1String("5932") &&
                          cfop != QLatin1String("6932");
               }),
-        regra("531", "Valor a receber superior ao valor total da prestação",
+        regra("531", "Valor a receber deve ser menor ou igual Valor da Prestação",
               [](const FreteLido& d, QString&) { return emCentavos(d.c.um("vrec_229")) > emCentavos(d.c.um("vtprest_228")); }),
     };
     return r;
@@ -529,21 +531,27 @@ AutoridadeCTe::Parecer AutoridadeCTe::examinaMDFe(const QString& texto) const {
 
 namespace {
 
-// The cancellation of an NF-e or NFC-e (e110111, layout 1.00): its detail inside the event itself.
+// The events of an NF-e or NFC-e (layout 1.00), each with its detail inside the event itself:
+// the cancellation (e110111) and the EPEC (e110140, sent to the national environment, 91), whose
+// detail is judged once more by its own schema.
 AutoridadeCTe::Parecer eventoNFe(const QString& pasta, const AutoridadeCTe::Evento& e) {
     AutoridadeCTe::Parecer p;
     p.chave = e.chave;
     p.versao = QStringLiteral("1.00");
     p.motivo = e.kind == QLatin1String("nfce") ? QStringLiteral("Evento registrado e vinculado a NFC-e") : QStringLiteral("Evento registrado e vinculado a NF-e");
-    const QString esquema = QDir(QDir(pasta).filePath(QStringLiteral("nfe-eventos"))).filePath(QStringLiteral("eventoCancNFe_v1.00.xsd"));
+    const bool epec = e.tipo == QLatin1String("110140");
+    const QDir dir(QDir(pasta).filePath(QStringLiteral("nfe-eventos")));
+    const QString esquema = dir.filePath(epec ? QStringLiteral("EPEC_v1.00.xsd") : QStringLiteral("eventoCancNFe_v1.00.xsd"));
     if (pasta.isEmpty() || !QFileInfo::exists(esquema)) return p;
-    if (e.tipo != QLatin1String("110111")) return rejeita(p, "215", QStringLiteral("Falha no schema XML: tipo de evento ") + e.tipo + QStringLiteral(" não previsto"));
-    EscritorXml evento(esquema, {}, QStringLiteral("evento"), QStringLiteral("http://www.portalfiscal.inf.br/nfe"));
+    if (e.tipo != QLatin1String("110111") && !epec)
+        return rejeita(p, "215", QStringLiteral("Falha no schema XML: tipo de evento ") + e.tipo + QStringLiteral(" não previsto"));
+    const QString ns = QStringLiteral("http://www.portalfiscal.inf.br/nfe");
+    EscritorXml evento(esquema, {}, QStringLiteral("evento"), ns);
     const QStringList inf{QStringLiteral("infEvento")}, detalhe{QStringLiteral("infEvento"), QStringLiteral("detEvento")};
     evento.campo(QStringLiteral("versao"), QStringLiteral("versao"), {}, p.versao);
     const QPair<QString, QString> cabecalho[] = {
         {QStringLiteral("Id"), QStringLiteral("ID") + e.tipo + e.chave + QStringLiteral("01")},
-        {QStringLiteral("cOrgao"), e.chave.left(2)},
+        {QStringLiteral("cOrgao"), epec ? QStringLiteral("91") : e.chave.left(2)},
         {QStringLiteral("tpAmb"), QString::number(e.tpAmb)},
         {QStringLiteral("CNPJ"), e.chave.mid(6, 14)},
         {QStringLiteral("chNFe"), e.chave},
@@ -553,11 +561,21 @@ AutoridadeCTe::Parecer eventoNFe(const QString& pasta, const AutoridadeCTe::Even
         {QStringLiteral("verEvento"), p.versao}};
     for (const auto& [nome, valor] : cabecalho) evento.campo(nome, nome, inf, valor);
     evento.campo(QStringLiteral("versao"), QStringLiteral("versao"), detalhe, p.versao);
-    evento.campo(QStringLiteral("descEvento"), QStringLiteral("descEvento"), detalhe, QStringLiteral("Cancelamento"));
-    for (const auto& [nome, valor] : e.detalhe)
-        if (!valor.isEmpty()) evento.campo(nome, nome, detalhe, valor);
+    evento.campo(QStringLiteral("descEvento"), QStringLiteral("descEvento"), detalhe, epec ? QStringLiteral("EPEC") : QStringLiteral("Cancelamento"));
+    for (const auto& [caminho, valor] : e.detalhe) {
+        QStringList grupo = detalhe + caminho.split(QLatin1Char('/'));
+        const QString nome = grupo.takeLast();
+        if (!valor.isEmpty()) evento.campo(nome, caminho, grupo, valor);
+    }
     p.xml = evento.xml();
-    const QString erro = evento.erros().isEmpty() ? EscritorXml::valida(p.xml, esquema) : evento.erros().first();
+    QString erro = evento.erros().isEmpty() ? EscritorXml::valida(p.xml, esquema) : evento.erros().first();
+    if (erro.isEmpty() && epec) {
+        // The detail alone, as the event's own schema declares it.
+        const int inicio = p.xml.indexOf(QLatin1String("<detEvento")), fim = p.xml.indexOf(QLatin1String("</detEvento>"));
+        QString xmlDetalhe = inicio < 0 || fim < inicio ? QString() : p.xml.mid(inicio, fim + 12 - inicio);
+        xmlDetalhe.insert(10, QStringLiteral(" xmlns=\"") + ns + QLatin1Char('"'));
+        erro = EscritorXml::valida(xmlDetalhe, dir.filePath(QStringLiteral("e110140_v1.00.xsd")));
+    }
     if (!erro.isEmpty()) return rejeita(p, "215", QStringLiteral("Falha no schema XML: ") + erro);
     return p;
 }

@@ -36,11 +36,12 @@ public:
     static Parecer examinaRPS(const QStringList& linhas);
 
     // An event of a document ("cte", "mdfe", "nfe" or "nfce"): its type ("110111" the cancellation,
-    // "110112" the closing, "110114" a driver's inclusion), the document's key, the moment with its
-    // zone, the environment and the detail's values by their path inside it ("nProt",
-    // "condutor/xNome"). It is written as the authority receives it (the event's sequence 1, the
-    // emitter from the key) and validated against the event's schema and its detail's (215 either;
-    // the NF-e's cancellation schema holds its detail itself).
+    // "110112" the closing, "110114" a driver's inclusion, "110140" the NF-e's EPEC), the
+    // document's key, the moment with its zone, the environment and the detail's values by their
+    // path inside it ("nProt", "condutor/xNome", "dest/vNF"). It is written as the authority
+    // receives it (the event's sequence 1, the emitter from the key) and validated against the
+    // event's schema and its detail's (215 either; the NF-e's schemas hold the detail inside the
+    // event, and the EPEC's detail is judged by e110140_v1.00.xsd as well).
     struct Evento {
         QString kind, tipo, chave, dhEvento;
         int tpAmb = 2;

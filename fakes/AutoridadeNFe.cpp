@@ -557,6 +557,15 @@ AutoridadeNFe::Parecer AutoridadeNFe::examina(const QString& documento) const {
     p.emitente = cnpjEmit.isEmpty() ? cpfEmit : cnpjEmit;
     n.chave = p.chave;
     n.emitente = p.emitente;
+    if (p.modelo == QLatin1String("55") && p.tpEmis == QLatin1String("4")) {
+        const struct {
+            const char *caminho, *chave;
+        } epec[] = {{"cOrgaoAutor", "cuf_b02"},   {"dhEmi", "dhemi_b09"},           {"tpNF", "tpnf_b11"},         {"IE", "ie_c17"},
+                    {"dest/UF", "uf_e12"},        {"dest/CNPJ", "cnpj_e02"},        {"dest/CPF", "cpf_e03"},      {"dest/idEstrangeiro", "idestrangeiro_e03a"},
+                    {"dest/IE", "ie_e17"},        {"dest/vNF", "vnf_w16"},          {"dest/vICMS", "vicms_w04"},  {"dest/vST", "vst_w06"}};
+        p.epec = {{QStringLiteral("tpAutor"), QStringLiteral("1")}, {QStringLiteral("verAplic"), QStringLiteral("FAKE-4.00")}};
+        for (const auto& c : epec) p.epec.append({QLatin1String(c.caminho), n.c(c.chave)});
+    }
 
     QString erro;
     if (!pasta.isEmpty()) {

@@ -39,6 +39,9 @@ public:
         QString xml;                   // the NFe element as written (empty when it could not be written)
         QString chave, modelo, serie, numero, emitente, uf, tpEmis, dhEmi, tpAmb;
         QDateTime recebimento;  // when the manager received it (set by the manager)
+        // An NF-e of emission type 4: the detail of its EPEC event by path ("dest/vNF"), as the
+        // note gives it.
+        QList<QPair<QString, QString>> epec;
         bool autorizado() const { return cstat == QLatin1String("100"); }
     };
     // One document: the lines from "INCLUIR" to "SALVAR" (either may be left out).

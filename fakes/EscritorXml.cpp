@@ -109,8 +109,11 @@ private:
     }
     Elem* elemento(xmlNodePtr decl) {
         const QString ref = atributo(decl, "ref");
+        // A reference to a global element of the schema itself (the EPEC's detail) is that element.
+        const QString nomeRef = ref.mid(ref.indexOf(QLatin1Char(':')) + 1);
+        if (!ref.isEmpty() && nomeRef != QLatin1String("Signature") && elementos_.contains(nomeRef)) return elemento(elementos_.value(nomeRef));
         if (!ref.isEmpty()) {
-            Elem* e = novo(ref.mid(ref.indexOf(QLatin1Char(':')) + 1));
+            Elem* e = novo(nomeRef);
             e->assinatura = true;
             e->simples = false;
             return e;
@@ -432,6 +435,79 @@ void guardaErro(void* destino, const xmlError* erro) {
     if (erro && erro->message) lista->append(QString::fromUtf8(erro->message).trimmed());
 }
 
+// The top-level components of a schema document by kind and name ("simpleType:TAmb").
+QString componente(xmlNodePtr n) {
+    static const char* const kTipos[] = {"element", "complexType", "simpleType", "group", "attributeGroup", "attribute"};
+    for (const char* t : kTipos)
+        if (eh(n, t)) return QString::fromLatin1(t) + QLatin1Char(':') + atributo(n, "name");
+    return {};
+}
+
+// The components of the included file `arquivo` (and of the files it includes) added to the
+// schema document `destino`, but for those already defined there; its imports go before them.
+void juntaIncluido(xmlDocPtr destino, const QString& arquivo, QSet<QString>& definidos, QSet<QString>& lidos) {
+    const QString caminho = QFileInfo(arquivo).absoluteFilePath();
+    if (lidos.contains(caminho)) return;
+    lidos << caminho;
+    xmlDocPtr d = xmlReadFile(caminho.toUtf8().constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    if (!d) return;
+    xmlNodePtr raiz = xmlDocGetRootElement(destino);
+    // Its prefixes, which its types name in attribute values ("nfe:TString").
+    for (xmlNsPtr ns = xmlDocGetRootElement(d)->nsDef; ns; ns = ns->next)
+        if (!xmlSearchNs(destino, raiz, ns->prefix)) xmlNewNs(raiz, ns->href, ns->prefix);
+    QStringList incluidos;
+    for (xmlNodePtr n = xmlDocGetRootElement(d)->children; n; n = n->next) {
+        if (eh(n, "include")) incluidos << QFileInfo(caminho).dir().filePath(atributo(n, "schemaLocation"));
+        if (eh(n, "import")) {
+            xmlNodePtr copia = xmlDocCopyNode(n, destino, 1);
+            const QString local = atributo(n, "schemaLocation");
+            if (!local.isEmpty())
+                xmlSetProp(copia, reinterpret_cast<const xmlChar*>("schemaLocation"),
+                           reinterpret_cast<const xmlChar*>(QFileInfo(caminho).dir().absoluteFilePath(local).toUtf8().constData()));
+            xmlNodePtr primeiro = raiz->children;
+            while (primeiro && primeiro->type != XML_ELEMENT_NODE) primeiro = primeiro->next;
+            primeiro ? xmlAddPrevSibling(primeiro, copia) : xmlAddChild(raiz, copia);
+        }
+        const QString nome = componente(n);
+        if (nome.isEmpty() || definidos.contains(nome)) continue;
+        definidos << nome;
+        xmlAddChild(raiz, xmlDocCopyNode(n, destino, 1));
+    }
+    xmlFreeDoc(d);
+    for (const QString& f : incluidos) juntaIncluido(destino, f, definidos, lidos);
+}
+
+// A schema whose file defines again a type of a file it includes, which libxml2 refuses as a
+// duplicate (the EPEC layout's TCOrgaoIBGE beside tiposBasico_v1.03's): read as one document of
+// its components and its included files', where the including file's own definition stands.
+// The files are read as they are.
+xmlSchemaPtr esquemaComInclusoesUnidas(const QString& arquivo) {
+    xmlDocPtr doc = xmlReadFile(arquivo.toUtf8().constData(), nullptr, XML_PARSE_NONET | XML_PARSE_NOBLANKS);
+    if (!doc) return nullptr;
+    QSet<QString> definidos, lidos{QFileInfo(arquivo).absoluteFilePath()};
+    QStringList incluidos;
+    xmlNodePtr raiz = xmlDocGetRootElement(doc);
+    for (xmlNodePtr n = raiz->children; n;) {
+        xmlNodePtr proximo = n->next;
+        if (eh(n, "include")) {
+            incluidos << QFileInfo(arquivo).dir().filePath(atributo(n, "schemaLocation"));
+            xmlUnlinkNode(n);
+            xmlFreeNode(n);
+        } else if (!componente(n).isEmpty())
+            definidos << componente(n);
+        n = proximo;
+    }
+    for (const QString& f : incluidos) juntaIncluido(doc, f, definidos, lidos);
+    xmlSchemaParserCtxtPtr ctx = xmlSchemaNewDocParserCtxt(doc);
+    xmlSchemaPtr s = xmlSchemaParse(ctx);
+    xmlSchemaFreeParserCtxt(ctx);
+    // The compiled schema keeps pointers into its document: it stays with the schema.
+    if (!s) xmlFreeDoc(doc);
+    return s;
+}
+
+void descartaErro(void*, const xmlError*) {}
+
 xmlSchemaPtr esquema(const QString& arquivo) {
     static std::map<QString, xmlSchemaPtr> esquemas;
     std::lock_guard lock(mutexModelos());
@@ -440,8 +516,10 @@ xmlSchemaPtr esquema(const QString& arquivo) {
     xmlSchemaPtr s = nullptr;
     if (QFileInfo::exists(arquivo)) {
         xmlSchemaParserCtxtPtr ctx = xmlSchemaNewParserCtxt(arquivo.toUtf8().constData());
+        xmlSchemaSetParserStructuredErrors(ctx, reinterpret_cast<xmlStructuredErrorFunc>(descartaErro), nullptr);
         s = xmlSchemaParse(ctx);
         xmlSchemaFreeParserCtxt(ctx);
+        if (!s) s = esquemaComInclusoesUnidas(arquivo);
     }
     esquemas[arquivo] = s;
     return s;

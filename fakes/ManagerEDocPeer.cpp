@@ -4,6 +4,8 @@
 #include <QRegularExpression>
 #include <QUrl>
 
+#include <cstdlib>
+
 namespace fakes {
 
 namespace {
@@ -556,6 +558,25 @@ ManagerEDocPeer::Resultado ManagerEDocPeer::examina(const QString& kind, const Q
             p.cstat = QStringLiteral("539");
             p.motivo = QStringLiteral("Rejeição: Duplicidade de NF-e, com diferença na Chave de Acesso [chNFe:") + *usado +
                        QStringLiteral("][nRec:") + recibo + QLatin1Char(']');
+        }
+    }
+    // An NF-e in EPEC: the manager registers its event at the national environment first, once.
+    const QString kEpec = QStringLiteral("nfe-epec/") + chave;
+    if (p.autorizado() && !p.epec.isEmpty() && !(pareceresFrete_.contains(kEpec) && pareceresFrete_[kEpec].autorizado())) {
+        const QDateTime emissao = QDateTime::fromString(p.dhEmi, Qt::ISODate);
+        const QDateTime agora = autoridade_.agora().toOffsetFromUtc(emissao.isValid() ? emissao.offsetFromUtc() : -3 * 3600);
+        const int minutos = agora.offsetFromUtc() / 60;
+        const QString fuso = QStringLiteral("%1%2:%3")
+                                 .arg(minutos < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                                 .arg(std::abs(minutos) / 60, 2, 10, QLatin1Char('0'))
+                                 .arg(std::abs(minutos) % 60, 2, 10, QLatin1Char('0'));
+        const AutoridadeCTe::Evento evento{QStringLiteral("nfe"), QStringLiteral("110140"), chave,
+                                           agora.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")) + fuso, autoridade_.ambiente(), p.epec};
+        const auto epec = AutoridadeCTe(autoridade_.pastaEsquemas()).examinaEvento(evento);
+        pareceresFrete_[kEpec] = epec;
+        if (!epec.autorizado()) {
+            p.cstat = epec.cstat;
+            p.motivo = epec.motivo;
         }
     }
     if (p.autorizado())

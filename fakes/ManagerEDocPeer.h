@@ -155,7 +155,9 @@ public:
     // contingency too. The CT-e cancellation and the MDF-e events go through its event check
     // before they are registered. What the gate said of a document (by kind "cte", "mdfe", or
     // "nfse" and the integration id; "cte-evento" and "mdfe-evento" and the key for the last
-    // event; an empty cstat when it was not sent):
+    // event; "nfe-epec" and the key for the EPEC event of an NF-e sent in emission type 4, which
+    // is registered before the note and refuses it when the event is refused; an empty cstat
+    // when it was not sent):
     AutoridadeCTe::Parecer parecerFrete(const QString& kind, const QString& chave) const;
     // Every CT-e post, in order (a lot, or "Formato=tx2" and one CT-e).
     QList<Lote> lotesCTe() const;

@@ -64,6 +64,7 @@ struct Watch {
     std::chrono::milliseconds idle;
     Clock::time_point last = Clock::now();
     curl_off_t down = 0, up = 0;
+    curl_off_t headerBytes = 0, headerSeen = 0;  // the reply's head, which libcurl's counts leave out
     bool idled = false;
     std::atomic<bool> cancelled{false};
 };
@@ -72,9 +73,10 @@ int watchTransfer(void* data, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off
     auto& w = *static_cast<Watch*>(data);
     if (w.cancelled) return 1;
     const auto now = Watch::Clock::now();
-    if (dlnow != w.down || ulnow != w.up) {
+    if (dlnow != w.down || ulnow != w.up || w.headerBytes != w.headerSeen) {
         w.down = dlnow;
         w.up = ulnow;
+        w.headerSeen = w.headerBytes;
         w.last = now;
         return 0;
     }
@@ -125,8 +127,15 @@ private:
 
 bool hasLineBreak(const QByteArray& text) { return text.contains('\r') || text.contains('\n') || text.contains('\0'); }
 
+struct HeaderSink {
+    HttpHeaders* headers;
+    Watch* watch;
+};
+
 size_t collectHeader(char* data, size_t size, size_t n, void* out) {
-    auto& headers = *static_cast<HttpHeaders*>(out);
+    auto& sink = *static_cast<HeaderSink*>(out);
+    auto& headers = *sink.headers;
+    sink.watch->headerBytes += static_cast<curl_off_t>(size * n);
     const QByteArray line = QByteArray(data, static_cast<qsizetype>(size * n)).trimmed();
     if (line.startsWith("HTTP/")) {
         headers.clear();  // a new response (after a redirect or a 100 Continue)
@@ -151,6 +160,46 @@ EHttpConnection::Kind kindOf(CURLcode rc) {
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
     case CURLE_SSL_INVALIDCERTSTATUS: return EHttpConnection::Kind::Tls;
     default: return EHttpConnection::Kind::Other;
+    }
+}
+
+// "127.0.0.1, porta 8080": where the request went, the scheme's port when the address names none.
+QString placeOf(const QString& url) {
+    const QUrl u(url);
+    return QStringLiteral("%1, porta %2").arg(u.host()).arg(u.port(u.scheme().toLower() == QLatin1String("https") ? 443 : 80));
+}
+
+// What libcurl's failure means, in the clerk's words, with the host and port it happened on.
+QString causeOf(CURLcode rc, const QString& url, bool connected, curl_off_t received, long timeoutMs) {
+    const QString place = placeOf(url);
+    switch (rc) {
+    case CURLE_COULDNT_CONNECT:
+        return QStringLiteral("nenhum serviço aceitou a conexão em %1: o programa não está ativo nesse endereço e porta, ou a rede bloqueia a "
+                              "conexão").arg(place);
+    case CURLE_COULDNT_RESOLVE_HOST: return QStringLiteral("o nome \"%1\" não foi encontrado na rede").arg(QUrl(url).host());
+    case CURLE_COULDNT_RESOLVE_PROXY: return QStringLiteral("o proxy configurado não foi encontrado na rede");
+    case CURLE_OPERATION_TIMEDOUT:
+        if (!connected) return QStringLiteral("a conexão com %1 não se completou em %2 ms").arg(place).arg(timeoutMs);
+        if (received > 0) return QStringLiteral("o servidor em %1, começou a responder e não terminou em %2 ms").arg(place).arg(timeoutMs);
+        return QStringLiteral("o servidor em %1, não respondeu em %2 ms").arg(place).arg(timeoutMs);
+    case CURLE_GOT_NOTHING: return QStringLiteral("o servidor em %1, fechou a conexão sem responder").arg(place);
+    case CURLE_RECV_ERROR: return QStringLiteral("a conexão com %1 caiu durante a resposta").arg(place);
+    case CURLE_SEND_ERROR: return QStringLiteral("a conexão com %1 caiu durante o envio").arg(place);
+    case CURLE_PARTIAL_FILE: return QStringLiteral("a resposta de %1 chegou incompleta").arg(place);
+    case CURLE_WEIRD_SERVER_REPLY: return QStringLiteral("o serviço em %1, não respondeu em HTTP").arg(place);
+    case CURLE_TOO_MANY_REDIRECTS: return QStringLiteral("o servidor em %1, redirecionou a chamada vezes demais").arg(place);
+    case CURLE_URL_MALFORMAT: return QStringLiteral("o endereço está mal formado");
+    case CURLE_UNSUPPORTED_PROTOCOL: return QStringLiteral("o endereço não é http nem https");
+    case CURLE_SSL_CONNECT_ERROR:
+        return QStringLiteral("a negociação da conexão segura com %1 falhou (o serviço nessa porta usa https?)").arg(place);
+    case CURLE_PEER_FAILED_VERIFICATION: return QStringLiteral("o certificado do servidor em %1, não foi reconhecido").arg(place);
+    case CURLE_SSL_CACERT_BADFILE: return QStringLiteral("o arquivo de autoridades certificadoras (Http/CaFile) não pôde ser lido");
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS: return QStringLiteral("o certificado da conexão segura com %1 foi recusado").arg(place);
+    default: return QStringLiteral("erro %1 da biblioteca de comunicação com %2").arg(int(rc)).arg(place);
     }
 }
 
@@ -287,7 +336,8 @@ HttpReply HttpClient::send(const HttpRequest& request) {
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, collectBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &sink);
     curl_easy_setopt(c, CURLOPT_HEADERFUNCTION, collectHeader);
-    curl_easy_setopt(c, CURLOPT_HEADERDATA, &reply.headers);
+    HeaderSink headerSink{&reply.headers, &watch};
+    curl_easy_setopt(c, CURLOPT_HEADERDATA, &headerSink);
 
     const QByteArray user = user_.toUtf8(), password = password_.toUtf8();
     if (basic_) {
@@ -350,12 +400,23 @@ HttpReply HttpClient::send(const HttpRequest& request) {
                                             QStringLiteral("mais de %1 bytes").arg(cap).toUtf8().constData()));
         if (watch.cancelled)
             throw EHttpConnection(EHttpConnection::Kind::Cancelled, messageOf(EHttpConnection::Kind::Cancelled, request.url, nullptr));
-        if (watch.idled)
-            throw EHttpConnection(EHttpConnection::Kind::Timeout,
-                                  messageOf(EHttpConnection::Kind::Timeout, request.url,
-                                            QStringLiteral("nenhum byte em %1 ms").arg(watch.idle.count()).toUtf8().constData()));
+        const curl_off_t received = watch.down + watch.headerBytes;
+        if (watch.idled) {
+            const QString cause = received > 0 ? QStringLiteral("o servidor em %1, parou de responder depois de começar: nenhum byte novo em %2 ms")
+                                                     .arg(placeOf(request.url))
+                                                     .arg(watch.idle.count())
+                                               : QStringLiteral("nenhum byte em %1 ms").arg(watch.idle.count());
+            throw EHttpConnection(EHttpConnection::Kind::Timeout, messageOf(EHttpConnection::Kind::Timeout, request.url, cause.toUtf8().constData()));
+        }
+        // libcurl's own English text stays in the process log; the clerk reads its meaning.
+        qInfo("palun_compras: %s: %s", qUtf8Printable(QUrl(urlForDisplay(request.url)).adjusted(QUrl::RemoveQuery | QUrl::RemoveFragment).toString()),
+              detail[0] ? detail : curl_easy_strerror(rc));
+        curl_off_t connectedAt = 0;
+        curl_easy_getinfo(c, CURLINFO_CONNECT_TIME_T, &connectedAt);
+        const bool connected = connectedAt > 0 || received > 0;
+        const long timeoutMs = connected ? static_cast<long>(connectMs) + readMs : static_cast<long>(connectMs);
         const auto kind = kindOf(rc);
-        throw EHttpConnection(kind, messageOf(kind, request.url, detail[0] ? detail : curl_easy_strerror(rc)));
+        throw EHttpConnection(kind, messageOf(kind, request.url, causeOf(rc, request.url, connected, received, timeoutMs).toUtf8().constData()));
     }
     long status = 0;
     curl_easy_getinfo(c, CURLINFO_RESPONSE_CODE, &status);

@@ -47,7 +47,28 @@ SecretTransport secretTransport(const QString& url, bool allowNamedHosts) {
     return SecretTransport::Refused;
 }
 
+namespace {
+
+// The port an address names when it is no port at all (not a number from 1 to 65535); empty
+// when it names none or a valid one.
+QString invalidPort(const QString& url) {
+    static const QRegularExpression authority(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://(?:[^@/?#]*@)?(?:\\[[^\\]]*\\]|[^:/?#@]*):([^/?#@]*)(?:[/?#]|$)"));
+    const QRegularExpressionMatch m = authority.match(url.trimmed());
+    if (!m.hasMatch() || m.captured(1).isEmpty()) return {};
+    bool ok = false;
+    const int port = m.captured(1).toInt(&ok);
+    static const QRegularExpression digits(QStringLiteral("^[0-9]+$"));
+    return ok && digits.match(m.captured(1)).hasMatch() && port >= 1 && port <= 65535 ? QString() : m.captured(1);
+}
+
+}  // namespace
+
 QString refusedAddressMessage(const QString& url, const QString& service, bool allowNamedHosts) {
+    const QString port = invalidPort(url);
+    if (!port.isEmpty())
+        return QStringLiteral("O endereço \"%1\" %2 tem a porta \"%3\", que não é válida: a porta é um número de 1 a 65535. Corrija a porta "
+                              "na configuração.")
+            .arg(urlForDisplay(url.trimmed()), service, port);
     QString m = QStringLiteral("O endereço \"%1\" %2 não usa https: a senha não é enviada sem criptografia.")
                     .arg(urlForDisplay(url.trimmed()), service);
     m += allowNamedHosts ? QStringLiteral(" Configure o endereço com https:// ou, numa rede local, autorize o host na configuração Http/HostsSemTls.")

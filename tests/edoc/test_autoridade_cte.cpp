@@ -142,9 +142,9 @@ TEST(AutoridadeCTe, TheFaultsTheAuthorityRefusesWithTheirCodes) {
         {"CT-e: CNPJ do emitente", 'c', outraChave(trocaLinha(cte, QStringLiteral("CNPJ_95=11222333000180")), "CTe", chave.left(6) + QStringLiteral("11222333000180") + chave.mid(20, 23)),
          "207", "emitente"},
         {"CT-e: CNPJ do destinatário", 'c', trocaLinha(cte, QStringLiteral("CNPJ_199=48776655000120")), "208", "destinatário"},
-        {"CT-e: CNPJ do tomador outros", 'c', trocaLinha(cte, QStringLiteral("CNPJ_39=33445566000107")), "430", "tomador"},
+        {"CT-e: CNPJ do tomador outros", 'c', trocaLinha(cte, QStringLiteral("CNPJ_39=33445566000107")), "444", "tomador"},
         {"CT-e: CNPJ do remetente", 'c', trocaLinha(cte, QStringLiteral("CNPJ_112=44992211000124")), "415", "remetente"},
-        {"CT-e: chave da NF-e", 'c', trocaLinha(cte, QStringLiteral("CHAVE_156=35261211222333000181550010000045671000045673")), "540", "chave_156"},
+        {"CT-e: chave da NF-e", 'c', trocaLinha(cte, QStringLiteral("CHAVE_156=35261211222333000181550010000045671000045673")), "843", "chave_156"},
         {"CT-e FS-DA sem justificativa", 'c', trocaLinha(cte, QStringLiteral("TPEMIS_15=5")), "225", "xJust"},
         {"MDF-e: cMDF fora da chave", 'm', trocaLinha(mdfe, QStringLiteral("CMDF_11=00000611")), "227", "Campo ID"},
         {"MDF-e: dígito da chave", 'm',
@@ -252,7 +252,18 @@ TEST(AutoridadeCTe, TheEventsAreJudgedByTheirSchemas) {
     const Evento cancelaNFe{QStringLiteral("nfe"), QStringLiteral("110111"), QStringLiteral("35261211222333000181550010000016351000016350"),
                             QStringLiteral("2026-12-16T09:15:00-03:00"), 2,
                             {{QStringLiteral("nProt"), QStringLiteral("135260000016350")}, {QStringLiteral("xJust"), motivo}}};
-    for (const Evento& e : {cancelaCTe, cancelaMDFe, encerra, condutor, cancelaNFe}) {
+    // The EPEC of an NF-e of emission type 4, as the manager makes it from the note.
+    const Evento epec{QStringLiteral("nfe"), QStringLiteral("110140"), QStringLiteral("35261211222333000181550010000016404700016405"),
+                      QStringLiteral("2026-12-16T09:15:00-03:00"), 2,
+                      {{QStringLiteral("cOrgaoAutor"), QStringLiteral("35")}, {QStringLiteral("tpAutor"), QStringLiteral("1")},
+                       {QStringLiteral("verAplic"), QStringLiteral("FAKE-4.00")}, {QStringLiteral("dhEmi"), QStringLiteral("2026-12-16T09:00:00-03:00")},
+                       {QStringLiteral("tpNF"), QStringLiteral("1")}, {QStringLiteral("IE"), QStringLiteral("562112934113")},
+                       {QStringLiteral("dest/UF"), QStringLiteral("SP")}, {QStringLiteral("dest/CNPJ"), QStringLiteral("44555666000181")},
+                       {QStringLiteral("dest/IE"), QStringLiteral("456123788012")}, {QStringLiteral("dest/vNF"), QStringLiteral("1800.00")},
+                       {QStringLiteral("dest/vICMS"), QStringLiteral("216.00")}, {QStringLiteral("dest/vST"), QStringLiteral("0")}}};
+    Evento epecExterior = com(com(epec, "dest/UF", QStringLiteral("EX")), "dest/CNPJ", QString());
+    epecExterior.detalhe.append({QStringLiteral("dest/idEstrangeiro"), QStringLiteral("UY-2148830")});
+    for (const Evento& e : {cancelaCTe, cancelaMDFe, encerra, condutor, cancelaNFe, epec, com(epec, "dest/IE", QString()), epecExterior}) {
         SCOPED_TRACE(e.tipo.toStdString() + " " + e.kind.toStdString());
         const auto p = autoridadeFrete().examinaEvento(e);
         EXPECT_EQ(p.cstat, QStringLiteral("100")) << p.motivo.toStdString() << "\n" << p.xml.toStdString();
@@ -274,6 +285,20 @@ TEST(AutoridadeCTe, TheEventsAreJudgedByTheirSchemas) {
         {"encerramento: município de seis dígitos", com(encerra, "cMun", QStringLiteral("354140")), "cMun"},
         {"condutor: CPF pontuado", com(condutor, "condutor/CPF", QStringLiteral("123.456.789-09")), "CPF"},
         {"condutor: sem nome", com(condutor, "condutor/xNome", QString()), "xNome"},
+        {"EPEC: UF do destinatário XX", com(epec, "dest/UF", QStringLiteral("XX")), "UF"},
+        {"EPEC: valor com vírgula", com(epec, "dest/vNF", QStringLiteral("1800,00")), "vNF"},
+        {"EPEC: ICMS com três decimais", com(epec, "dest/vICMS", QStringLiteral("216.000")), "vICMS"},
+        {"EPEC: ST negativo", com(epec, "dest/vST", QStringLiteral("-1.00")), "vST"},
+        {"EPEC: IE do emitente ISENTO", com(epec, "IE", QStringLiteral("ISENTO")), "IE"},
+        {"EPEC: IE do destinatário com letra", com(epec, "dest/IE", QStringLiteral("45612378801X")), "IE"},
+        {"EPEC: tipo de nota 2", com(epec, "tpNF", QStringLiteral("2")), "tpNF"},
+        {"EPEC: autor destinatário", com(epec, "tpAutor", QStringLiteral("2")), "tpAutor"},
+        {"EPEC: órgão do autor 91", com(epec, "cOrgaoAutor", QStringLiteral("91")), "cOrgaoAutor"},
+        {"EPEC: CNPJ do destinatário de 13 dígitos", com(epec, "dest/CNPJ", QStringLiteral("4455566600018")), "CNPJ"},
+        {"EPEC: destinatário sem documento", com(epec, "dest/CNPJ", QString()), "CNPJ"},
+        {"EPEC: emissão sem fuso", com(epec, "dhEmi", QStringLiteral("2026-12-16T09:00:00")), "dhEmi"},
+        {"EPEC: sem valor da nota", com(epec, "dest/vNF", QString()), "vNF"},
+        {"EPEC: aplicativo sem versão", com(epec, "verAplic", QString()), "verAplic"},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.nome);

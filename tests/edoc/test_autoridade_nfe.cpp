@@ -546,6 +546,45 @@ TEST_F(GateDoManager, DuplicatesAndVoidedNumbersAreRefused) {
     EXPECT_NE(consulta(inutilizada.chave()).find("|206|Rejeição: NF-e já está inutilizada"), std::string::npos) << consulta(inutilizada.chave());
 }
 
+// A note of emission type 4: the manager registers its EPEC, judged by the EPEC's schemas, before
+// the note; a note whose EPEC the schema refuses is refused with the event's code (an emitter
+// without state registration, which the NF-e allows and the EPEC does not).
+TEST_F(GateDoManager, AnEpecNoteGoesOutOnlyAfterItsEventPassesTheEpecSchema) {
+    Nota n;
+    n.tpEmis = QStringLiteral("4");
+    n.extras << QStringLiteral("DHCONT_B28=2026-12-15T09:55:00-03:00") << QStringLiteral("XJUST_B29=SEFAZ fora do ar desde as nove horas");
+    Nota semEndereco = n;
+    n.extras << QStringLiteral("XLGR_E06=Avenida Ernesto Geisel") << QStringLiteral("NRO_E07=4500") << QStringLiteral("XBAIRRO_E09=Jardim Industrial")
+             << QStringLiteral("CMUN_E10=3541406") << QStringLiteral("XMUN_E11=Presidente Prudente") << QStringLiteral("UF_E12=SP");
+    envia(lote(n, 1));
+    const auto epec = fake.parecerFrete(QStringLiteral("nfe-epec"), n.chave());
+    EXPECT_EQ(epec.cstat, QStringLiteral("100")) << epec.motivo.toStdString() << "\n" << epec.xml.toStdString();
+    for (const char* trecho : {"<cOrgao>91</cOrgao>", "<tpEvento>110140</tpEvento>", "<descEvento>EPEC</descEvento>", "<cOrgaoAutor>35</cOrgaoAutor>",
+                               "<dhEvento>2026-12-15T10:05:00-03:00</dhEvento>", "<CPF>12345678909</CPF>"})
+        EXPECT_TRUE(epec.xml.contains(QLatin1String(trecho))) << trecho << "\n" << epec.xml.toStdString();
+    EXPECT_NE(consulta(n.chave()).find("|100|Autorizado o uso da NF-e|AUTORIZADA"), std::string::npos) << consulta(n.chave());
+
+    Nota isenta = n;
+    isenta.numero = QStringLiteral("4322");
+    isenta.trocas << QStringLiteral("IE_C17=ISENTO");
+    envia(lote(isenta, 2));
+    const std::string r = consulta(isenta.chave());
+    EXPECT_NE(r.find("|215|Rejeição: Falha no schema XML: Element '{http://www.portalfiscal.inf.br/nfe}IE'"), std::string::npos) << r;
+    EXPECT_NE(r.find("|REJEITADA"), std::string::npos) << r;
+    // The EPEC names the addressee's state, which the note may leave out.
+    semEndereco.numero = QStringLiteral("4324");
+    envia(lote(semEndereco, 4));
+    EXPECT_NE(consulta(semEndereco.chave()).find("|215|Rejeição: Falha no schema XML: Element '{http://www.portalfiscal.inf.br/nfe}CPF': This "
+                                                 "element is not expected. Expected is ( {http://www.portalfiscal.inf.br/nfe}UF )."),
+              std::string::npos)
+        << consulta(semEndereco.chave());
+    // A note of normal emission has no EPEC.
+    Nota normal;
+    normal.numero = QStringLiteral("4323");
+    envia(lote(normal, 3));
+    EXPECT_TRUE(fake.parecerFrete(QStringLiteral("nfe-epec"), normal.chave()).cstat.isEmpty());
+}
+
 // The manager authorises what it received when it received it, and its authority cancels within
 // 24 hours of the authorisation only.
 TEST_F(GateDoManager, AuthorisedWhenReceivedAndCancelledWithinTheDeadlineOnly) {

@@ -983,6 +983,15 @@ TEST_F(CTeProprio, TheModeComboSwitchesToFSDAAndBack) {
         dialogs().expect(QStringLiteral("Modo de Emissão alterado com sucesso para Normal"));
         escolheModo(f, 0);
         EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
+        // A change the manager refuses leaves the combo on the mode in force.
+        fake.queue("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", fakes::Reply::text(200, "EXCEPTION|EspdManModoException|Modo não permitido neste momento"));
+        dialogs().expect(QStringLiteral("Deseja realmente mudar o Modo de Transmissão?"), ui::mrYes);
+        dialogs().expect(QStringLiteral("Problemas ao alterar Modo! Verifique a mensagem em vermelho no campo Progresso!\n"
+                                        "EspdManModoException Modo não permitido neste momento"));
+        escolheModo(f, 2);
+        EXPECT_EQ(f.comboModo->ItemIndex(), 0);
+        EXPECT_EQ(f.comboModo->Tag(), 0);
+        EXPECT_FALSE(f.gbMotivoContingencia->isVisibleTo(&f));
     });
     EXPECT_EQ(fake.modosPedidos(), (QStringList{QStringLiteral("FSDA"), QStringLiteral("Normal")}));
 }

@@ -194,6 +194,23 @@ TEST_F(EnvioNFe, AnEpecNoteInProcessingIsDiscardedAndSentOnceMoreAlone) {
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
 }
 
+// In EPEC the note goes out under a key of emission type 4, and the manager's EPEC event, made
+// from the note, passes the EPEC's schemas.
+TEST_F(EnvioNFe, AnEpecSendGoesOutWithAnEventTheEpecSchemaTakes) {
+    gerencia(9002, [&](TF_eDoc& f) {
+        f.comboModo->setItemIndex(3);
+        f.ComboBoxMotivoContingencia->setItemIndex(0);
+        screen::click(f.btnEnvia);
+    });
+    ASSERT_EQ(fake.lotes().size(), 1);
+    const QString chave = fake.lotes()[0].chaves.value(0);
+    EXPECT_EQ(chave.mid(34, 1), QStringLiteral("4"));
+    const auto epec = fake.parecerFrete(QStringLiteral("nfe-epec"), chave);
+    EXPECT_EQ(epec.cstat, QStringLiteral("100")) << epec.motivo.toStdString() << "\n" << epec.xml.toStdString();
+    EXPECT_TRUE(epec.xml.contains(QStringLiteral("<descEvento>EPEC</descEvento>"))) << epec.xml.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9002), QStringLiteral("4"));
+}
+
 TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
     // The note in typing goes out under the key of its new emission type (5), its check digit anew.
     const QString kChave9002FSDA = QStringLiteral("35261211222333000181550010000016385700016383");

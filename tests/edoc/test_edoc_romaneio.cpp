@@ -14,7 +14,10 @@
 #include "platform/ui/StdControls.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTabBar>
+#include <QTemporaryDir>
 #include <QTextCursor>
 
 namespace {
@@ -222,6 +225,25 @@ bool gera(const TGeracaoBoletos& g) {
 
 class BoletosAposEnvio : public AbaRomaneio {
 protected:
+    // The value printed under a slip field's caption (the PDF's text laid out as drawn).
+    static QString valorDoCampo(const QByteArray& pdf, const QString& rotulo) {
+        QTemporaryDir dir;
+        QFile f(dir.filePath(QStringLiteral("boleto.pdf")));
+        if (!f.open(QIODevice::WriteOnly) || f.write(pdf) != pdf.size()) return QStringLiteral("(sem PDF)");
+        f.close();
+        QProcess p;
+        p.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), f.fileName(), QStringLiteral("-")});
+        if (!p.waitForFinished(30000)) return QStringLiteral("(pdftotext parado)");
+        const QStringList linhas = QString::fromUtf8(p.readAllStandardOutput()).split(QLatin1Char('\n'));
+        for (int i = 0; i + 1 < linhas.size(); ++i) {
+            const int coluna = linhas[i].indexOf(rotulo);
+            if (coluna < 0) continue;
+            int j = i + 1;
+            while (j + 1 < linhas.size() && linhas[j].trimmed().isEmpty()) ++j;
+            return linhas[j].mid(coluna, rotulo.size() + 4).trimmed().section(QLatin1Char(' '), 0, 0);
+        }
+        return QStringLiteral("(sem o campo)");
+    }
     void SetUp() override {
         AbaRomaneio::SetUp();
         // The demo's two invoices as the send leaves them: authorised.
@@ -324,6 +346,35 @@ TEST_F(BoletosAposEnvio, ARunThatFailsIsARedLineAndTheSlipFormMakesTheDemoListsS
     });
     // The merged documents went to the print queue as one file, through the launcher only.
     EXPECT_EQ(programs().linhas(), QStringList{QStringLiteral("lp ") + PastaTemporariaPrivada() + QStringLiteral("/Merge.pdf")});
+    // Each slip's text gives the title's fine, daily interest and protest days, and its document
+    // date is the title's, that of its invoice.
+    const struct {
+        int titulo;
+        const char* texto;
+    } textos[] = {{23001, "Após o vencimento cobrar multa de R$ 23,75 e mora de R$ 0,40 ao dia. Sujeito a protesto após 5 dias do vencimento."},
+                  {23002, "Após o vencimento cobrar multa de R$ 13,06 e mora de R$ 0,22 ao dia. Sujeito a protesto após 5 dias do vencimento."}};
+    for (const auto& t : textos) {
+        SCOPED_TRACE(t.titulo);
+        QStringList linhas;
+        for (int i = 1; i <= 8; ++i)
+            linhas << db::selectValue(banco->conn(), QStringLiteral("SELECT linha_instrucao_%1 FROM palun_fin.titulo_receber_boleto "
+                                                                    "WHERE sequencial_titulo_receber = :1").arg(i), {t.titulo})
+                          .toString();
+        EXPECT_EQ(linhas.join(QLatin1Char(' ')).simplified(), QString::fromUtf8(t.texto));
+        EXPECT_EQ(db::selectValue(banco->conn(), QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber tr JOIN palun_mat.nota_saida ns "
+                                                                "ON ns.sequencial_nota_saida = :1 WHERE tr.sequencial_titulo_receber = :2 "
+                                                                "AND tr.data_emissao = ns.data_emissao"),
+                                  {t.titulo + 300, t.titulo})
+                      .toInt(),
+                  1);
+        const QByteArray pdf = db::selectValue(banco->conn(), QStringLiteral("SELECT boleto_impresso FROM palun_fin.titulo_receber_boleto "
+                                                                             "WHERE sequencial_titulo_receber = :1"), {t.titulo})
+                                   .toByteArray();
+        const QString data = core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT TO_CHAR(data_emissao, 'DD/MM/YYYY') FROM "
+                                                                                           "palun_fin.titulo_receber WHERE sequencial_titulo_receber = :1"),
+                                                            {t.titulo}));
+        EXPECT_EQ(valorDoCampo(pdf, QStringLiteral("Data do Documento")), data);
+    }
 }
 
 TEST_F(BoletosAposEnvio, TheSlipsWaitForEveryTitleGroupsApproval) {

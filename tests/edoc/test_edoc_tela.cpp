@@ -8,6 +8,8 @@
 #include "platform/core/DateTime.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
+#include "platform/core/ScopeGuard.h"
+#include "platform/core/Waiting.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Menus.h"
 #include "platform/core/Settings.h"
@@ -151,12 +153,28 @@ TEST_F(GerenciadorEDoc, FsdaPermissionFollowsTheParametersRow) {
 
 TEST_F(GerenciadorEDoc, ADeadManagerLeavesTheScreenWithoutControlAndTheTransmissionsRefuse) {
     fake.stop();
+    // The opening waits once: the certificate's question fails, the mode is not asked after it.
+    QStringList esperas;
+    core::Waiter anterior = core::setWaiter([&](core::PendingWork& w) {
+        esperas << w.description();
+        core::waitBlocking(w);
+    });
+    const auto restaura = core::onScopeExit([&] { core::setWaiter(anterior); });
+    const QString porta = QString::number(fake.port());
+    const QString falha = QStringLiteral("Conexão recusada: http://127.0.0.1:") + porta +
+                          QStringLiteral("/ManagerAPIWeb/nfe/modo?GETVENCIMENTOCERTIFICADO&Grupo=matriz&CNPJ=11222333000181 (nenhum serviço aceitou a "
+                                         "conexão em 127.0.0.1, porta ") +
+                          porta + QStringLiteral(": o programa não está ativo nesse endereço e porta, ou a rede bloqueia a conexão)");
     dialogs().expect(QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!\n"));
     gerencia(9002, [&](TF_eDoc& f) {
+        EXPECT_EQ(dialogs().messages().last().text,
+                  QStringLiteral("Não foi possível conectar ao Manager eDoc. Verifique se o serviço está ativo e a conexão de rede!\n") + falha);
+        EXPECT_EQ(esperas, QStringList{QStringLiteral("Comunicando com http://127.0.0.1:") + porta +
+                                       QStringLiteral("/ManagerAPIWeb/nfe/modo")});
         EXPECT_TRUE(f.FSemControle);
         EXPECT_TRUE(f.pnlFalhaComunicacao->isVisible());
-        EXPECT_TRUE(f.lblFalhaComunicacao->Caption().contains(
-            QStringLiteral("Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [")));
+        EXPECT_EQ(f.lblFalhaComunicacao->text(),
+                  QStringLiteral("Atenção! Falha de comunicação com o Manager eDoc! Verifique se ele está ativo. [") + falha + QLatin1Char(']'));
         EXPECT_FALSE(f.GroupBoxEdoc->isVisible());
         EXPECT_TRUE(f.lblInfoDataCertificado->Caption().isEmpty());
         screen::snapshot(&f, QStringLiteral("edoc_sem_controle"));
@@ -373,10 +391,27 @@ TEST_F(GerenciadorEDoc, TheConnectionSetUpRefusesAMissingPortAndTakesAnotherTaxN
         EXPECT_EQ(fake.cookies().last(), kCookie);
         sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {fake.port()});
         f.configurarParametrosEDoc(QStringLiteral("44555666000181"));
-        // The fake knows only the company's own log-in: the certificate cannot be read.
-        dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\nHTTP 401"));
+        // The fake knows only the company's own log-in: the access is refused, the certificate is
+        // not the cause.
+        dialogs().expect(QStringLiteral("O Manager eDoc recusou o acesso. Verifique o usuário, a senha, o grupo e o CNPJ da empresa no Manager "
+                                        "eDoc!\nHTTP 401"));
         f.VerificaVencimentoCertificado(QStringLiteral("nfe"));
         EXPECT_EQ(fake.cookies().last(), QStringLiteral("ManagerAPIWeb=cnpj=44555666000181&grupo=matriz&usuario=fiscal&senha=***;"));
+        // The manager's own refusal is about the certificate.
+        f.configurarParametrosEDoc(core::Variant());
+        fake.queue("GET", "/ManagerAPIWeb/([a-z]+)/([a-z]+)", fakes::Reply::text(200, "EXCEPTION|EspdManCertificadoException|Certificado não encontrado"));
+        dialogs().expect(QStringLiteral("Não foi possível localizar o certificado digital. Favor verifique o cadastro no Manager eDoc!\n"
+                                        "EspdManCertificadoException Certificado não encontrado"));
+        f.VerificaVencimentoCertificado(QStringLiteral("nfe"));
+        // A port out of range: the address is said to be wrong, not its scheme nor the certificate.
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = '99999' WHERE codigo_empresa = 1"));
+        f.configurarParametrosEDoc(core::Variant());
+        dialogs().expect(QStringLiteral("Não foi possível consultar o Manager eDoc.\nO endereço \"http://127.0.0.1:99999/ManagerAPIWeb/nfe/modo?"
+                                        "GETVENCIMENTOCERTIFICADO&Grupo=matriz&CNPJ=11222333000181\" do Manager eDoc tem a porta \"99999\", que não "
+                                        "é válida: a porta é um número de 1 a 65535. Corrija a porta na configuração."));
+        f.VerificaVencimentoCertificado(QStringLiteral("nfe"));
+        sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_porta = :1 WHERE codigo_empresa = 1"), {fake.port()});
+        f.configurarParametrosEDoc(core::Variant());
         // An error reply is read as its class and message.
         try {
             f.validaException(QStringLiteral("x|EspdManNFeHandleNotFoundException|Nota não encontrada"));

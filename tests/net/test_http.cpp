@@ -245,15 +245,26 @@ TEST(HttpClient, EveryTransportFailureHasItsKind) {
     seguro.on("GET", QStringLiteral("/"), Reply::text(200, "não deveria chegar aqui"));
     seguro.start();
 
+    // Each said in Portuguese, with the host and port it happened on (libcurl's text stays in the log).
+    const auto em = [](const fakes::FakeServer& f) { return QStringLiteral("127.0.0.1, porta ") + QString::number(f.port()); };
     const struct {
         const char* caso;
         QString url;
         net::EHttpConnection::Kind kind;
+        QString mensagem;
     } casos[] = {
-        {"refused", parado.baseUrl() + QStringLiteral("/x"), net::EHttpConnection::Kind::Refused},
-        {"host not found", QStringLiteral("http://servidor-inexistente.invalid/x"), net::EHttpConnection::Kind::HostNotFound},
-        {"time-out", lento.baseUrl() + QStringLiteral("/lento"), net::EHttpConnection::Kind::Timeout},
-        {"self-signed certificate", seguro.baseUrl() + QStringLiteral("/"), net::EHttpConnection::Kind::Tls},
+        {"refused", parado.baseUrl() + QStringLiteral("/x"), net::EHttpConnection::Kind::Refused,
+         QStringLiteral("Conexão recusada: ") + parado.baseUrl() + QStringLiteral("/x (nenhum serviço aceitou a conexão em ") + em(parado) +
+             QStringLiteral(": o programa não está ativo nesse endereço e porta, ou a rede bloqueia a conexão)")},
+        {"host not found", QStringLiteral("http://servidor-inexistente.invalid/x"), net::EHttpConnection::Kind::HostNotFound,
+         QStringLiteral("Servidor não encontrado: http://servidor-inexistente.invalid/x (o nome \"servidor-inexistente.invalid\" não foi encontrado na "
+                        "rede)")},
+        {"time-out", lento.baseUrl() + QStringLiteral("/lento"), net::EHttpConnection::Kind::Timeout,
+         QStringLiteral("Tempo esgotado na comunicação: ") + lento.baseUrl() + QStringLiteral("/lento (o servidor em ") + em(lento) +
+             QStringLiteral(", não respondeu em 2300 ms)")},
+        {"self-signed certificate", seguro.baseUrl() + QStringLiteral("/"), net::EHttpConnection::Kind::Tls,
+         QStringLiteral("Falha na conexão segura (certificado não verificado): ") + seguro.baseUrl() +
+             QStringLiteral("/ (o certificado do servidor em ") + em(seguro) + QStringLiteral(", não foi reconhecido)")},
     };
     for (const auto& c : casos) {
         SCOPED_TRACE(c.caso);
@@ -264,7 +275,7 @@ TEST(HttpClient, EveryTransportFailureHasItsKind) {
             ADD_FAILURE() << "no transport error";
         } catch (const net::EHttpConnection& e) {
             EXPECT_EQ(e.kind(), c.kind) << e.Message().toStdString();
-            EXPECT_TRUE(e.Message().contains(c.url)) << e.Message().toStdString();
+            EXPECT_EQ(e.Message(), c.mensagem);
         }
     }
     libera.set_value();

@@ -7,6 +7,8 @@
 
 #include <QTemporaryDir>
 
+#include <QUrl>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -85,9 +87,18 @@ TEST(HttpLimits, ABodyOverTheCapEndsTheCallWithItsOwnKind) {
 TEST(HttpLimits, APeerThatGoesSilentMeetsTheIdleLimitLongBeforeTheTransferLimit) {
     Limits limits({{QStringLiteral("Http/IdleTimeoutMs"), QStringLiteral("400")},
                    {QStringLiteral("Http/ReadTimeoutMs"), QStringLiteral("100000")}});
-    for (const QByteArray& head : {QByteArray("HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc"), QByteArray()}) {
-        SCOPED_TRACE(head.isEmpty() ? "no head" : "head and part of the body");
-        HostilePeer peer(head, HostilePeer::Body::None);
+    // Silent from the start, or after it began: the whole head and part of the body, or part of
+    // the head only (a server that sends its headers slowly and stops).
+    const struct {
+        const char* name;
+        QByteArray head;
+        bool began;
+    } cases[] = {{"no head", QByteArray(), false},
+                 {"head and part of the body", "HTTP/1.1 200 OK\r\nContent-Length: 10\r\n\r\nabc", true},
+                 {"part of the head", "HTTP/1.1 200 OK\r\nContent-Type: text/plain\r\n", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        HostilePeer peer(c.head, HostilePeer::Body::None);
         peer.start();
         net::HttpClient client;
         EXPECT_EQ(client.idleTimeoutMs(), 400);
@@ -95,7 +106,11 @@ TEST(HttpLimits, APeerThatGoesSilentMeetsTheIdleLimitLongBeforeTheTransferLimit)
         r.url = peer.baseUrl() + QStringLiteral("/status");
         QString message;
         EXPECT_EQ(failure(client, r, &message), net::EHttpConnection::Kind::Timeout);
-        EXPECT_TRUE(message.contains(QStringLiteral("nenhum byte em 400 ms"))) << message.toStdString();
+        const QString porta = QString::number(QUrl(peer.baseUrl()).port());
+        EXPECT_EQ(message, QStringLiteral("Tempo esgotado na comunicação: ") + r.url +
+                               (c.began ? QStringLiteral(" (o servidor em 127.0.0.1, porta ") + porta +
+                                              QStringLiteral(", parou de responder depois de começar: nenhum byte novo em 400 ms)")
+                                        : QStringLiteral(" (nenhum byte em 400 ms)")));
     }
 }
 

@@ -69,6 +69,15 @@ TEST_F(TransportPolicy, TheMessagesNameTheAddressWithoutItsUserInformation) {
     }
     EXPECT_NO_THROW(net::requireSecureAddress(QStringLiteral("https://webhooks.frigovale.com/api"), QStringLiteral("do webhook")));
     EXPECT_NO_THROW(net::requireSecureAddress(QStringLiteral("http://127.0.0.1:9000/api"), QStringLiteral("do webhook")));
+    // A port that is no port is said so, whatever the scheme.
+    for (const char* porta : {"99999", "0", "80a"})
+        for (const char* esquema : {"http", "https"}) {
+            const QString url = QStringLiteral("%1://10.0.0.6:%2/ManagerAPIWeb").arg(QLatin1String(esquema), QLatin1String(porta));
+            EXPECT_EQ(net::refusedAddressMessage(url, QStringLiteral("do Manager eDoc"), true),
+                      QStringLiteral("O endereço \"%1\" do Manager eDoc tem a porta \"%2\", que não é válida: a porta é um número de 1 a 65535. "
+                                     "Corrija a porta na configuração.")
+                          .arg(url, QLatin1String(porta)));
+        }
     EXPECT_TRUE(net::refusedAddressMessage(QStringLiteral("http://10.0.0.6:8095"), QStringLiteral("do Manager eDoc"), true)
                     .endsWith(QStringLiteral("autorize o host na configuração Http/HostsSemTls.")));
     EXPECT_EQ(net::clearTextWarning(QStringLiteral("http://10.0.0.5:8095"), QStringLiteral("do Manager eDoc")),
