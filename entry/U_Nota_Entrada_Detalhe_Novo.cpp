@@ -39,7 +39,7 @@ namespace {
 }();
 }  // namespace
 
-// vNotaImportadaXML is defined with the list for now (both units declare it).
+// vNotaImportadaXML is defined with the list (both units declare it).
 
 TF_Nota_Entrada_Detalhe_Novo::TF_Nota_Entrada_Detalhe_Novo(QWidget* owner)
     : TF_DetailGrid2(owner, QStringLiteral("F_Nota_Entrada_Detalhe_Novo")) {
