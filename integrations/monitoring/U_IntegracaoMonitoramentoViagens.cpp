@@ -31,8 +31,7 @@ constexpr int kMinutosToken = 120;
 
 void prepara(db::Query& q, const char* nome, const QStringList& linhas) {
     q.setName(QLatin1String(nome));
-    q.setDatabaseName(kBase);
-    q.SQL().setLines(linhas);
+    consultas::Prepara(q, linhas);
 }
 
 // The company and loading list of the screen on a query that takes them.
