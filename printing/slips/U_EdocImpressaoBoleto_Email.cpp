@@ -3,7 +3,7 @@
 #include "frame/U_GerenciadorDocumentos.h"
 #include "frame/U_Consultas.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
-#include "printing/slips/U_Notify.h"
+#include "printing/notify/U_Notify.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
