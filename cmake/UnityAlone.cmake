@@ -13,44 +13,12 @@ set(PALUN_UNITY_ALONE
   entry/U_Nota_Entrada_Novo_MultiCTe.cpp
   entry/U_Nota_entrada_Detalhe_Documento_Referenciados_Novo.cpp
   fakes/FakeServer.cpp
-  frame/forms/U_PesquisaGlobal5Report.cpp
   payables/U_Copia_Config_Boleto.cpp
   payables/U_Titulo_Pagar_Detalhe_Modalidade_Formas.cpp
   payables/U_Titulo_Pagar_Detalhe_Modalidade_ListasBanco.cpp
   payables/U_Titulo_Pagar_Detalhe_TabModalidade.cpp
   payables/U_Titulo_Pagar_Impressao.cpp
-  platform/core/FormatFloat.cpp
-  printing/layouts/U_ImpressaoNotaEntradaQuillmore.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Drusvel.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Duramel.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Duramel_Continuo.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Duramel_Heskova.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Duramel_Lumbrel.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Duramel_Orsanta.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Duramel_Zenvaro.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Norvessa.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Paginada.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Pelvantor.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Vaslomir.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Wendolar.cpp
-  printing/layouts/U_Impressao_Nota_Entrada_Ximbela.cpp
-  server/packages/PkgTabelaRateioItem.cpp
   tests/bindings/test_binding_classes.cpp
-  tests/bindings/test_cte200_import_paths.cpp
-  tests/bindings/test_nfe200_import_paths.cpp
-  tests/bindings/test_nfe310_import_paths.cpp
-  tests/bindings/test_nfe400_import_paths.cpp
-  tests/db/test_oracle_functions.cpp
-  tests/entry/test_nota_entrada_gerar_nota.cpp
-  tests/entry/test_nota_entrada_importacao_xml.cpp
-  tests/frame/test_forms_bases_gravacao.cpp
-  tests/frame/test_forms_bases_listas.cpp
-  tests/frame/test_forms_filtro_lista.cpp
-  tests/frame/test_forms_pesquisa_teclas.cpp
-  tests/printing/test_layouts.cpp
-  tests/printing/test_lista.cpp
-  tests/printing/test_numeracao.cpp
-  tests/printing/test_paginadas.cpp
   tests/proxies/test_cargo_registration.cpp
   tests/proxies/test_cargo_wire.cpp
   tests/proxies/test_destruction.cpp
@@ -58,13 +26,10 @@ set(PALUN_UNITY_ALONE
   tests/server/test_concurrent_road.cpp
   tests/server/test_concurrent_saves.cpp
   tests/postgres/test_pg_concurrency.cpp
-  tests/server/test_sequences.cpp
-  tests/xmlimport/test_importacao_anterior_gravacao.cpp
   xmlimport/DeParaAnterior_Gravacao.cpp
   xmlimport/DeParaAnterior_Titulos.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Contrato.cpp
   xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_Gravacao.cpp
   xmlimport/U_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3.cpp
-  edoc/U_eDoc_NFCe_Consulta.cpp
 )

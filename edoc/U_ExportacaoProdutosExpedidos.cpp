@@ -440,7 +440,7 @@ void TF_ExportacaoProdutosExpedidos::HabilitaBotoesTransferencia() {
     btnDestinoOrigemTodos->setEnabled(manual && destinoCheio && Q_Origem.Active());
 }
 
-void TF_ExportacaoProdutosExpedidos::move(bool paraDestino, bool todos) {
+void TF_ExportacaoProdutosExpedidos::transfereCaixas(bool paraDestino, bool todos) {
     if (!todos && ui::MessageBox(QStringLiteral("Deseja transferir as caixas selecionadas e atualizar as quantidades dos itens de pedido origem/destino ?"),
                                  QStringLiteral(".:: Confirmação ::."), ui::MB_YESNO | ui::MB_ICONQUESTION) != ui::IDYES)
         return;
@@ -453,10 +453,10 @@ void TF_ExportacaoProdutosExpedidos::move(bool paraDestino, bool todos) {
                             nedtPedOrigem->Value(), nedtPedDestino->Value());
 }
 
-void TF_ExportacaoProdutosExpedidos::btnOrigemDestinoClick(QObject*) { move(true, false); }
-void TF_ExportacaoProdutosExpedidos::btnOrigemDestinoTodosClick(QObject*) { move(true, true); }
-void TF_ExportacaoProdutosExpedidos::btnDestinoOrigemClick(QObject*) { move(false, false); }
-void TF_ExportacaoProdutosExpedidos::btnDestinoOrigemTodosClick(QObject*) { move(false, true); }
+void TF_ExportacaoProdutosExpedidos::btnOrigemDestinoClick(QObject*) { transfereCaixas(true, false); }
+void TF_ExportacaoProdutosExpedidos::btnOrigemDestinoTodosClick(QObject*) { transfereCaixas(true, true); }
+void TF_ExportacaoProdutosExpedidos::btnDestinoOrigemClick(QObject*) { transfereCaixas(false, false); }
+void TF_ExportacaoProdutosExpedidos::btnDestinoOrigemTodosClick(QObject*) { transfereCaixas(false, true); }
 
 void TF_ExportacaoProdutosExpedidos::TransferirEtiquetas(ui::DBGrid& origem, ui::DBGrid& /*destino*/, bool todos, const QString& linkDestino,
                                                          const QString& linkOrigem, double seqItemDestino, double pedidoDestino,

@@ -110,7 +110,7 @@ private:
     void abreLista(bool origem, const QString& link, double pedido, double codigoProduto);
     void pesquisaPedido(bool origem);
     void pesquisaItem(bool origem);
-    void move(bool paraDestino, bool todos);
+    void transfereCaixas(bool paraDestino, bool todos);
     void gravaControleEtiqueta(double numeroCaixa, double pedidoOrigem, double pedidoDestino);
     bool listaVazia(db::Query& q) const { return !q.Active() || q.IsEmpty(); }
 };

@@ -11,6 +11,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Database.h"
 #include "platform/net/Http.h"
+#include "frame/U_Consultas.h"
 
 #include <QRegularExpression>
 #include <QDate>
@@ -47,8 +48,7 @@ QString valor(db::DataSet& q, const char* coluna) { return q.FieldByName(QLatin1
 TF_SAT::TF_SAT() {
     Q_PDV_CUPOM.setDatabaseName(QStringLiteral("DBXConnection"));
     Q_PDV_CUPOM.SQL().setText(edoc_sql::sat::cupom());
-    Q_PDV_CUPOM_DBE.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_PDV_CUPOM_DBE.SQL().setText(edoc_sql::sat::cupom());
+    consultas::Prepara(Q_PDV_CUPOM_DBE, edoc_sql::sat::cupom());
     Q_PARAMETRO_PDV.setDatabaseName(QStringLiteral("DBXConnection"));
     Q_PARAMETRO_PDV.SQL().setText(edoc_sql::sat::parametroPDV());
     Q_TagsSAT.setDatabaseName(QStringLiteral("DBXConnection"));

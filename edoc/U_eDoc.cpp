@@ -108,8 +108,7 @@ void TF_eDoc::criaConsultas() {
           QStringLiteral(" WHERE up.id_entidade = f.id_entidade AND f.username = USER")}},
     };
     for (const auto& [q, sql] : consultas) {
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setLines(sql);
+        consultas::Prepara(*q, sql);
     }
     // SEL is set in the cache only: the grids' ticks never reach the database; nor does the
     // numbering the send copies into the selection.

@@ -1116,6 +1116,22 @@ public:
     // The folder dialog; false when none was chosen.
     bool siSelecionaPasta(QString& pasta);
     void enviarEmailNFe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade);
+    // One e-mail of a document through the manager: the address field first, each of its
+    // addresses checked (`parte` names whose they are in the refusal), every value through the
+    // field writer.
+    QString enviaEmailManager(const QString& servico, const QString& campoEmail, const QString& enderecos, const QString& parte,
+                              const QList<QPair<QString, QString>>& outros);
+    // A document mailed to each billing address of its addressee; an invalid address is skipped
+    // with a red line. `campos` gives the request's other fields for one address.
+    struct EmailFaturamento {
+        QString servico;
+        QString campoEmail;
+        QString semEmail;     // the line when the addressee has no address
+        QString rotulo;       // the document's label after an address or the addressee
+        QString confirmacao;  // the document's label in the manager's answer line
+    };
+    void enviaEmailsFaturamento(const EmailFaturamento& e, double id_entidade, const QString& destinatario, const QString& numero,
+                                const std::function<QList<QPair<QString, QString>>()>& campos);
     void exportarXMLDocumento(const QString& chave, const QString& pasta, double id_nota);
     // The received document's export, print and preview; "não disponível" in red until it comes.
     bool documentoImportado();

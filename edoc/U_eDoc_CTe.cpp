@@ -799,33 +799,17 @@ void TF_eDoc::enviarEmailCTe(const QString& chave, const QString& destinatario, 
         edoc::exigeChaveAcesso(chave);
         const QString assunto = QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: ") + numero;
         const QString texto = QStringLiteral("Segue em anexo o XML e o PDF do Conhecimento Transporte Eletrônico");
-        exibirLog(QStringLiteral("Configurando envio de email..."), ui::clBlack);
-        exibirLog(QStringLiteral("Carregando parâmetros..."), ui::clBlack);
-        const QStringList emails = emailsFaturamento(id_entidade);
-        if (emails.isEmpty()) {
-            exibirLog(QStringLiteral("Não existe email cadastrado para destinatário: ") + destinatario + QStringLiteral(", cte :") + numero, ui::clRed);
-            return;
-        }
-        for (const QString& email : emails) {
-            if (!edoc::listaEmails(email)) {
-                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", cte :") + numero, ui::clRed);
-                continue;
-            }
-            exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
-            const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/cte/email"),
-                                                      {{QStringLiteral("EmailDestinatario"), email},
-                                                       {QStringLiteral("ChaveNota"), chave},
-                                                       {QStringLiteral("EmailCCo"), QString()},
-                                                       {QStringLiteral("EmailCC"), QString()},
-                                                       {QStringLiteral("Assunto"), assunto},
-                                                       {QStringLiteral("Texto"), texto},
-                                                       {QStringLiteral("AnexaPDF"), QStringLiteral("1")}});
-            exibirLog(QStringLiteral("Recuperando retorno..."), ui::clBlack);
-            validaException(retorno);
-            exibirLog(QString(retorno).remove(QStringLiteral("OK,")) + QStringLiteral("! CTe: ") + numero + QStringLiteral(" ! Destinatário :") +
-                          destinatario,
-                      ui::clGreen);
-        }
+        enviaEmailsFaturamento({QStringLiteral("/ManagerAPIWeb/cte/email"), QStringLiteral("EmailDestinatario"),
+                                QStringLiteral("Não existe email cadastrado para destinatário: "), QStringLiteral(", cte :"),
+                                QStringLiteral("! CTe: ")},
+                               id_entidade, destinatario, numero, [&]() -> QList<QPair<QString, QString>> {
+                                   return {{QStringLiteral("ChaveNota"), chave},
+                                           {QStringLiteral("EmailCCo"), QString()},
+                                           {QStringLiteral("EmailCC"), QString()},
+                                           {QStringLiteral("Assunto"), assunto},
+                                           {QStringLiteral("Texto"), texto},
+                                           {QStringLiteral("AnexaPDF"), QStringLiteral("1")}};
+                               });
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {

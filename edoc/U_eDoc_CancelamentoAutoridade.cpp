@@ -42,8 +42,7 @@ double numeroDoBanco(const QString& sql, double id) {
 // The form's dataset opened again on the session's database for one document.
 db::Query& reabre(db::Query& q, const QStringList& linhas, const char* parametro, double id) {
     q.Close();
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setLines(linhas);
+    consultas::Prepara(q, linhas);
     q.ParamByName(QLatin1String(parametro)).setAsFloat(id);
     q.Open();
     return q;

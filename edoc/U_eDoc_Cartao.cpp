@@ -10,6 +10,7 @@
 #include "platform/core/Format.h"
 #include "platform/core/Variant.h"
 #include "platform/ui/Control.h"
+#include "frame/U_Consultas.h"
 
 #include <QRegularExpression>
 
@@ -56,10 +57,8 @@ bool pedidoValidoCartao(const QString& pedido) {
 
 void TF_eDoc::abrirVendasCartao(const QString& situacao) {
     if (Q_VendasCartao.SQL().Count() == 0) {
-        Q_VendasCartao.setDatabaseName(QStringLiteral("Data_Base"));
-        Q_VendasCartao.SQL().setLines(sqlVendasCartao());
-        Q_HistoricoTransacaoCartao.setDatabaseName(QStringLiteral("Data_Base"));
-        Q_HistoricoTransacaoCartao.SQL().setLines(sqlHistoricoTransacaoCartao());
+        consultas::Prepara(Q_VendasCartao, sqlVendasCartao());
+        consultas::Prepara(Q_HistoricoTransacaoCartao, sqlHistoricoTransacaoCartao());
     }
     Q_VendasCartao.Close();
     Q_VendasCartao.ParamByName(QStringLiteral("situacao")).setAsString(situacao);

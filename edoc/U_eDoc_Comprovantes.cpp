@@ -431,8 +431,7 @@ void TF_eDoc::criaComprovantes() {
         {&Q_ComprovanteRastreabilidade, kSqlComprovanteRastreabilidade}, {&Q_Canhotos, kSqlCanhotos},
     };
     for (const auto& [q, sql] : consultas) {
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(QString::fromUtf8(sql));
+        consultas::Prepara(*q, QString::fromUtf8(sql));
     }
     btnComprovantes->OnClick = [this](QObject* s) { btnComprovanteClick(s); };
     if (btnComprovantePy) btnComprovantePy->OnClick = [this](QObject* s) { btnComprovanteClick(s); };

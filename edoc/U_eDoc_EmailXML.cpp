@@ -23,40 +23,53 @@ void gravaArquivo(const QString& arquivo, const QByteArray& bytes) {
 
 }  // namespace edoc_email_xml
 
+QString TF_eDoc::enviaEmailManager(const QString& servico, const QString& campoEmail, const QString& enderecos,
+                                  const QString& parte, const QList<QPair<QString, QString>>& outros) {
+    QList<QPair<QString, QString>> campos{{campoEmail, edoc::emailTX2(enderecos, parte)}};
+    campos += outros;
+    return IdHTTP1.postLista(servico, campos);
+}
+
+void TF_eDoc::enviaEmailsFaturamento(const EmailFaturamento& e, double id_entidade, const QString& destinatario,
+                                     const QString& numero, const std::function<QList<QPair<QString, QString>>()>& campos) {
+    exibirLog(QStringLiteral("Configurando envio de email..."), ui::clBlack);
+    exibirLog(QStringLiteral("Carregando parâmetros..."), ui::clBlack);
+    const QStringList emails = emailsFaturamento(id_entidade);
+    if (emails.isEmpty()) {
+        exibirLog(e.semEmail + destinatario + e.rotulo + numero, ui::clRed);
+        return;
+    }
+    for (const QString& email : emails) {
+        if (!edoc::listaEmails(email)) {
+            exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + e.rotulo + numero, ui::clRed);
+            continue;
+        }
+        const QList<QPair<QString, QString>> outros = campos();
+        exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
+        const QString retorno = enviaEmailManager(e.servico, e.campoEmail, email, QStringLiteral("destinatário"), outros);
+        exibirLog(QStringLiteral("Recuperando retorno..."), ui::clBlack);
+        validaException(retorno);
+        exibirLog(QString(retorno).remove(QStringLiteral("OK,")) + e.confirmacao + numero + QStringLiteral(" ! Destinatário :") +
+                      destinatario,
+                  ui::clGreen);
+    }
+}
+
 void TF_eDoc::enviarEmailNFe(const QString& chave, const QString& destinatario, const QString& numero, double id_entidade) {
     try {
         edoc::exigeChaveAcesso(chave.trimmed());
         const QString assunto = QStringLiteral("NOTA FISCAL ELETRÔNICA : ") + numero;
         const QString texto = QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica");
-        exibirLog(QStringLiteral("Configurando envio de email..."), ui::clBlack);
-        exibirLog(QStringLiteral("Carregando parâmetros..."), ui::clBlack);
-        const QStringList emails = emailsFaturamento(id_entidade);
-        if (emails.isEmpty()) {
-            exibirLog(QStringLiteral("Não  existe email cadastrado para destinatário: ") + destinatario + QStringLiteral(", nota :") + numero, ui::clRed);
-            return;
-        }
-        for (const QString& email : emails) {
-            if (!edoc::listaEmails(email)) {
-                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", nota :") + numero, ui::clRed);
-                continue;
-            }
-            // Empty values are left out: the copy addresses go only when there are some.
-            QList<QPair<QString, QString>> campos;
-            for (const auto& c : QList<QPair<QString, QString>>{{QStringLiteral("EmailDestinatario"), email.trimmed()},
-                                                                {QStringLiteral("ChaveNota"), chave.trimmed()},
-                                                                {QStringLiteral("EmailCCo"), QString()},
-                                                                {QStringLiteral("EmailCC"), QString()},
-                                                                {QStringLiteral("Assunto"), assunto},
-                                                                {QStringLiteral("Texto"), texto},
-                                                                {QStringLiteral("AnexaPDF"), QStringLiteral("1")}})
-                if (!c.second.isEmpty()) campos << c;
-            exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
-            const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/nfe/email"), campos);
-            exibirLog(QStringLiteral("Recuperando retorno..."), ui::clBlack);
-            validaException(retorno);
-            exibirLog(QString(retorno).remove(QStringLiteral("OK,")) + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") + destinatario,
-                      ui::clGreen);
-        }
+        // The copy addresses are empty, so they are left out.
+        enviaEmailsFaturamento({QStringLiteral("/ManagerAPIWeb/nfe/email"), QStringLiteral("EmailDestinatario"),
+                                QStringLiteral("Não  existe email cadastrado para destinatário: "), QStringLiteral(", nota :"),
+                                QStringLiteral("! Nota: ")},
+                               id_entidade, destinatario, numero, [&]() -> QList<QPair<QString, QString>> {
+                                   return {{QStringLiteral("ChaveNota"), chave.trimmed()},
+                                           {QStringLiteral("Assunto"), assunto},
+                                           {QStringLiteral("Texto"), texto},
+                                           {QStringLiteral("AnexaPDF"), QStringLiteral("1")}};
+                               });
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {

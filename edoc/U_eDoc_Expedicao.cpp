@@ -265,8 +265,7 @@ void TF_eDoc::enviarArquivosExpedicao(db::DataSet& Selecao) {
          QStringLiteral("  JOIN palun_ven.entidade e ON e.id_entidade = c.id_entidade"),
          QStringLiteral("  JOIN palun_ven.layout_arquivo_exp_rec l ON l.id_layout_arquivo_exp_rec = c.id_layout_arquivo_exp_rec"),
          QStringLiteral(" WHERE c.id_entidade = :id_entidade")});
-    Q_LayoutArquivoCampos.setDatabaseName(kBase);
-    Q_LayoutArquivoCampos.SQL().setLines({QStringLiteral("SELECT campo, descricao, formato FROM palun_ven.v_arquivo_expedicao"),
+    consultas::Prepara(Q_LayoutArquivoCampos, {QStringLiteral("SELECT campo, descricao, formato FROM palun_ven.v_arquivo_expedicao"),
                                           QStringLiteral(" WHERE id_layout_arquivo_exp_rec = :id_layout ORDER BY ordem")});
     bool primeira = true;
     for (Selecao.First(); !Selecao.Eof(); Selecao.Next()) {

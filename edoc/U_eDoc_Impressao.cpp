@@ -22,6 +22,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/StdControls.h"
+#include "frame/U_Consultas.h"
 
 #include <QFile>
 
@@ -684,8 +685,7 @@ void TF_eDoc::criaImpressao() {
                               " WHERE x.chave = :chave AND x.arquivo_xml IS NOT NULL ORDER BY x.id_mde_xmlnfe DESC"},
     };
     for (const auto& [q, sql] : consultas) {
-        q->setDatabaseName(QStringLiteral("Data_Base"));
-        q->SQL().setText(QString::fromUtf8(sql));
+        consultas::Prepara(*q, QString::fromUtf8(sql));
     }
     Q_DacteConferencia.AfterOpen = [this](db::DataSet& d) { Q_DacteConferenciaAfterOpen(d); };
     btnImprime->OnClick = [this](QObject* s) { btnImprimeClick(s); };

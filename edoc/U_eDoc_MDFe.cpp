@@ -343,17 +343,16 @@ void TF_eDoc::enviarEmailMDFe(const QString& chave, double id_mdfe, const QStrin
         for (Q_MDFeEmail.First(); !Q_MDFeEmail.Eof(); Q_MDFeEmail.Next()) {
             const QString endereco = Q_MDFeEmail.FieldByName(QStringLiteral("EMAIL")).AsString().trimmed();
             if (endereco.isEmpty()) continue;
-            const QList<QPair<QString, QString>> linhas = {
-                {QStringLiteral("EmailDestinatario"), edoc::emailTX2(endereco, QStringLiteral("destinatário do MDF-e ") + numero)},
-                {QStringLiteral("ChaveNota"), chave},
-                {QStringLiteral("EmailCCo"), QString()},
-                {QStringLiteral("EmailCC"), QString()},
-                {QStringLiteral("Assunto"), QStringLiteral("Envio de Manifesto Eletrônico de Documentos Fiscais")},
-                {QStringLiteral("Texto"), QStringLiteral("Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais")},
-                {QStringLiteral("AnexaPDF"), QStringLiteral("1")},
-            };
             exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
-            const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/mdfe/email"), linhas);
+            const QString retorno = enviaEmailManager(
+                QStringLiteral("/ManagerAPIWeb/mdfe/email"), QStringLiteral("EmailDestinatario"), endereco,
+                QStringLiteral("destinatário do MDF-e ") + numero,
+                {{QStringLiteral("ChaveNota"), chave},
+                 {QStringLiteral("EmailCCo"), QString()},
+                 {QStringLiteral("EmailCC"), QString()},
+                 {QStringLiteral("Assunto"), QStringLiteral("Envio de Manifesto Eletrônico de Documentos Fiscais")},
+                 {QStringLiteral("Texto"), QStringLiteral("Segue em anexo o XML e o PDF do Manifesto Eletrônico de Documentos Fiscais")},
+                 {QStringLiteral("AnexaPDF"), QStringLiteral("1")}});
             exibirLog(QStringLiteral("Recuperando retorno..."), ui::clBlack);
             validaException(retorno);
             exibirLog(QString(retorno).remove(QStringLiteral("OK,")).trimmed() + QStringLiteral("! MDFe: ") + numero +

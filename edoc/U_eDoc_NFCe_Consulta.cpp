@@ -20,9 +20,9 @@
 
 namespace {
 
-const QString kSeparador = QString(40, QLatin1Char('-'));
+const QString kSeparadorNFCeConsulta = QString(40, QLatin1Char('-'));
 
-QString textoDoErro(const std::exception& e) { return QString::fromUtf8(e.what()); }
+QString textoDoErroNFCeConsulta(const std::exception& e) { return QString::fromUtf8(e.what()); }
 
 QString tipo(TTipoEnvioNFCe t) { return t == TeNFE ? QStringLiteral("nfe") : QStringLiteral("nfce"); }
 
@@ -33,7 +33,7 @@ void executa(const QString& bloco, const QList<core::Variant>& valores, const QS
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        throw core::Exception(mensagem + textoDoErro(e));
+        throw core::Exception(mensagem + textoDoErroNFCeConsulta(e));
     }
 }
 
@@ -72,7 +72,7 @@ QString TF_eDoc::xmlDestinatarioNFCe(const QString& chave, TTipoEnvioNFCe TipoEn
         throw;
     } catch (const std::exception& e) {
         // The coupon's situation stands; only its XML is missing (recovered later by key).
-        RegistrarLogNFCe(QStringLiteral("   XML do cupom não obtido: ") + textoDoErro(e), mmFita, idCupom, ui::clRed);
+        RegistrarLogNFCe(QStringLiteral("   XML do cupom não obtido: ") + textoDoErroNFCeConsulta(e), mmFita, idCupom, ui::clRed);
         return {};
     }
 }
@@ -93,7 +93,7 @@ void TF_eDoc::validaExcecaoConsultaNFCe(const QString& resposta) {
 }
 
 TRetornoManager TF_eDoc::ConsultarNFCe(double id_Cupom, const QString& chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {
-    RegistrarLogNFCe(kSeparador, mmFita, 0);
+    RegistrarLogNFCe(kSeparadorNFCeConsulta, mmFita, 0);
     RegistrarLogNFCe(QStringLiteral("Consultando NFCe..."), mmFita, 0);
     RegistrarLogNFCe(QStringLiteral("   Aguardando retorno da SEFAZ..."), mmFita, 0);
     TRetornoManager retorno;
@@ -106,7 +106,7 @@ TRetornoManager TF_eDoc::ConsultarNFCe(double id_Cupom, const QString& chave_Ace
     else
         RegistrarLogNFCe(QStringLiteral("   ") + retorno.descricaoRetorno, mmFita, 0);
     RegistrarLogNFCe(QStringLiteral("Término da Consulta."), mmFita, 0);
-    RegistrarLogNFCe(kSeparador, mmFita, 0);
+    RegistrarLogNFCe(kSeparadorNFCeConsulta, mmFita, 0);
     return retorno;
 }
 
@@ -162,7 +162,7 @@ void TF_eDoc::descricaoSituacaoNFCe(const QString& situacao, QString& texto) {
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
-        ui::MessageDlg(QStringLiteral("Ocorreu o seguinte erro ao buscar a situação da NFCe:") + textoDoErro(e), ui::mtWarning, ui::mbOK);
+        ui::MessageDlg(QStringLiteral("Ocorreu o seguinte erro ao buscar a situação da NFCe:") + textoDoErroNFCeConsulta(e), ui::mtWarning, ui::mbOK);
     }
 }
 
@@ -203,13 +203,13 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
     QString resultado;
     exceptionStandBy = false;
     try {
-        RegistrarLogNFCe(kSeparador, mmFita, 0);
+        RegistrarLogNFCe(kSeparadorNFCeConsulta, mmFita, 0);
         RegistrarLogNFCe(QStringLiteral("Consultando a ") + (TipoEnvio == TeNFE ? QStringLiteral("NFe") : QStringLiteral("NFCe")) + QStringLiteral("..."),
                          mmFita, 0);
         TRetornoManager retorno;
         consultarChaveNFCe(chave_Acesso, TipoEnvio, retorno, id_cupom);
         if (edoc::documentoNaoEncontrado(retorno.retorno_completo) && cupomNaoRecebidoVoltaDigitacao(id_cupom, mmFita, TipoEnvio)) {
-            RegistrarLogNFCe(kSeparador, mmFita, 0);
+            RegistrarLogNFCe(kSeparadorNFCeConsulta, mmFita, 0);
             return resultado;
         }
         static const QStringList kResolviveis = {QStringLiteral("P"), QStringLiteral("REGISTRADA"), QStringLiteral("ENVIADA"),
@@ -235,11 +235,11 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
         }
     } catch (const net::EHttpConnection& e) {
         // No answer from the manager: the coupon stays where it is.
-        RegistrarLogNFCe(QStringLiteral("   ") + textoDoErro(e), mmFita, 0, ui::clRed);
+        RegistrarLogNFCe(QStringLiteral("   ") + textoDoErroNFCeConsulta(e), mmFita, 0, ui::clRed);
     } catch (const net::EHttpStatus& e) {
-        RegistrarLogNFCe(QStringLiteral("   ") + textoDoErro(e), mmFita, 0, ui::clRed);
+        RegistrarLogNFCe(QStringLiteral("   ") + textoDoErroNFCeConsulta(e), mmFita, 0, ui::clRed);
     } catch (const std::exception& e) {
-        const QString mensagem = textoDoErro(e);
+        const QString mensagem = textoDoErroNFCeConsulta(e);
         RegistrarLogNFCe(QStringLiteral("   ") + mensagem, mmFita, 0, ui::clRed);
         exceptionStandBy = mensagem.contains(QLatin1String("EspdManNFCeStandByException"), Qt::CaseInsensitive);
         try {
@@ -248,10 +248,10 @@ QString TF_eDoc::ResolverNFCe(double id_cupom, const QString& chave_Acesso, ui::
             // coupon, which keeps its situation and is resolved again: never discarded and posted twice.
             if (excecaoDeDigitacaoNFCe(mensagem)) setarSituacaoNFCeDigitacao(id_cupom);
         } catch (const std::exception& e2) {
-            RegistrarLogNFCe(QStringLiteral("   ") + textoDoErro(e2), mmFita, 0, ui::clRed);
+            RegistrarLogNFCe(QStringLiteral("   ") + textoDoErroNFCeConsulta(e2), mmFita, 0, ui::clRed);
         }
     }
-    RegistrarLogNFCe(kSeparador, mmFita, 0);
+    RegistrarLogNFCe(kSeparadorNFCeConsulta, mmFita, 0);
     return resultado;
 }
 
@@ -284,7 +284,7 @@ void TF_eDoc::RegistrarLogNFCe(const QString& Ocorrencia, ui::RichLog* mmFita, d
             } catch (const core::EAbort&) {
                 throw;
             } catch (const std::exception& e) {
-                throw core::Exception(QStringLiteral("Ocorreu o seguinte erro ao tentar gerar o log no banco de dados: ") + textoDoErro(e));
+                throw core::Exception(QStringLiteral("Ocorreu o seguinte erro ao tentar gerar o log no banco de dados: ") + textoDoErroNFCeConsulta(e));
             }
         }
     }

@@ -93,10 +93,9 @@ void TF_eDoc::PreviewNFCe(const QString& chave_acesso, ui::RichLog* mmFita) {
 
 QString TF_eDoc::enviarEmailManagerNFCe(const QString& Emails, const QString& chave, TTipoEnvioNFCe TipoEnvio) {
     // Several addresses may go, each an address; nothing in them adds a line to the request.
-    return IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/") + (TipoEnvio == TeNFE ? QStringLiteral("nfe") : QStringLiteral("nfce")) +
+    return enviaEmailManager(QStringLiteral("/ManagerAPIWeb/") + (TipoEnvio == TeNFE ? QStringLiteral("nfe") : QStringLiteral("nfce")) +
                                  QStringLiteral("/email"),
-                             QList<QPair<QString, QString>>{{QStringLiteral("EmailDestinatario"), edoc::emailTX2(Emails, QStringLiteral("consumidor"))},
-                                                            {QStringLiteral("ChaveNota"), chave}});
+                             QStringLiteral("EmailDestinatario"), Emails, QStringLiteral("consumidor"), {{QStringLiteral("ChaveNota"), chave}});
 }
 
 void TF_eDoc::EnviarEmailNFCe(double, const QString& Emails, const QString& Chave_Acesso, ui::RichLog* mmFita, TTipoEnvioNFCe TipoEnvio) {

@@ -453,34 +453,18 @@ void TF_eDoc::enviarEmailNFSe(double id_nota_fiscal, const QString& destinatario
     try {
         const QString assunto = QStringLiteral("Envio de Nota de Serviço Eletronica - ") + numero;
         const QString texto = QStringLiteral("Segue em anexo o XML e o PDF da Nota de Servico Eletronica, numero documento: ") + numero;
-        exibirLog(QStringLiteral("Configurando envio de email..."), ui::clBlack);
-        exibirLog(QStringLiteral("Carregando parâmetros..."), ui::clBlack);
-        const QStringList emails = emailsFaturamento(id_entidade);
-        if (emails.isEmpty()) {
-            exibirLog(QStringLiteral("Não existe email cadastrado para destinatário: ") + destinatario + QStringLiteral(", nota :") + numero, ui::clRed);
-            return;
-        }
-        for (const QString& email : emails) {
-            if (!edoc::listaEmails(email)) {
-                exibirLog(QStringLiteral("Endereço de email inválido ignorado: ") + edoc::valorTX2(email) + QStringLiteral(", nota :") + numero, ui::clRed);
-                continue;
-            }
-            QString handle;
-            buscarHandleNFSe(handle, id_nota_fiscal);
-            const QList<QPair<QString, QString>> linhas = {{QStringLiteral("EmailTomador"), email},
-                                                           {QStringLiteral("Handle"), handle},
-                                                           {QStringLiteral("CNPJ"), valorParametro("CNPJ")},
-                                                           {QStringLiteral("NomeCidade"), valorParametro("CIDADE")},
-                                                           {QStringLiteral("Assunto"), assunto},
-                                                           {QStringLiteral("Texto"), texto}};
-            exibirLog(QStringLiteral("Enviando email..."), ui::clBlack);
-            const QString retorno = IdHTTP1.postLista(QStringLiteral("/ManagerAPIWeb/nfse/email"), linhas);
-            exibirLog(QStringLiteral("Recuperando retorno..."), ui::clBlack);
-            validaException(retorno);
-            exibirLog(QString(retorno).remove(QStringLiteral("OK,")) + QStringLiteral("! Nota: ") + numero + QStringLiteral(" ! Destinatário :") +
-                          destinatario,
-                      ui::clGreen);
-        }
+        enviaEmailsFaturamento({QStringLiteral("/ManagerAPIWeb/nfse/email"), QStringLiteral("EmailTomador"),
+                                QStringLiteral("Não existe email cadastrado para destinatário: "), QStringLiteral(", nota :"),
+                                QStringLiteral("! Nota: ")},
+                               id_entidade, destinatario, numero, [&]() -> QList<QPair<QString, QString>> {
+                                   QString handle;
+                                   buscarHandleNFSe(handle, id_nota_fiscal);
+                                   return {{QStringLiteral("Handle"), handle},
+                                           {QStringLiteral("CNPJ"), valorParametro("CNPJ")},
+                                           {QStringLiteral("NomeCidade"), valorParametro("CIDADE")},
+                                           {QStringLiteral("Assunto"), assunto},
+                                           {QStringLiteral("Texto"), texto}};
+                               });
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {

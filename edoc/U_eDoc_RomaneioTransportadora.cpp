@@ -32,8 +32,7 @@ void TF_eDoc::EnviarEmailTransportadora(db::DataSet& query) {
     const QString chave = query.FieldByName(QStringLiteral("ID_NOTA_FISCAL")).AsString();
 
     Q_Transportadora.Close();
-    Q_Transportadora.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Transportadora.SQL().setLines(
+    consultas::Prepara(Q_Transportadora,
         {QStringLiteral("SELECT r.sequencial_romaneio, t.sequencial_transportadora, t.id_auto_texto, t.e_mail, ns.sequencial_pedido, ns.nota_saida,"),
          QStringLiteral("       ns.data_emissao, nf.chave_acesso, nf.peso_bruto, ns.valor_total, r.placa placa_veiculo, t.razao_social"),
          QStringLiteral("  FROM palun_ven.romaneio r"),

@@ -25,14 +25,11 @@ const QString kManifestosRomaneioViagem = QStringLiteral(
 }  // namespace
 
 void TF_eDoc::criaConsultasViagem() {
-    Q_VerificaFatVia_MDFe.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_VerificaFatVia_MDFe.SQL().setText(QStringLiteral("SELECT m.id_mdfe") + kManifestosRomaneioViagem);
+    consultas::Prepara(Q_VerificaFatVia_MDFe, QStringLiteral("SELECT m.id_mdfe") + kManifestosRomaneioViagem);
     // The MDF-e grid's columns, none ticked.
-    Q_MDFeRomaneioViagem.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_MDFeRomaneioViagem.SQL().setText(QStringLiteral("SELECT ") + QString(edoc_sql::kColunasMDFe).replace(0, 5, QStringLiteral("0 sel")) +
+    consultas::Prepara(Q_MDFeRomaneioViagem, QStringLiteral("SELECT ") + QString(edoc_sql::kColunasMDFe).replace(0, 5, QStringLiteral("0 sel")) +
                                        kManifestosRomaneioViagem + QStringLiteral(" ORDER BY m.numero_mdfe"));
-    Q_MDFeDocumentos.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_MDFeDocumentos.SQL().setLines(
+    consultas::Prepara(Q_MDFeDocumentos,
         {QStringLiteral("SELECT m.id_mdfe, m.situacao_mdfe, palun_fis.pkg_mdfe.descricao_situacao(m.situacao_mdfe) descricao_situacao"),
          QStringLiteral("  FROM palun_fis.mdfe m"),
          QStringLiteral(" WHERE m.id_mdfe IN (SELECT d.id_mdfe FROM palun_fis.mdfe_documento d"),

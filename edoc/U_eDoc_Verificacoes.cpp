@@ -21,6 +21,7 @@
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
+#include "frame/U_Consultas.h"
 
 bool TF_eDoc::existeItemContaCorrenteRomaneio(double sequencial_romaneio) {
     const core::Variant n = db::selectValue(
@@ -126,8 +127,7 @@ QStringList sqlViagemAbastecimento() {
 
 report::Report& TF_eDoc::relatorioAbastecimento() {
     if (ppRViagemAbastecimento) return *ppRViagemAbastecimento;
-    Q_CTE_Viagem_Abastecimento.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_CTE_Viagem_Abastecimento.SQL().setText(sqlViagemAbastecimento().join(QLatin1Char('\n')));
+    consultas::Prepara(Q_CTE_Viagem_Abastecimento, sqlViagemAbastecimento().join(QLatin1Char('\n')));
     ppRViagemAbastecimento = std::make_unique<report::Report>(QStringLiteral("ppRViagemAbastecimento"));
     report::Report& r = *ppRViagemAbastecimento;
     r.addPipeline(QStringLiteral("ppDBAbastecimento"), Q_CTE_Viagem_Abastecimento);

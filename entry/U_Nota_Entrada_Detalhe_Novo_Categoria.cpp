@@ -325,7 +325,7 @@ void TF_Nota_Entrada_Detalhe_Novo::aplicaPerfilCategoria(db::Query& c, bool inse
     aplicaNumeracaoPropria(c, insercao);
 
     tsDocumentosRelacionados->setTabVisible(col("RELACIONAR_DOCUMENTOS") == 1);
-    // The physical-reception group of the conference tab follows its own Part.
+    // Imports under CAT 108/2013 keep the conference tab's physical-reception group.
     v_nf_importacao_cat108 = col("IMPORTACAO") == 1 && col("PORTARIA_CAT108_2013") == 1;
 }
 

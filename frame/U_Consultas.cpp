@@ -15,15 +15,22 @@ std::unique_ptr<db::Query> ligada(const QString& SQL, const Valores& Parametros,
 }
 }  // namespace
 
+void Prepara(db::Query& Query, const QString& SQL) {
+    Query.setDatabaseName(kBase);
+    Query.SQL().setText(SQL);
+}
+
+void Prepara(db::Query& Query, const QStringList& Linhas) {
+    Query.setDatabaseName(kBase);
+    Query.SQL().setLines(Linhas);
+}
+
 Consulta::Consulta(const QString& Nome, const QString& SQL) : db::Query(Nome) {
     setDatabaseName(kBase);
     if (!SQL.isEmpty()) this->SQL().setText(SQL);
 }
 
-Consulta::Consulta(const QString& Nome, const QStringList& Linhas) : db::Query(Nome) {
-    setDatabaseName(kBase);
-    SQL().setLines(Linhas);
-}
+Consulta::Consulta(const QString& Nome, const QStringList& Linhas) : db::Query(Nome) { Prepara(*this, Linhas); }
 
 std::unique_ptr<db::Query> Nova(const QString& Nome, const QString& SQL) { return std::make_unique<Consulta>(Nome, SQL); }
 

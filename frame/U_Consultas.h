@@ -22,6 +22,10 @@ public:
     Consulta(const QString& Nome, const QStringList& Linhas);
 };
 
+// A query of the caller's (a form's member) put on Data_Base with its SQL.
+void Prepara(db::Query& Query, const QString& SQL);
+void Prepara(db::Query& Query, const QStringList& Linhas);
+
 // The same owned by the caller.
 std::unique_ptr<db::Query> Nova(const QString& Nome, const QString& SQL);
 std::unique_ptr<db::Query> Nova(const QString& Nome, const QStringList& Linhas);

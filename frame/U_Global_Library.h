@@ -169,6 +169,4 @@ QString CifraTexto(const QString& Modo, const QString& Texto, const QString& Cha
 // "Cifra/Chave" when it has one, else a new key. Raises without the database.
 QString ChaveCifraInstalacao();
 
-#if __has_include("frame/U_Global_Library_Servicos.h")
 #include "frame/U_Global_Library_Servicos.h"
-#endif

@@ -6,6 +6,7 @@
 #include "platform/report/GraphicComponents.h"
 #include "platform/report/TextComponents.h"
 #include "platform/ui/Grid.h"
+#include "frame/U_Consultas.h"
 
 namespace {
 
@@ -39,8 +40,7 @@ TF_ProcessarContabilizacaoInconsistencia::TF_ProcessarContabilizacaoInconsistenc
     cxGrid1->Columns(0).setSummary(ui::SummaryKind::Count, QStringLiteral("Total:,0"));
     Corpo->addWidget(cxGrid1, 1);
 
-    Q_Inconsistencia.setDatabaseName(QStringLiteral("Data_Base"));
-    Q_Inconsistencia.SQL().setLines({
+    consultas::Prepara(Q_Inconsistencia, {
         QStringLiteral("select i.*, substr(i.descricao_erro, 1, 250) descricao"),
         QStringLiteral("  from palun_fis.inconsistencia_contabilizacao i"),
         QStringLiteral(" order by i.data, i.especie"),

@@ -137,7 +137,7 @@ public:
     ui::SpeedButton *btnContrato, *btnParcela;
     ui::DBGrid *cxGrid1DBBandedTableView1, *grdTitulos, *grdDistribuicao, *grdDocReferenciados, *grdOrdemCompra, *grdBO,
         *grdOcAnimais;
-    // The item grid's columns that the Parts switch.
+    // The item grid's columns shown or hidden by the document's kind.
     ui::GridColumn *cxGrid1DBBandedTableView1QtdeXCPC, *cxGrid1DBBandedTableView1QuantidadeConvertida,
         *cxGrid1DBBandedTableView1QuantidadeCompra, *cxGrid1DBBandedTableView1ReducaoIcms,
         *cxGrid1DBBandedTableView1NotaRemessa, *colAliquotaIcms, *colAliquotaIPI, *colAliquotaPis, *colAliquotaCofins;

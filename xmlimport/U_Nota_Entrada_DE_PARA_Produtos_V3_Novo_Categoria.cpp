@@ -21,6 +21,7 @@
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "frame/U_Consultas.h"
 
 using importacao::numeroXML;
 using namespace sql_importacao_v3;
@@ -32,8 +33,7 @@ const QString CR = QStringLiteral("\r");
 // One look-up of the mapping: opened with its keys, the first row read.
 struct Busca {
     Busca(const QString& sql, std::initializer_list<std::pair<const char*, core::Variant>> parametros) : q(QStringLiteral("Q_Busca")) {
-        q.setDatabaseName(QStringLiteral("Data_Base"));
-        q.SQL().setText(sql);
+        consultas::Prepara(q, sql);
         for (const auto& [nome, valor] : parametros) q.ParamByName(QString::fromLatin1(nome)).setValue(valor);
         q.Open();
     }

@@ -20,7 +20,7 @@ TF_PesquisaGlobal5Report* F_PesquisaGlobal5Report = nullptr;
 namespace {
 
 constexpr int ColunasDeDados = 9;
-constexpr int FormPesquisando = 1;
+constexpr int FormPesquisandoPesquisaGlobal5Report = 1;
 const QString CampoSelecao = QStringLiteral("SEL");
 
 QString nomeDaColuna(const QString& nome) {
@@ -200,7 +200,7 @@ std::unique_ptr<QStringList> TF_PesquisaGlobal5Report::Open() {
         ComboBox1->setItemIndex(p.DefaultField.toInt() - 1);
         ComboBox2->setItemIndex(p.DefaultOperator.toInt() - 1);
         Localizar1->setEnabled(true);
-        setTag(FormPesquisando);
+        setTag(FormPesquisandoPesquisaGlobal5Report);
         if (ShowModal() != ui::mrOk) return nullptr;
         return Resultado();
     } catch (const std::exception&) {

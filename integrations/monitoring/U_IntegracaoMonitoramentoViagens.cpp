@@ -31,8 +31,7 @@ constexpr int kMinutosToken = 120;
 
 void prepara(db::Query& q, const char* nome, const QStringList& linhas) {
     q.setName(QLatin1String(nome));
-    q.setDatabaseName(kBase);
-    q.SQL().setLines(linhas);
+    consultas::Prepara(q, linhas);
 }
 
 // The company and loading list of the screen on a query that takes them.
@@ -728,8 +727,23 @@ QByteArray TF_IntegracaoMonitoramentoViagens::appTrafegus() {
     return tresDigitos.match(codigo).hasMatch() ? codigo.toLatin1() : QByteArray();
 }
 
+// Where a record's values are read: the loading list, its first helper or its carrier.
+enum class OrigemTrafegus { Romaneio, Ajudante, Transportador };
+
+// A member of a request body: a column of the record's query, or a fixed text.
+struct CampoTrafegus {
+    const char* membro;
+    const char* coluna;
+    const char* fixo = nullptr;
+};
+
+// Where Trafegus's code is kept.
+enum class DestinoCodigo { Nenhum, Equipamento, Funcionario };
+
 struct TF_IntegracaoMonitoramentoViagens::CadastroTrafegus {
     const char* tipo;  // the registration's body member
+    OrigemTrafegus origem;
+    const char* colunaChave;  // the look-up's key
     // look-up
     const char* linhaBusca;
     const char* nomeBusca;
@@ -738,16 +752,20 @@ struct TF_IntegracaoMonitoramentoViagens::CadastroTrafegus {
     QColor corAchou;
     const char* naoAchou;
     QColor corNaoAchou;
-    const char* recursoEnvio;
-    // registration
+    // registration (its resource and failure record take the same name)
     const char* linhaEnvio;
     const char* nomeEnvio;
     const char* membroCodigo;
     const char* sucesso;
     const char* falhaEnvio;
-    std::function<QString()> chave, identificadorBusca, identificadorEnvio, chaveLog;
-    std::function<QList<QPair<const char*, QString>>()> campos;
-    std::function<void(const QString& codigo)> grava;  // empty: nothing is kept
+    // log rows: identifiers are the prefix and the key or the loading list's number
+    const char* prefixoBusca;
+    const char* prefixoEnvio;
+    bool identificaPelaChave;
+    const char* colunaLog;  // the log row's key; empty: the loading list's number
+    std::vector<CampoTrafegus> campos;
+    DestinoCodigo destino;
+    const char* colunaRegistro;  // the ERP's record that keeps the code
     bool mexeMensagem = true;        // vMsgRetorno follows the outcome
     bool levantaRecurso = false;     // the resource check raises instead of showing
     bool logBuscaSempre = false;     // the look-up's row even when not found
@@ -758,11 +776,166 @@ struct TF_IntegracaoMonitoramentoViagens::CadastroTrafegus {
     int logSemRegistro = 0;          // 0 no row, 1 one row with 999, 2 the reply's row and one with 999
 };
 
+// The registry records, one row each.
+const TF_IntegracaoMonitoramentoViagens::CadastroTrafegus& TF_IntegracaoMonitoramentoViagens::cadastro(TipoCadastro tipo) {
+    static const CadastroTrafegus tabela[] = {
+        {.tipo = "veiculo",
+         .origem = OrigemTrafegus::Romaneio,
+         .colunaChave = "placa_veiculo",
+         .linhaBusca = "Buscando veículo",
+         .nomeBusca = "BuscarVeiculo",
+         .falhaBusca = "Atenção! Falha na Busca de Veículo - ",
+         .achou = "Veículo encontrado, iniciando atualização do veículo",
+         .corAchou = ui::clGreen,
+         .naoAchou = "Veículo não encontrado, iniciando inclusão do veículo",
+         .corNaoAchou = ui::clBlack,
+         .linhaEnvio = "Enviando veículo",
+         .nomeEnvio = "EnviarVeiculo",
+         .membroCodigo = "codigo_veiculo",
+         .sucesso = "Veículo enviado com sucesso!",
+         .falhaEnvio = "Atenção! Falha no Envio de Veículo - ",
+         .prefixoBusca = "BuscarVeiculo Placa: ",
+         .prefixoEnvio = "EnviarVeiculo Placa: ",
+         .identificaPelaChave = true,
+         .colunaLog = "",
+         .campos = {{"placa", "placa_veiculo"}, {"tipo_veiculo", "tipo_rodado"}},
+         .destino = DestinoCodigo::Equipamento,
+         .colunaRegistro = "codigo_veiculo",
+         .devolveEnvio = true},
+        {.tipo = "motorista",
+         .origem = OrigemTrafegus::Romaneio,
+         .colunaChave = "cpf_cnpj_motorista",
+         .linhaBusca = "Buscando motorista",
+         .nomeBusca = "BuscarMotorista",
+         .falhaBusca = "Atenção! Falha na Busca de Motorista - ",
+         .achou = "Motorista encontrado, iniciando atualização do motorista",
+         .corAchou = ui::clGreen,
+         .naoAchou = "Motorista não encontrado, iniciando inclusão do motorista",
+         .corNaoAchou = ui::clBlack,
+         .linhaEnvio = "Enviando Motorista",
+         .nomeEnvio = "EnviarMotorista",
+         .membroCodigo = "codigo_motorista",
+         .sucesso = "Motorista enviado com sucesso!",
+         .falhaEnvio = "Atenção! Falha no Envio do Motorista - ",
+         .prefixoBusca = "BuscarMotorista Romaneio: ",
+         .prefixoEnvio = "EnviarMotorista Romaneio: ",
+         .identificaPelaChave = false,
+         .colunaLog = "id_entidade_motorista",
+         .campos = {{"cpf_motorista", "cpf_cnpj_motorista"}, {"nome", "nome"}},
+         .destino = DestinoCodigo::Funcionario,
+         .colunaRegistro = "id_entidade_motorista",
+         .levantaRecurso = true,
+         .logSemRegistro = 1},
+        {.tipo = "ajudante",
+         .origem = OrigemTrafegus::Ajudante,
+         .colunaChave = "cpf_cnpj_entregador",
+         .linhaBusca = "Buscando Ajudante",
+         .nomeBusca = "BuscarAjudante",
+         .falhaBusca = "Atenção! Falha na Busca do Ajudante - ",
+         .achou = "Ajudante encontrado, iniciando atualização do ajudante",
+         .corAchou = ui::clBlack,
+         .naoAchou = "Ajudante não encontrado, iniciando inclusão do ajudante",
+         .corNaoAchou = ui::clGreen,
+         .linhaEnvio = "Enviando ajudante",
+         .nomeEnvio = "EnviarAjudante",
+         .membroCodigo = "codigo_embarcador",
+         .sucesso = "Ajudante enviado com sucesso!",
+         .falhaEnvio = "Atenção! Falha no Envio do Ajudante - ",
+         .prefixoBusca = "BuscarAjudante Romaneio:",
+         .prefixoEnvio = "EnviarAjudante Romaneio: ",
+         .identificaPelaChave = false,
+         .colunaLog = "id_entidade_entregador",
+         .campos = {{"cpf_ajudante", "cpf_cnpj_entregador"}, {"nome", "entregador_nome"}},
+         .destino = DestinoCodigo::Funcionario,
+         .colunaRegistro = "id_entidade_entregador",
+         .mexeMensagem = false,
+         .logBuscaSempre = true,
+         .envioVazio = "{}",
+         .erroPorBusca = true,
+         .paraSemRegistro = false,
+         .logSemRegistro = 2},
+        {.tipo = "transportador",
+         .origem = OrigemTrafegus::Transportador,
+         .colunaChave = "DOCUMENTO_TRANSPORTADOR",
+         .linhaBusca = "Buscando Transportador",
+         .nomeBusca = "BuscarTransportador",
+         .falhaBusca = "Atenção! Falha na Busca do Transportador - ",
+         .achou = "Transportador encontrado",
+         .corAchou = ui::clGreen,
+         .naoAchou = "Transportador não encontrado, iniciando inclusão do transportador",
+         .corNaoAchou = ui::clGreen,
+         .linhaEnvio = "Enviando Transportador",
+         .nomeEnvio = "EnviarTransportador",
+         .membroCodigo = "codigo_transportador",
+         .sucesso = "Transportador enviado com sucesso!",
+         .falhaEnvio = "Atenção! Falha no Envio do Transportador - ",
+         .prefixoBusca = "BuscarTransportador Romaneio: ",
+         .prefixoEnvio = "EnviarTransportador Romaneio: ",
+         .identificaPelaChave = false,
+         .colunaLog = "DOCUMENTO_TRANSPORTADOR",
+         .campos = {{"documento_transportador", "DOCUMENTO_TRANSPORTADOR"},
+                    {"tipo_pessoa", nullptr, "pjur"},
+                    {"nome", "RAZAO_SOCIAL"},
+                    {"razao_social", "RAZAO_SOCIAL"}},
+         .destino = DestinoCodigo::Nenhum,
+         .colunaRegistro = nullptr,
+         .envioVazio = "{}",
+         .erroPorBusca = true,
+         .logSemRegistro = 1},
+    };
+    return tabela[static_cast<int>(tipo)];
+}
+
+db::Query& TF_IntegracaoMonitoramentoViagens::origemCadastro(const CadastroTrafegus& c) {
+    switch (c.origem) {
+        case OrigemTrafegus::Ajudante: return Q_BuscaAjudanteRomaneio;
+        case OrigemTrafegus::Transportador: return Q_TransportadorTrafegus;
+        case OrigemTrafegus::Romaneio: break;
+    }
+    return Q_Romaneio;
+}
+
+QString TF_IntegracaoMonitoramentoViagens::valorCadastro(const CadastroTrafegus& c, const char* coluna) {
+    return campo(origemCadastro(c), coluna);
+}
+
+QString TF_IntegracaoMonitoramentoViagens::identificadorCadastro(const CadastroTrafegus& c, const char* prefixo) {
+    return QString::fromUtf8(prefixo) + (c.identificaPelaChave ? valorCadastro(c, c.colunaChave) : numeroRomaneio());
+}
+
+QString TF_IntegracaoMonitoramentoViagens::chaveLogCadastro(const CadastroTrafegus& c) {
+    return *c.colunaLog ? valorCadastro(c, c.colunaLog) : numeroRomaneio();
+}
+
+net::Json TF_IntegracaoMonitoramentoViagens::corpoCadastro(const CadastroTrafegus& c) {
+    net::Json objeto = net::Json::object();
+    for (const CampoTrafegus& f : c.campos)
+        objeto[f.membro] = net::utf8(semControle(f.coluna ? valorCadastro(c, f.coluna) : QString::fromUtf8(f.fixo)));
+    return objeto;
+}
+
+void TF_IntegracaoMonitoramentoViagens::gravaCodigo(const CadastroTrafegus& c, const QString& codigo) {
+    const qlonglong valor = codigo.trimmed().toLongLong();
+    switch (c.destino) {
+        case DestinoCodigo::Equipamento:
+            executa({QStringLiteral(" update palun_fro.equipamento "), QStringLiteral("    set id_integracao_trafegus = :codigo"),
+                     QStringLiteral("  where codigo_equipamento = :codigo_equipamento")},
+                    {{QStringLiteral("codigo"), valor}, {QStringLiteral("codigo_equipamento"), valorCadastro(c, c.colunaRegistro)}});
+            break;
+        case DestinoCodigo::Funcionario:
+            executa({QStringLiteral(" update palun_rh.funcionario "), QStringLiteral("    set id_motorista_trafegus = :codigo"),
+                     QStringLiteral("  where id_entidade = :id_entidade")},
+                    {{QStringLiteral("codigo"), valor}, {QStringLiteral("id_entidade"), valorCadastro(c, c.colunaRegistro)}});
+            break;
+        case DestinoCodigo::Nenhum: break;
+    }
+}
+
 bool TF_IntegracaoMonitoramentoViagens::buscaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso) {
     exibirLog(QString::fromUtf8(c.linhaBusca), ui::clBlack);
     buscaRecurso(AIdAPI, ARecurso, QString::fromUtf8(c.nomeBusca), c.levantaRecurso);
     if (c.mexeMensagem) vMsgRetorno.clear();
-    const QString endereco = enderecoRecurso(c.chave());
+    const QString endereco = enderecoRecurso(valorCadastro(c, c.colunaChave));
     int status = 0;
     QString texto;
     try {
@@ -776,10 +949,11 @@ bool TF_IntegracaoMonitoramentoViagens::buscaCadastro(const CadastroTrafegus& c,
         VerificaStatusHTTP(status);
         const QString codigo = getCamposJsonString(texto, QStringLiteral("codigo"));
         if (c.logBuscaSempre)
-            GravaLogIntegracao(ARecurso, 2, AIdAPI, status, c.chaveLog(), endereco, texto, c.identificadorBusca());
+            GravaLogIntegracao(ARecurso, 2, AIdAPI, status, chaveLogCadastro(c), endereco, texto,
+                               identificadorCadastro(c, c.prefixoBusca));
         if (codigo.isEmpty()) {
             exibirLog(QString::fromUtf8(c.naoAchou), c.corNaoAchou);
-            const bool enviado = enviaCadastro(c, AIdAPI, QString::fromUtf8(c.recursoEnvio));
+            const bool enviado = enviaCadastro(c, AIdAPI, QString::fromUtf8(c.nomeEnvio));
             return c.devolveEnvio ? enviado : true;
         }
         if (!codigoValido(codigo)) {
@@ -789,14 +963,16 @@ bool TF_IntegracaoMonitoramentoViagens::buscaCadastro(const CadastroTrafegus& c,
         }
         if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Sucesso");
         if (!c.logBuscaSempre)
-            GravaLogIntegracao(ARecurso, 2, AIdAPI, status, c.chaveLog(), endereco, texto, c.identificadorBusca());
-        if (c.grava) c.grava(codigo);
+            GravaLogIntegracao(ARecurso, 2, AIdAPI, status, chaveLogCadastro(c), endereco, texto,
+                               identificadorCadastro(c, c.prefixoBusca));
+        gravaCodigo(c, codigo);
         exibirLog(QString::fromUtf8(c.achou), c.corAchou);
         return true;
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QString::fromUtf8(c.nomeBusca), QString::fromUtf8(c.envioVazio), c.identificadorBusca());
+        registraFalha(status, QString::fromUtf8(c.nomeBusca), QString::fromUtf8(c.envioVazio),
+                      identificadorCadastro(c, c.prefixoBusca));
         if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Falha");
         exibirLog(QString::fromUtf8(c.falhaBusca) + texto, ui::clRed);
         throw;
@@ -807,10 +983,8 @@ bool TF_IntegracaoMonitoramentoViagens::enviaCadastro(const CadastroTrafegus& c,
     exibirLog(QString::fromUtf8(c.linhaEnvio), ui::clBlack);
     buscaRecurso(AIdAPI, ARecurso, QString::fromUtf8(c.nomeEnvio));
     if (c.mexeMensagem) vMsgRetorno.clear();
-    net::Json objeto = net::Json::object();
-    for (const auto& [nome, valor] : c.campos()) objeto[nome] = net::utf8(semControle(valor));
     net::Json corpo = net::Json::object();
-    corpo[c.tipo] = net::Json::array({objeto});
+    corpo[c.tipo] = net::Json::array({corpoCadastro(c)});
     const QString envio = QString::fromUtf8(net::dump(corpo));
     int status = 0;
     QString texto;
@@ -822,8 +996,9 @@ bool TF_IntegracaoMonitoramentoViagens::enviaCadastro(const CadastroTrafegus& c,
         const QString codigo = getCamposJsonString(texto, QLatin1String(c.membroCodigo));
         if (codigoValido(codigo)) {
             if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Sucesso");
-            GravaLogIntegracao(ARecurso, 0, AIdAPI, status, c.chaveLog(), envio, texto, c.identificadorEnvio());
-            if (c.grava) c.grava(codigo);
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, status, chaveLogCadastro(c), envio, texto,
+                               identificadorCadastro(c, c.prefixoEnvio));
+            gravaCodigo(c, codigo);
             exibirLog(QString::fromUtf8(c.sucesso), ui::clGreen);
             return true;
         }
@@ -835,16 +1010,18 @@ bool TF_IntegracaoMonitoramentoViagens::enviaCadastro(const CadastroTrafegus& c,
         exibirLog(QStringLiteral("Falha! ") + (c.erroPorBusca ? getCamposJsonString(texto, QStringLiteral("error"))
                                                               : membroComoJson(texto, "error")),
                   ui::clRed);
-        if (c.logSemRegistro == 2) GravaLogIntegracao(ARecurso, 0, AIdAPI, status, c.chaveLog(), envio, texto, c.identificadorEnvio());
+        if (c.logSemRegistro == 2)
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, status, chaveLogCadastro(c), envio, texto,
+                               identificadorCadastro(c, c.prefixoEnvio));
         if (c.logSemRegistro > 0)
-            GravaLogIntegracao(ARecurso, 0, AIdAPI, integracao::kStatusFalhaSemResposta, c.chaveLog(), envio, texto,
-                               c.identificadorEnvio());
+            GravaLogIntegracao(ARecurso, 0, AIdAPI, integracao::kStatusFalhaSemResposta, chaveLogCadastro(c), envio, texto,
+                               identificadorCadastro(c, c.prefixoEnvio));
         if (c.paraSemRegistro) vErro = true;
         return false;
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception&) {
-        registraFalha(status, QString::fromUtf8(c.nomeEnvio), envio, c.identificadorEnvio());
+        registraFalha(status, QString::fromUtf8(c.nomeEnvio), envio, identificadorCadastro(c, c.prefixoEnvio));
         if (c.mexeMensagem) vMsgRetorno = QStringLiteral("Falha");
         exibirLog(QString::fromUtf8(c.falhaEnvio) + (c.erroPorBusca ? getCamposJsonString(texto, QStringLiteral("error"))
                                                                   : membroComoJson(texto, "error")),
@@ -853,172 +1030,33 @@ bool TF_IntegracaoMonitoramentoViagens::enviaCadastro(const CadastroTrafegus& c,
     }
 }
 
-namespace {
-
-void gravaCodigoPessoa(const QString& codigo, const QString& idEntidade) {
-    executa({QStringLiteral(" update palun_rh.funcionario "), QStringLiteral("    set id_motorista_trafegus = :codigo"),
-             QStringLiteral("  where id_entidade = :id_entidade")},
-            {{QStringLiteral("codigo"), codigo.trimmed().toLongLong()}, {QStringLiteral("id_entidade"), idEntidade}});
-}
-
-}  // namespace
-
 bool TF_IntegracaoMonitoramentoViagens::BuscarVeiculoTrafegus(double AIdAPI, const QString& ARecurso) {
-    return buscaCadastro(cadastroVeiculo(), AIdAPI, ARecurso);
+    return buscaCadastro(cadastro(TipoCadastro::Veiculo), AIdAPI, ARecurso);
 }
 bool TF_IntegracaoMonitoramentoViagens::EnviarVeiculoTrafegus(double AIdAPI, const QString& ARecurso) {
-    return enviaCadastro(cadastroVeiculo(), AIdAPI, ARecurso);
+    return enviaCadastro(cadastro(TipoCadastro::Veiculo), AIdAPI, ARecurso);
 }
 bool TF_IntegracaoMonitoramentoViagens::BuscarMotorista(double AIdAPI, const QString& ARecurso) {
-    return buscaCadastro(cadastroMotorista(), AIdAPI, ARecurso);
+    return buscaCadastro(cadastro(TipoCadastro::Motorista), AIdAPI, ARecurso);
 }
 bool TF_IntegracaoMonitoramentoViagens::EnviarMotorista(double AIdAPI, const QString& ARecurso) {
-    return enviaCadastro(cadastroMotorista(), AIdAPI, ARecurso);
+    return enviaCadastro(cadastro(TipoCadastro::Motorista), AIdAPI, ARecurso);
 }
 bool TF_IntegracaoMonitoramentoViagens::BuscarAjudante(double AIdAPI, const QString& ARecurso) {
     // Without the first helper's CPF there is nobody to look up (only the second helper is set).
     if (campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador").trimmed().isEmpty()) return true;
-    return buscaCadastro(cadastroAjudante(), AIdAPI, ARecurso);
+    return buscaCadastro(cadastro(TipoCadastro::Ajudante), AIdAPI, ARecurso);
 }
 bool TF_IntegracaoMonitoramentoViagens::EnviarAjudante(double AIdAPI, const QString& ARecurso) {
     if (campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador").trimmed().isEmpty()) return true;
-    return enviaCadastro(cadastroAjudante(), AIdAPI, ARecurso);
+    return enviaCadastro(cadastro(TipoCadastro::Ajudante), AIdAPI, ARecurso);
 }
 bool TF_IntegracaoMonitoramentoViagens::BuscarTransportador(double AIdAPI, const QString& ARecurso) {
     abreRomaneio(Q_TransportadorTrafegus, vCodigoEmpresa, vSequencialRomaneio);
-    return buscaCadastro(cadastroTransportador(), AIdAPI, ARecurso);
+    return buscaCadastro(cadastro(TipoCadastro::Transportador), AIdAPI, ARecurso);
 }
 bool TF_IntegracaoMonitoramentoViagens::EnviarTransportador(double AIdAPI, const QString& ARecurso) {
-    return enviaCadastro(cadastroTransportador(), AIdAPI, ARecurso);
-}
-
-TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroVeiculo() {
-    CadastroTrafegus c{};
-    c.tipo = "veiculo";
-    c.linhaBusca = "Buscando veículo";
-    c.nomeBusca = "BuscarVeiculo";
-    c.falhaBusca = "Atenção! Falha na Busca de Veículo - ";
-    c.achou = "Veículo encontrado, iniciando atualização do veículo";
-    c.corAchou = ui::clGreen;
-    c.naoAchou = "Veículo não encontrado, iniciando inclusão do veículo";
-    c.corNaoAchou = ui::clBlack;
-    c.recursoEnvio = "EnviarVeiculo";
-    c.linhaEnvio = "Enviando veículo";
-    c.nomeEnvio = "EnviarVeiculo";
-    c.membroCodigo = "codigo_veiculo";
-    c.sucesso = "Veículo enviado com sucesso!";
-    c.falhaEnvio = "Atenção! Falha no Envio de Veículo - ";
-    c.chave = [this] { return campo(Q_Romaneio, "placa_veiculo"); };
-    c.identificadorBusca = [this] { return QStringLiteral("BuscarVeiculo Placa: ") + campo(Q_Romaneio, "placa_veiculo"); };
-    c.identificadorEnvio = [this] { return QStringLiteral("EnviarVeiculo Placa: ") + campo(Q_Romaneio, "placa_veiculo"); };
-    c.chaveLog = [this] { return numeroRomaneio(); };
-    c.campos = [this]() -> QList<QPair<const char*, QString>> {
-        return {{"placa", campo(Q_Romaneio, "placa_veiculo")}, {"tipo_veiculo", campo(Q_Romaneio, "tipo_rodado")}};
-    };
-    c.grava = [this](const QString& codigo) {
-        executa({QStringLiteral(" update palun_fro.equipamento "), QStringLiteral("    set id_integracao_trafegus = :codigo"),
-                 QStringLiteral("  where codigo_equipamento = :codigo_equipamento")},
-                {{QStringLiteral("codigo"), codigo.trimmed().toLongLong()},
-                 {QStringLiteral("codigo_equipamento"), campo(Q_Romaneio, "codigo_veiculo")}});
-    };
-    c.devolveEnvio = true;
-    return c;
-}
-
-TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroMotorista() {
-    CadastroTrafegus c{};
-    c.tipo = "motorista";
-    c.linhaBusca = "Buscando motorista";
-    c.nomeBusca = "BuscarMotorista";
-    c.falhaBusca = "Atenção! Falha na Busca de Motorista - ";
-    c.achou = "Motorista encontrado, iniciando atualização do motorista";
-    c.corAchou = ui::clGreen;
-    c.naoAchou = "Motorista não encontrado, iniciando inclusão do motorista";
-    c.corNaoAchou = ui::clBlack;
-    c.recursoEnvio = "EnviarMotorista";
-    c.linhaEnvio = "Enviando Motorista";
-    c.nomeEnvio = "EnviarMotorista";
-    c.membroCodigo = "codigo_motorista";
-    c.sucesso = "Motorista enviado com sucesso!";
-    c.falhaEnvio = "Atenção! Falha no Envio do Motorista - ";
-    c.chave = [this] { return campo(Q_Romaneio, "cpf_cnpj_motorista"); };
-    c.identificadorBusca = [this] { return QStringLiteral("BuscarMotorista Romaneio: ") + numeroRomaneio(); };
-    c.identificadorEnvio = [this] { return QStringLiteral("EnviarMotorista Romaneio: ") + numeroRomaneio(); };
-    c.chaveLog = [this] { return campo(Q_Romaneio, "id_entidade_motorista"); };
-    c.campos = [this]() -> QList<QPair<const char*, QString>> {
-        return {{"cpf_motorista", campo(Q_Romaneio, "cpf_cnpj_motorista")}, {"nome", campo(Q_Romaneio, "nome")}};
-    };
-    c.grava = [this](const QString& codigo) { gravaCodigoPessoa(codigo, campo(Q_Romaneio, "id_entidade_motorista")); };
-    c.levantaRecurso = true;
-    c.logSemRegistro = 1;
-    return c;
-}
-
-TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroAjudante() {
-    CadastroTrafegus c{};
-    c.tipo = "ajudante";
-    c.linhaBusca = "Buscando Ajudante";
-    c.nomeBusca = "BuscarAjudante";
-    c.falhaBusca = "Atenção! Falha na Busca do Ajudante - ";
-    c.achou = "Ajudante encontrado, iniciando atualização do ajudante";
-    c.corAchou = ui::clBlack;
-    c.naoAchou = "Ajudante não encontrado, iniciando inclusão do ajudante";
-    c.corNaoAchou = ui::clGreen;
-    c.recursoEnvio = "EnviarAjudante";
-    c.linhaEnvio = "Enviando ajudante";
-    c.nomeEnvio = "EnviarAjudante";
-    c.membroCodigo = "codigo_embarcador";
-    c.sucesso = "Ajudante enviado com sucesso!";
-    c.falhaEnvio = "Atenção! Falha no Envio do Ajudante - ";
-    c.chave = [this] { return campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador"); };
-    c.identificadorBusca = [this] { return QStringLiteral("BuscarAjudante Romaneio:") + numeroRomaneio(); };
-    c.identificadorEnvio = [this] { return QStringLiteral("EnviarAjudante Romaneio: ") + numeroRomaneio(); };
-    c.chaveLog = [this] { return campo(Q_BuscaAjudanteRomaneio, "id_entidade_entregador"); };
-    c.campos = [this]() -> QList<QPair<const char*, QString>> {
-        return {{"cpf_ajudante", campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador")},
-                {"nome", campo(Q_BuscaAjudanteRomaneio, "entregador_nome")}};
-    };
-    c.grava = [this](const QString& codigo) { gravaCodigoPessoa(codigo, campo(Q_BuscaAjudanteRomaneio, "id_entidade_entregador")); };
-    c.mexeMensagem = false;
-    c.logBuscaSempre = true;
-    c.envioVazio = "{}";
-    c.erroPorBusca = true;
-    c.paraSemRegistro = false;
-    c.logSemRegistro = 2;
-    return c;
-}
-
-TF_IntegracaoMonitoramentoViagens::CadastroTrafegus TF_IntegracaoMonitoramentoViagens::cadastroTransportador() {
-    CadastroTrafegus c{};
-    c.tipo = "transportador";
-    c.linhaBusca = "Buscando Transportador";
-    c.nomeBusca = "BuscarTransportador";
-    c.falhaBusca = "Atenção! Falha na Busca do Transportador - ";
-    c.achou = "Transportador encontrado";
-    c.corAchou = ui::clGreen;
-    c.naoAchou = "Transportador não encontrado, iniciando inclusão do transportador";
-    c.corNaoAchou = ui::clGreen;
-    c.recursoEnvio = "EnviarTransportador";
-    c.linhaEnvio = "Enviando Transportador";
-    c.nomeEnvio = "EnviarTransportador";
-    c.membroCodigo = "codigo_transportador";
-    c.sucesso = "Transportador enviado com sucesso!";
-    c.falhaEnvio = "Atenção! Falha no Envio do Transportador - ";
-    c.chave = [this] { return campo(Q_TransportadorTrafegus, "DOCUMENTO_TRANSPORTADOR"); };
-    c.identificadorBusca = [this] { return QStringLiteral("BuscarTransportador Romaneio: ") + numeroRomaneio(); };
-    c.identificadorEnvio = [this] { return QStringLiteral("EnviarTransportador Romaneio: ") + numeroRomaneio(); };
-    c.chaveLog = [this] { return campo(Q_TransportadorTrafegus, "DOCUMENTO_TRANSPORTADOR"); };
-    c.campos = [this]() -> QList<QPair<const char*, QString>> {
-        const QString razao = campo(Q_TransportadorTrafegus, "RAZAO_SOCIAL");
-        return {{"documento_transportador", campo(Q_TransportadorTrafegus, "DOCUMENTO_TRANSPORTADOR")},
-                {"tipo_pessoa", QStringLiteral("pjur")},
-                {"nome", razao},
-                {"razao_social", razao}};
-    };
-    c.envioVazio = "{}";
-    c.erroPorBusca = true;
-    c.logSemRegistro = 1;
-    return c;
+    return enviaCadastro(cadastro(TipoCadastro::Transportador), AIdAPI, ARecurso);
 }
 
 bool TF_IntegracaoMonitoramentoViagens::AtualizarViagem(double AIdAPI, const QString& ARecurso) {
@@ -1374,28 +1412,27 @@ bool TF_IntegracaoMonitoramentoViagens::InserirViagem(double AIdAPI, const QStri
     }
 }
 
+// The update operations: each a record of the registry with its own request key and texts.
 struct TF_IntegracaoMonitoramentoViagens::AtualizacaoTrafegus {
+    TipoCadastro registro;
+    const char* colunaChave;  // appended to the address
     const char* linha;        // first progress line
     const char* linhaSucesso;
     const char* nome;         // the failure record's name
     const char* falha;
     const char* membroCodigo;
     bool porBusca;            // the code by the key search, else the reply's own member
-    std::function<QString()> chave, chaveLog, identificadorLog;
-    std::function<QList<QPair<const char*, QString>>()> campos;
-    std::function<void(const QString& codigo)> grava;
 };
 
 bool TF_IntegracaoMonitoramentoViagens::atualizaCadastro(const AtualizacaoTrafegus& a, double AIdAPI, const QString& ARecurso) {
+    const CadastroTrafegus& c = cadastro(a.registro);
     exibirLog(QString::fromUtf8(a.linha), ui::clBlack);
     buscaRecurso(AIdAPI, ARecurso, QString::fromUtf8(a.nome));
-    net::Json objeto = net::Json::object();
-    for (const auto& [nome, valor] : a.campos()) objeto[nome] = net::utf8(semControle(valor));
-    const QString envio = QString::fromUtf8(net::dump(objeto));
+    const QString envio = QString::fromUtf8(net::dump(corpoCadastro(c)));
     int status = 0;
     QString resposta;
     try {
-        const net::HttpReply r = pedidoTrafegus("PUT", enderecoRecurso(a.chave()), envio.toUtf8());
+        const net::HttpReply r = pedidoTrafegus("PUT", enderecoRecurso(valorCadastro(c, a.colunaChave)), envio.toUtf8());
         status = r.status;
         resposta = r.text();
         if (status != 200) return true;
@@ -1403,8 +1440,8 @@ bool TF_IntegracaoMonitoramentoViagens::atualizaCadastro(const AtualizacaoTrafeg
         const QString codigo = a.porBusca ? getCamposJsonString(resposta, QString::fromUtf8(a.membroCodigo))
                                           : net::memberText(json, a.membroCodigo);
         exibirLog(QString::fromUtf8(a.linhaSucesso), ui::clBlack);
-        GravaLogIntegracao(ARecurso, 1, AIdAPI, status, a.chaveLog(), envio, resposta, a.identificadorLog());
-        if (codigoValido(codigo)) a.grava(codigo);
+        GravaLogIntegracao(ARecurso, 1, AIdAPI, status, chaveLogCadastro(c), envio, resposta, identificadorCadastro(c, ""));
+        if (codigoValido(codigo)) gravaCodigo(c, codigo);
         else
             exibirLog(QStringLiteral("Atenção! O membro \"") + QLatin1String(a.membroCodigo) +
                           QStringLiteral("\" do retorno não é um código válido: ") + codigo,
@@ -1420,49 +1457,21 @@ bool TF_IntegracaoMonitoramentoViagens::atualizaCadastro(const AtualizacaoTrafeg
 }
 
 bool TF_IntegracaoMonitoramentoViagens::AtualizarVeiculo(double AIdAPI, const QString& ARecurso) {
-    AtualizacaoTrafegus a{};
-    a.linha = "Atualizando veículo";
-    a.linhaSucesso = "Atualizando veículo";
-    a.nome = "AtualizarVeiculo";
-    a.falha = "Atenção! Falha na Busca de Veículo - ";
-    a.membroCodigo = "codigo";
-    a.porBusca = true;
-    a.chave = [this] { return campo(Q_Romaneio, "placa_veiculo"); };
-    a.chaveLog = [this] { return numeroRomaneio(); };
-    a.identificadorLog = [this] { return campo(Q_Romaneio, "placa_veiculo"); };
-    a.campos = [this]() -> QList<QPair<const char*, QString>> {
-        return {{"placa", campo(Q_Romaneio, "placa_veiculo")}, {"tipo_veiculo", campo(Q_Romaneio, "tipo_rodado")}};
-    };
-    a.grava = cadastroVeiculo().grava;
+    static const AtualizacaoTrafegus a{TipoCadastro::Veiculo, "placa_veiculo", "Atualizando veículo", "Atualizando veículo",
+                                       "AtualizarVeiculo", "Atenção! Falha na Busca de Veículo - ", "codigo", true};
     return atualizaCadastro(a, AIdAPI, ARecurso);
 }
 
 bool TF_IntegracaoMonitoramentoViagens::AtualizarMotorista(double AIdAPI, const QString& ARecurso) {
-    AtualizacaoTrafegus a{};
-    a.linha = "Atualizando motorista";
-    a.linhaSucesso = "Atualizando motorista";
-    a.nome = "AtualizarMotorista";
-    a.falha = "Atenção! Falha na Atualização do Motorista - ";
-    a.membroCodigo = "codigo";
-    a.chave = [this] { return campo(Q_Romaneio, "id_motorista_trafegus"); };
-    a.chaveLog = [this] { return campo(Q_Romaneio, "id_entidade_motorista"); };
-    a.identificadorLog = [this] { return numeroRomaneio(); };
-    a.campos = cadastroMotorista().campos;
-    a.grava = cadastroMotorista().grava;
+    static const AtualizacaoTrafegus a{TipoCadastro::Motorista, "id_motorista_trafegus", "Atualizando motorista",
+                                       "Atualizando motorista", "AtualizarMotorista",
+                                       "Atenção! Falha na Atualização do Motorista - ", "codigo", false};
     return atualizaCadastro(a, AIdAPI, ARecurso);
 }
 
 bool TF_IntegracaoMonitoramentoViagens::AtualizarAjudante(double AIdAPI, const QString& ARecurso) {
-    AtualizacaoTrafegus a{};
-    a.linha = "Atualizando judante";
-    a.linhaSucesso = "Atualizando motorista";
-    a.nome = "AtualizarAjudante";
-    a.falha = "Atenção! Falha na Atualização do Ajudante - ";
-    a.membroCodigo = "codigo_embarcador";
-    a.chave = [this] { return campo(Q_BuscaAjudanteRomaneio, "cpf_cnpj_entregador"); };
-    a.chaveLog = [this] { return campo(Q_BuscaAjudanteRomaneio, "id_entidade_entregador"); };
-    a.identificadorLog = [this] { return numeroRomaneio(); };
-    a.campos = cadastroAjudante().campos;
-    a.grava = cadastroAjudante().grava;
+    static const AtualizacaoTrafegus a{TipoCadastro::Ajudante, "cpf_cnpj_entregador", "Atualizando judante",
+                                       "Atualizando motorista", "AtualizarAjudante",
+                                       "Atenção! Falha na Atualização do Ajudante - ", "codigo_embarcador", false};
     return atualizaCadastro(a, AIdAPI, ARecurso);
 }

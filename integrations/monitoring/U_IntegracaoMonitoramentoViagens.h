@@ -276,11 +276,16 @@ public:
     QString bancoLogIntegracao;
 
 private:
+    // Trafegus's registry: one row per kind of record.
     struct CadastroTrafegus;
-    CadastroTrafegus cadastroVeiculo();
-    CadastroTrafegus cadastroMotorista();
-    CadastroTrafegus cadastroAjudante();
-    CadastroTrafegus cadastroTransportador();
+    enum class TipoCadastro { Veiculo, Motorista, Ajudante, Transportador };
+    static const CadastroTrafegus& cadastro(TipoCadastro tipo);
+    db::Query& origemCadastro(const CadastroTrafegus& c);
+    QString valorCadastro(const CadastroTrafegus& c, const char* coluna);
+    QString identificadorCadastro(const CadastroTrafegus& c, const char* prefixo);
+    QString chaveLogCadastro(const CadastroTrafegus& c);
+    net::Json corpoCadastro(const CadastroTrafegus& c);
+    void gravaCodigo(const CadastroTrafegus& c, const QString& codigo);
     bool buscaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso);
     bool enviaCadastro(const CadastroTrafegus& c, double AIdAPI, const QString& ARecurso);
     bool mudaStatusViagem(double AIdAPI, const QString& ARecurso, bool cancela);

@@ -10,6 +10,7 @@
 #include "platform/ui/Bars.h"
 #include "platform/ui/StdControls.h"
 #include "proxies/monitoramento/MonitoramentoProxies.h"
+#include "frame/U_Consultas.h"
 
 #include <QObject>
 #include <QRegularExpression>
@@ -32,8 +33,7 @@ const char* const kCancela = "CancelamentoSMP";
 void prepara(db::Query& q, const char* nome, const QStringList& linhas) {
     if (q.SQL().Count() > 0) return;
     q.setName(QLatin1String(nome));
-    q.setDatabaseName(kBase);
-    q.SQL().setLines(linhas);
+    consultas::Prepara(q, linhas);
 }
 
 void abre(db::Query& q, double empresa, double romaneio) {

@@ -247,116 +247,113 @@ QString enderecoPlano(QString recurso, double plano) {
     core::Abort();
 }
 
+// A release step of the loading list: its request, what its reply must say, and its outcomes.
+struct PassoLiberacao {
+    const char* linha;    // first progress line
+    const char* nome;     // the resource check's and failure record's name
+    QByteArray verbo;
+    bool pelaRota;        // the route's address, no body; else the resource's address with the step's body
+    int statusAceito;     // 0: the reply's "status" decides
+    const char* statusResposta;
+    const char* pendente; // the line when the reply's status differs; null: the status and reply in red
+    const char* novoStatus;
+    const char* sucesso;
+    bool destaque;        // the success line in the highlight colour, else green
+    const char* identificador;
+    const char* identificadorPendente;  // null: a failure shows its line and the step returns false
+    const char* falha;
+    const char* sufixoFalha;
+};
+
+// Runs one release step with the body it sends (used when not by the route).
+bool passoLiberacao(TF_IntegracaoMonitoramentoViagens& tela, const PassoLiberacao& p, double AIdAPI, const QString& ARecurso,
+                    const std::function<QString()>& corpo = {}) {
+    tela.exibirLog(QString::fromUtf8(p.linha), ui::clBlack);
+    tela.buscaRecurso(AIdAPI, ARecurso, QString::fromUtf8(p.nome));
+    const QString endereco = p.pelaRota ? enderecoDaRota(tela) : tela.enderecoRecurso();
+    const QString envio = p.pelaRota ? kVazio : corpo();
+    const QString registro = p.pelaRota ? endereco : envio;
+    int status = 0;
+    QString texto;
+    try {
+        pedePathfind(tela, p.verbo, endereco, envio, status, texto);
+        if (p.statusAceito) {
+            if (status != p.statusAceito) throw core::Exception(texto);
+        } else if (statusDaResposta(texto) != QLatin1String(p.statusResposta)) {
+            if (p.pendente) tela.exibirLog(QString::fromUtf8(p.pendente), corDestaque());
+            else
+                tela.exibirLog(QStringLiteral("statuscode: ") + QString::number(status) + QStringLiteral(" error: ") + texto,
+                               ui::clRed);
+            return true;
+        }
+        tela.vStatusCode = status;
+        concluiPasso(tela, AIdAPI, ARecurso, p.novoStatus, registro, texto, QString::fromUtf8(p.sucesso),
+                     p.destaque ? corDestaque() : ui::clGreen, QString::fromUtf8(p.identificador));
+        return true;
+    } catch (const core::EAbort&) {
+        throw;
+    } catch (const std::exception&) {
+        const QString linha = QString::fromUtf8(p.falha) + texto + QString::fromUtf8(p.sufixoFalha);
+        if (!p.identificadorPendente) {
+            tela.exibirLog(linha, ui::clRed);
+            return false;
+        }
+        falhaPasso(tela, status, QString::fromUtf8(p.nome), p.pelaRota ? QStringLiteral("Apenas url: ") + endereco : envio,
+                   QString::fromUtf8(p.identificadorPendente), linha);
+    }
+}
+
+const PassoLiberacao kConfirmaCarregamento{
+    "Enviando Carregamento dos Pedidos", "confirmarCarregamento", "POST", false, 200, nullptr, nullptr, "1",
+    "Carregamento de Pedidos confirmado", false, "Confirmação de Careregamento Concluído",
+    "Confirmação de Careregamento Pendente", "Atenção! Falha na Confirmação do Carregamento de Pedidos - ",
+    ", verique no console de integração"};
+const PassoLiberacao kLiberaViagem{
+    "Enviando Liberação de Viagem", "liberarViagem", "POST", true, 202, nullptr, nullptr, "2",
+    "Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi Liberada pelo sistema de "
+    "monitoramento",
+    true, "Liberação de Viagem Concluído", "Liberação de Viagem Pendente", "Atenção! Falha na Liberação da Viagem - ", ""};
+const PassoLiberacao kConsultaLiberacao{
+    "Consultando Liberação de Viagem", "ConsultarLiberacaoViagem", "GET", true, 0, "DONE",
+    "Processo de Liberação Viagem pendente no Pathfind", "3", "Processo de Liberação de Viagem Concluído", false,
+    "Processo de Liberação de Viagem Concluído", "Processo de Liberação de Viagem Pendente",
+    "Atenção! Falha na Liberação da Viagem - ", ""};
+const PassoLiberacao kRevertLiberacao{
+    "Cancelando Liberação de Viagem", "ReverterLiberacaoViagem", "POST", true, 0, "REVERTED", nullptr, "0",
+    "Liberação de Viagem Cancelada", false, "Processo de Cancelamento da Liberação de Viagem Concluído", nullptr,
+    "Atenção! Falha no Cancelamento da Liberação da Viagem - ", ""};
+
 }  // namespace pathfind
 
 bool TF_IntegracaoMonitoramentoViagens::ConfirmarCarregamento(double AIdAPI, const QString& ARecurso) {
-    exibirLog(QStringLiteral("Enviando Carregamento dos Pedidos"), ui::clBlack);
-    buscaRecurso(AIdAPI, ARecurso, QStringLiteral("confirmarCarregamento"));
-    pathfind::abreRomaneio(Q_ValidaRotaMonitoramentoPOI, vCodigoEmpresa, vSequencialRomaneio);
-    net::Json pois = net::Json::array();
-    QString idRota;
-    for (Q_ValidaRotaMonitoramentoPOI.First(); !Q_ValidaRotaMonitoramentoPOI.Eof(); Q_ValidaRotaMonitoramentoPOI.Next()) {
-        if (idRota.isNull())
-            idRota =
-                pathfind::inteiro(Q_ValidaRotaMonitoramentoPOI.FieldByName(QStringLiteral("rota_monitoramento_id")).AsFloat());
-        pois.push_back(net::utf8(Q_ValidaRotaMonitoramentoPOI.FieldByName(QStringLiteral("rota_monitoramento_poi")).AsString()));
-    }
-    net::Json carga = net::Json::object();
-    carga["idRoute"] = net::utf8(idRota);
-    carga["pois"] = pois;
-    const QString envio = QString::fromUtf8(net::dump(net::Json::array({carga})));
-    int status = 0;
-    QString texto;
-    try {
-        pathfind::pedePathfind(*this, "POST", enderecoRecurso(), envio, status, texto);
-        if (status != 200) throw core::Exception(texto);
-        vStatusCode = 200;
-        pathfind::concluiPasso(*this, AIdAPI, ARecurso, "1", envio, texto, QStringLiteral("Carregamento de Pedidos confirmado"),
-                               ui::clGreen, QStringLiteral("Confirmação de Careregamento Concluído"));
-        return true;
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        pathfind::falhaPasso(*this, status, QStringLiteral("confirmarCarregamento"), envio,
-                             QStringLiteral("Confirmação de Careregamento Pendente"),
-                             QStringLiteral("Atenção! Falha na Confirmação do Carregamento de Pedidos - ") + texto +
-                                 QStringLiteral(", verique no console de integração"));
-    }
+    return pathfind::passoLiberacao(*this, pathfind::kConfirmaCarregamento, AIdAPI, ARecurso, [this] {
+        pathfind::abreRomaneio(Q_ValidaRotaMonitoramentoPOI, vCodigoEmpresa, vSequencialRomaneio);
+        net::Json pois = net::Json::array();
+        QString idRota;
+        for (Q_ValidaRotaMonitoramentoPOI.First(); !Q_ValidaRotaMonitoramentoPOI.Eof(); Q_ValidaRotaMonitoramentoPOI.Next()) {
+            if (idRota.isNull())
+                idRota = pathfind::inteiro(
+                    Q_ValidaRotaMonitoramentoPOI.FieldByName(QStringLiteral("rota_monitoramento_id")).AsFloat());
+            pois.push_back(
+                net::utf8(Q_ValidaRotaMonitoramentoPOI.FieldByName(QStringLiteral("rota_monitoramento_poi")).AsString()));
+        }
+        net::Json carga = net::Json::object();
+        carga["idRoute"] = net::utf8(idRota);
+        carga["pois"] = pois;
+        return QString::fromUtf8(net::dump(net::Json::array({carga})));
+    });
 }
 
 bool TF_IntegracaoMonitoramentoViagens::LiberarViagem(double AIdAPI, const QString& ARecurso) {
-    exibirLog(QStringLiteral("Enviando Liberação de Viagem"), ui::clBlack);
-    buscaRecurso(AIdAPI, ARecurso, QStringLiteral("liberarViagem"));
-    const QString endereco = pathfind::enderecoDaRota(*this);
-    int status = 0;
-    QString texto;
-    try {
-        pathfind::pedePathfind(*this, "POST", endereco, pathfind::kVazio, status, texto);
-        if (status != 202) throw core::Exception(texto);
-        vStatusCode = status;
-        pathfind::concluiPasso(
-            *this, AIdAPI, ARecurso, "2", endereco, texto,
-            QStringLiteral("Liberação de Viagem enviada, utilize o botão Resolve para verificar se a Viagem foi "
-                           "Liberada pelo sistema de monitoramento"),
-            pathfind::corDestaque(), QStringLiteral("Liberação de Viagem Concluído"));
-        return true;
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        pathfind::falhaPasso(*this, status, QStringLiteral("liberarViagem"), QStringLiteral("Apenas url: ") + endereco,
-                             QStringLiteral("Liberação de Viagem Pendente"),
-                             QStringLiteral("Atenção! Falha na Liberação da Viagem - ") + texto);
-    }
+    return pathfind::passoLiberacao(*this, pathfind::kLiberaViagem, AIdAPI, ARecurso);
 }
 
 bool TF_IntegracaoMonitoramentoViagens::ConsultarLiberacaoViagem(double AIdAPI, const QString& ARecurso) {
-    exibirLog(QStringLiteral("Consultando Liberação de Viagem"), ui::clBlack);
-    buscaRecurso(AIdAPI, ARecurso, QStringLiteral("ConsultarLiberacaoViagem"));
-    const QString endereco = pathfind::enderecoDaRota(*this);
-    int status = 0;
-    QString texto;
-    try {
-        pathfind::pedePathfind(*this, "GET", endereco, pathfind::kVazio, status, texto);
-        if (pathfind::statusDaResposta(texto) != QLatin1String("DONE")) {
-            exibirLog(QStringLiteral("Processo de Liberação Viagem pendente no Pathfind"), pathfind::corDestaque());
-            return true;
-        }
-        vStatusCode = status;
-        pathfind::concluiPasso(*this, AIdAPI, ARecurso, "3", endereco, texto,
-                               QStringLiteral("Processo de Liberação de Viagem Concluído"), ui::clGreen,
-                               QStringLiteral("Processo de Liberação de Viagem Concluído"));
-        return true;
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        pathfind::falhaPasso(*this, status, QStringLiteral("ConsultarLiberacaoViagem"), QStringLiteral("Apenas url: ") + endereco,
-                             QStringLiteral("Processo de Liberação de Viagem Pendente"),
-                             QStringLiteral("Atenção! Falha na Liberação da Viagem - ") + texto);
-    }
+    return pathfind::passoLiberacao(*this, pathfind::kConsultaLiberacao, AIdAPI, ARecurso);
 }
 
 bool TF_IntegracaoMonitoramentoViagens::ReverterLiberacaoViagem(double AIdAPI, const QString& ARecurso) {
-    exibirLog(QStringLiteral("Cancelando Liberação de Viagem"), ui::clBlack);
-    buscaRecurso(AIdAPI, ARecurso, QStringLiteral("ReverterLiberacaoViagem"));
-    const QString endereco = pathfind::enderecoDaRota(*this);
-    int status = 0;
-    QString texto;
-    try {
-        pathfind::pedePathfind(*this, "POST", endereco, pathfind::kVazio, status, texto);
-        if (pathfind::statusDaResposta(texto) != QLatin1String("REVERTED")) {
-            exibirLog(QStringLiteral("statuscode: ") + QString::number(status) + QStringLiteral(" error: ") + texto, ui::clRed);
-            return true;
-        }
-        vStatusCode = status;
-        pathfind::concluiPasso(*this, AIdAPI, ARecurso, "0", endereco, texto, QStringLiteral("Liberação de Viagem Cancelada"),
-                               ui::clGreen, QStringLiteral("Processo de Cancelamento da Liberação de Viagem Concluído"));
-        return true;
-    } catch (const core::EAbort&) {
-        throw;
-    } catch (const std::exception&) {
-        exibirLog(QStringLiteral("Atenção! Falha no Cancelamento da Liberação da Viagem - ") + texto, ui::clRed);
-        return false;
-    }
+    return pathfind::passoLiberacao(*this, pathfind::kRevertLiberacao, AIdAPI, ARecurso);
 }
 
 // ---- The route planner's return ----

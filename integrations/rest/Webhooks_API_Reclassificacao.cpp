@@ -3,6 +3,7 @@
 #include "integrations/rest/Webhooks_API_Conn.h"
 #include "platform/core/Format.h"
 #include "platform/net/DataSetJson.h"
+#include "frame/U_Consultas.h"
 
 #include <memory>
 
@@ -183,11 +184,9 @@ void abre(db::Query& q, double id, const QString& tipo) {
 TReclassificacao::TReclassificacao(QObject* owner) : QObject(owner) {
     setObjectName(QStringLiteral("Reclassificacao"));
     QReclassificacao.setName(QStringLiteral("TReclassificacao"));
-    QReclassificacao.setDatabaseName(QStringLiteral("Data_Base"));
-    QReclassificacao.SQL().setLines(kCabecalho);
+    consultas::Prepara(QReclassificacao, kCabecalho);
     TItemReclassificacao.setName(QStringLiteral("TItemReclassificacao"));
-    TItemReclassificacao.setDatabaseName(QStringLiteral("Data_Base"));
-    TItemReclassificacao.SQL().setLines(kItens);
+    consultas::Prepara(TItemReclassificacao, kItens);
 }
 
 TReclassificacao::~TReclassificacao() = default;

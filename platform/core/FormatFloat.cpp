@@ -13,7 +13,7 @@ using decimal::RoundMode;
 
 namespace {
 
-bool isQuote(QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); }
+bool isQuoteFormatFloat(QChar c) { return c == QLatin1Char('\'') || c == QLatin1Char('"'); }
 
 bool isExponentAt(QStringView s, qsizetype i) {
     QChar c = s[i];
@@ -29,7 +29,7 @@ std::vector<QStringView> splitSections(QStringView mask) {
         QChar c = mask[i];
         if (!quote.isNull()) {
             if (c == quote) quote = QChar();
-        } else if (isQuote(c)) {
+        } else if (isQuoteFormatFloat(c)) {
             quote = c;
         } else if (c == QLatin1Char(';')) {
             sections.push_back(mask.mid(start, i - start));
@@ -59,7 +59,7 @@ Layout scan(QStringView s) {
         QChar c = s[i];
         if (!quote.isNull()) {
             if (c == quote) quote = QChar();
-        } else if (isQuote(c)) {
+        } else if (isQuoteFormatFloat(c)) {
             quote = c;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             if (!point) {
@@ -126,7 +126,7 @@ QString render(QStringView s, const Layout& l, const Digits& v, const FormatSett
         if (!quote.isNull()) {
             if (c == quote) quote = QChar();
             else out += c;
-        } else if (isQuote(c)) {
+        } else if (isQuoteFormatFloat(c)) {
             quote = c;
         } else if (c == QLatin1Char('0') || c == QLatin1Char('#')) {
             if (!point) {

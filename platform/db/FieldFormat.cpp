@@ -1,74 +1,15 @@
 #include "platform/db/FieldFormat.h"
 
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 
 #include <QRegularExpression>
-#include <cmath>
-
-#if __has_include("platform/core/Format.h")
-#include "platform/core/Format.h"
-#define PALUN_HAS_CORE_FORMAT 1
-#endif
 
 namespace db::fieldformat {
 
-#ifndef PALUN_HAS_CORE_FORMAT
-namespace {
-// Stand-in until the core number masks are in: digits, decimals, thousands and literal ends.
-QString simpleFormatFloat(const QString& fullMask, double value) {
-    QStringList sections = fullMask.split(QLatin1Char(';'));
-    QString mask = sections.value(0);
-    bool negative = value < 0;
-    if (negative && sections.size() > 1 && !sections[1].isEmpty()) mask = sections[1];
-    int first = -1, last = -1;
-    for (int i = 0; i < mask.size(); ++i)
-        if (QStringLiteral("0#.,").contains(mask[i])) { if (first < 0) first = i; last = i; }
-    if (first < 0) return mask;
-    QString body = mask.mid(first, last - first + 1);
-    int point = body.indexOf(QLatin1Char('.'));
-    QString intPart = point >= 0 ? body.left(point) : body;
-    QString fracPart = point >= 0 ? body.mid(point + 1) : QString();
-    bool thousands = intPart.contains(QLatin1Char(','));
-    int minInt = intPart.count(QLatin1Char('0'));
-    int decimals = fracPart.count(QLatin1Char('0')) + fracPart.count(QLatin1Char('#'));
-    int minDec = fracPart.count(QLatin1Char('0'));
-    double a = std::fabs(value);
-    double scale = std::pow(10.0, decimals);
-    a = std::floor(a * scale + 0.5 + 1e-9) / scale;
-    QString digits = QString::number(a, 'f', decimals);
-    QString ip = digits.section(QLatin1Char('.'), 0, 0), fp = digits.section(QLatin1Char('.'), 1);
-    while (fp.size() > minDec && fp.endsWith(QLatin1Char('0'))) fp.chop(1);
-    if (ip == QLatin1String("0") && minInt == 0) ip.clear();
-    while (ip.size() < minInt) ip.prepend(QLatin1Char('0'));
-    if (thousands)
-        for (int i = ip.size() - 3; i > 0; i -= 3) ip.insert(i, QLatin1Char('.'));
-    QString out = ip;
-    if (!fp.isEmpty()) out += QLatin1Char(',') + fp;
-    if (negative && a != 0 && sections.size() < 2) out.prepend(QLatin1Char('-'));
-    return mask.left(first) + out + mask.mid(last + 1);
-}
-}  // namespace
-#endif
+QString formatNumber(const QString& mask, double value) { return core::FormatFloat(mask, value); }
 
-QString formatNumber(const QString& mask, double value) {
-#ifdef PALUN_HAS_CORE_FORMAT
-    return core::FormatFloat(mask, value);
-#else
-    return simpleFormatFloat(mask, value);
-#endif
-}
-
-QString formatDate(const QString& mask, core::TDateTime value) {
-#ifdef PALUN_HAS_CORE_FORMAT
-    return core::FormatDateTime(mask, value);
-#else
-    // Delphi letters to Qt's: minutes are "nn", months "mm".
-    QString q = mask;
-    q.replace(QLatin1String("mm"), QLatin1String("MM")).replace(QLatin1String("nn"), QLatin1String("mm"));
-    q.replace(QLatin1String("hh"), QLatin1String("HH"));
-    return value.toDateTime().toString(q);
-#endif
-}
+QString formatDate(const QString& mask, core::TDateTime value) { return core::FormatDateTime(mask, value); }
 
 QString numberText(double value) {
     QString s = QString::number(value, 'g', 15);

@@ -9,7 +9,7 @@ namespace {
 
 const QString kPrograma = QStringLiteral("/*PRG#7783*/");
 
-void imprimeTitulos(dotmatrix::TRDprint& rd, const db::DataSet&, double id) {
+void imprimeTitulosFaldemur(dotmatrix::TRDprint& rd, const db::DataSet&, double id) {
     auto titulos = abreConsulta(sqlTitulos(), id);
     int linha = 18, coluna = 1;
     for (; !titulos->Eof(); titulos->Next()) {
@@ -87,7 +87,7 @@ const Formulario kFormulario{
             {50, 105, "PESO_BRUTO", Regra::ValorRA10},
             {50, 138, "PESO_LIQUIDO", Regra::ValorRA10},
         },
-    .antesDosItens = &imprimeTitulos,
+    .antesDosItens = &imprimeTitulosFaldemur,
 };
 
 }  // namespace

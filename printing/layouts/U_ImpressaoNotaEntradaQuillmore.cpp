@@ -15,7 +15,7 @@ void clienteETotal(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho) {
     rd.Imp(83, 100, QStringLiteral("Valor Total: ") + formataValor(cabecalho.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat()), 0);
 }
 
-const FormularioContinuo kFormulario{
+const FormularioContinuo kFormularioQuillmore{
     .colunas = 165,
     .gerenciador = true,
     .inicio = 23,
@@ -108,5 +108,5 @@ const FormularioContinuo kFormulario{
 }  // namespace
 
 void ImprimeNotaEntradaQuillmore(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
-    imprimeContinuo(kFormulario, {}, AOwner, RDprint, id);
+    imprimeContinuo(kFormularioQuillmore, {}, AOwner, RDprint, id);
 }

@@ -8,9 +8,9 @@ using namespace impressao;
 
 namespace {
 
-const QString kPrograma = QStringLiteral("/*PRG#7783*/");
+const QString kProgramaDrusvel = QStringLiteral("/*PRG#7783*/");
 
-void imprimeExtensoETitulos(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, double id) {
+void imprimeExtensoETitulosDrusvel(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, double id) {
     {
         core::TExtenso extenso;
         extenso.Value = cabecalho.FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat();
@@ -27,12 +27,12 @@ void imprimeExtensoETitulos(dotmatrix::TRDprint& rd, const db::DataSet& cabecalh
                        });
 }
 
-const Formulario kFormulario{
+const Formulario kFormularioDrusvel{
     .colunas = 160,
     .linhas = 86,
     .lpp = dotmatrix::Oito,
-    .programaCabecalho = kPrograma,
-    .programaItens = kPrograma,
+    .programaCabecalho = kProgramaDrusvel,
+    .programaItens = kProgramaDrusvel,
     .cabecalho =
         {
             {7, 116, "XX", Regra::Fixo},
@@ -91,9 +91,9 @@ const Formulario kFormulario{
             {75, 133, "PESO_LIQUIDO", Regra::ValorRA10},
         },
     .classificacao = true,
-    .antesDosItens = &imprimeExtensoETitulos,
+    .antesDosItens = &imprimeExtensoETitulosDrusvel,
 };
 
 }  // namespace
 
-void ImprimeNotaEntradaDrusvel(QObject*, dotmatrix::TRDprint* RDprint, double id) { imprimeFormulario(kFormulario, RDprint, id); }
+void ImprimeNotaEntradaDrusvel(QObject*, dotmatrix::TRDprint* RDprint, double id) { imprimeFormulario(kFormularioDrusvel, RDprint, id); }

@@ -27,9 +27,9 @@ using namespace impressao;
 
 namespace {
 
-const QString kPrograma = QStringLiteral("/*PRG#7783*/");
+const QString kProgramaDuramel = QStringLiteral("/*PRG#7783*/");
 
-void imprimeExtensoETitulos(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, double id) {
+void imprimeExtensoETitulosDuramel(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, double id) {
     int linha = 27;
     {
         core::TExtenso extenso;
@@ -40,12 +40,12 @@ void imprimeExtensoETitulos(dotmatrix::TRDprint& rd, const db::DataSet& cabecalh
     imprimeTitulos(rd, id, {}, {{linha, 101, 123, 145}, {linha + 1, 101, 123, 145}, {linha + 2, 101, 123, 145}});
 }
 
-const Formulario kFormulario{
+const Formulario kFormularioDuramel{
     .colunas = 160,
     .linhas = 86,
     .lpp = dotmatrix::Oito,
-    .programaCabecalho = kPrograma,
-    .programaItens = kPrograma,
+    .programaCabecalho = kProgramaDuramel,
+    .programaItens = kProgramaDuramel,
     .cabecalho =
         {
             {6, 116, "XX", Regra::Fixo},
@@ -102,7 +102,7 @@ const Formulario kFormulario{
             {68, 120, "PESO_BRUTO", Regra::ValorRA10},
             {68, 146, "PESO_LIQUIDO", Regra::ValorRA10},
         },
-    .antesDosItens = &imprimeExtensoETitulos,
+    .antesDosItens = &imprimeExtensoETitulosDuramel,
     .porCliente = true,
 };
 
@@ -110,5 +110,5 @@ const Formulario kFormulario{
 
 void ImprimeNotaEntradaDuramel(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
     despachaEmpresa({{4, &ImprimeNotaEntradaDuramelHeskova}, {5, &ImprimeNotaEntradaDuramelLumbrel}}, AOwner, RDprint, id);
-    imprimeFormulario(kFormulario, RDprint, id);
+    imprimeFormulario(kFormularioDuramel, RDprint, id);
 }

@@ -6,9 +6,9 @@ using namespace impressao;
 
 namespace {
 
-const QString kPrograma = QStringLiteral("/*PRG#7783*/");
+const QString kProgramaDuramelHeskova = QStringLiteral("/*PRG#7783*/");
 
-void titulos(dotmatrix::TRDprint& rd, const db::DataSet&, double id) {
+void titulosHeskova(dotmatrix::TRDprint& rd, const db::DataSet&, double id) {
     imprimeTitulos(rd, id, {}, {{17, 12, 38, 57}, {17, 79, 104, 123}, {18, 12, 38, 57}, {18, 79, 104, 123}, {19, 79, 104, 123}});
 }
 
@@ -23,12 +23,12 @@ void blocoInferior(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, db::Da
     for (itens.First(); !itens.Eof(); itens.Next(), ++linha) imprimeLinhaItem(rd, linha, itens, colunas);
 }
 
-const Formulario kFormulario{
+const Formulario kFormularioDuramelHeskova{
     .colunas = 150,
     .linhas = 96,
     .lpp = dotmatrix::Oito,
-    .programaCabecalho = kPrograma,
-    .programaItens = kPrograma,
+    .programaCabecalho = kProgramaDuramelHeskova,
+    .programaItens = kProgramaDuramelHeskova,
     .cabecalho =
         {
             {3, 100, "XX", Regra::Fixo},
@@ -85,11 +85,11 @@ const Formulario kFormulario{
             {52, 100, "PESO_BRUTO", Regra::ValorRA10},
             {52, 120, "PESO_LIQUIDO", Regra::ValorRA10},
         },
-    .antesDosItens = &titulos,
+    .antesDosItens = &titulosHeskova,
     .porCliente = true,
     .depoisDoRodape = &blocoInferior,
 };
 
 }  // namespace
 
-void ImprimeNotaEntradaDuramelHeskova(QObject*, dotmatrix::TRDprint* RDprint, double id) { imprimeFormulario(kFormulario, RDprint, id); }
+void ImprimeNotaEntradaDuramelHeskova(QObject*, dotmatrix::TRDprint* RDprint, double id) { imprimeFormulario(kFormularioDuramelHeskova, RDprint, id); }

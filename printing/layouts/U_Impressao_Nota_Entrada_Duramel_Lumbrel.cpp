@@ -6,22 +6,22 @@ using namespace impressao;
 
 namespace {
 
-const QString kPrograma = QStringLiteral("/*PRG#7921*/");
+const QString kProgramaDuramelLumbrel = QStringLiteral("/*PRG#7921*/");
 
-void titulos(dotmatrix::TRDprint& rd, const db::DataSet&, double id) {
-    imprimeTitulos(rd, id, kPrograma, {{17, 12, 38, 57}, {17, 79, 104, 123}, {18, 12, 38, 57}, {18, 79, 104, 123}});
+void titulosDuramelLumbrel(dotmatrix::TRDprint& rd, const db::DataSet&, double id) {
+    imprimeTitulos(rd, id, kProgramaDuramelLumbrel, {{17, 12, 38, 57}, {17, 79, 104, 123}, {18, 12, 38, 57}, {18, 79, 104, 123}});
 }
 
-void blocoInferior(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, db::DataSet&) {
+void blocoInferiorDuramelLumbrel(dotmatrix::TRDprint& rd, const db::DataSet& cabecalho, db::DataSet&) {
     imprimeCelulas(rd, cabecalho, {{64, 118, "NOTA_ENTRADA", Regra::Numero, dotmatrix::expandido}});
 }
 
-const Formulario kFormulario{
+const Formulario kFormularioDuramelLumbrel{
     .colunas = 150,
     .linhas = 96,
     .lpp = dotmatrix::Oito,
-    .programaCabecalho = kPrograma,
-    .programaItens = kPrograma,
+    .programaCabecalho = kProgramaDuramelLumbrel,
+    .programaItens = kProgramaDuramelLumbrel,
     .cabecalho =
         {
             {2, 85, "XX", Regra::Fixo},
@@ -79,11 +79,11 @@ const Formulario kFormulario{
             {49, 100, "PESO_BRUTO", Regra::ValorRA10},
             {49, 120, "PESO_LIQUIDO", Regra::ValorRA10},
         },
-    .antesDosItens = &titulos,
+    .antesDosItens = &titulosDuramelLumbrel,
     .porCliente = true,
-    .depoisDoRodape = &blocoInferior,
+    .depoisDoRodape = &blocoInferiorDuramelLumbrel,
 };
 
 }  // namespace
 
-void ImprimeNotaEntradaDuramelLumbrel(QObject*, dotmatrix::TRDprint* RDprint, double id) { imprimeFormulario(kFormulario, RDprint, id); }
+void ImprimeNotaEntradaDuramelLumbrel(QObject*, dotmatrix::TRDprint* RDprint, double id) { imprimeFormulario(kFormularioDuramelLumbrel, RDprint, id); }

@@ -6,7 +6,7 @@ using namespace impressao;
 
 namespace {
 
-const FormularioContinuo kFormulario{
+const FormularioContinuo kFormularioDuramelOrsanta{
     .colunas = 165,
     .gerenciador = true,
     .inicio = 27,
@@ -96,5 +96,5 @@ const FormularioContinuo kFormulario{
 }  // namespace
 
 void ImprimeNotaEntradaDuramelOrsanta(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id) {
-    imprimeContinuo(kFormulario, {{4, &ImprimeNotaEntradaDuramelHeskova}, {5, &ImprimeNotaEntradaDuramelLumbrel}}, AOwner, RDprint, id);
+    imprimeContinuo(kFormularioDuramelOrsanta, {{4, &ImprimeNotaEntradaDuramelHeskova}, {5, &ImprimeNotaEntradaDuramelLumbrel}}, AOwner, RDprint, id);
 }

@@ -12,7 +12,7 @@ using namespace impressao;
 
 namespace {
 
-const std::vector<Celula> kCabecalho{
+const std::vector<Celula> kCabecalhoPelvantor{
     {2, 75, "XX", Regra::Fixo},
     {10, 2, "razao_social_cliente"},
     {10, 63, "cgc_cliente"},
@@ -35,7 +35,7 @@ const Celula kPreenchimento[] = {
 };
 
 void imprimeCabecalho(dotmatrix::TRDprint& rd, const db::DataSet& c) {
-    imprimeCelulas(rd, c, kCabecalho);
+    imprimeCelulas(rd, c, kCabecalhoPelvantor);
     rd.Imp(7, 1, c.FieldByName(QStringLiteral("descricao_natureza_operacao")).AsString().left(25), 0);
     rd.Imp(7, 33, c.FieldByName(QStringLiteral("codigo_natureza_operacao")).AsString(), 0);
     rd.Imp(12, 86, c.FieldByName(QStringLiteral("data_entrada")).AsString().mid(0, 10), 0);

@@ -9,12 +9,12 @@ using namespace impressao;
 
 namespace {
 
-const QString kPrograma = QStringLiteral("/*PRG #7591*/");
+const QString kProgramaVaslomir = QStringLiteral("/*PRG #7591*/");
 constexpr int kLimiteItens = 13;
 
 // The company's next number: of its NF invoices, or, when it controls the numbering, of the
 // species and series of its parameters.
-double proximoNumero(double empresa) {
+double proximoNumeroVaslomir(double empresa) {
     std::unique_ptr<db::Query> q = std::make_unique<consultas::Consulta>(QStringLiteral(
         "SELECT DECODE(P.CONTROLA_NUMERACAO_NOTA, 1, B.NOTA_ENTRADA, A.NOTA_ENTRADA) NOTA_ENTRADA,\n"
         " DECODE(P.CONTROLA_NUMERACAO_NOTA, 1, B.DATA_EMISSAO, A.DATA_EMISSAO) ULTIMA_DATA_FATURAMENTO\n"
@@ -47,7 +47,7 @@ const std::vector<ColunaItem> kItens{
 void ImprimeNotaEntradaVaslomir(QObject*, dotmatrix::TRDprint* RDprint, double id) {
     JobDaNota job(RDprint);
     dotmatrix::TRDprint& rd = job.rd();
-    auto cabecalho = abreConsulta(sqlCabecalho(kPrograma), id);
+    auto cabecalho = abreConsulta(sqlCabecalho(kProgramaVaslomir), id);
     rd.FonteTamanhoPadrao = dotmatrix::S20cpp;
     rd.TamanhoQteLinhas = 66;
     rd.TamanhoQteColunas = 160;
@@ -61,7 +61,7 @@ void ImprimeNotaEntradaVaslomir(QObject*, dotmatrix::TRDprint* RDprint, double i
         // Printed only: the row keeps its own number.
         double numero = c.FieldByName(QStringLiteral("NOTA_ENTRADA")).AsFloat();
         if (c.FieldByName(QStringLiteral("USO_INTERNO")).AsString() != QLatin1String("I"))
-            numero = proximoNumero(c.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
+            numero = proximoNumeroVaslomir(c.FieldByName(QStringLiteral("CODIGO_EMPRESA")).AsFloat());
         const QString textoNumero = formata(QStringLiteral("000000"), numero);
         rd.Imp(4, 124, QStringLiteral("XX"), 0);
         rd.ImpF(4, 144, textoNumero, dotmatrix::comp12, 0);
@@ -82,7 +82,7 @@ void ImprimeNotaEntradaVaslomir(QObject*, dotmatrix::TRDprint* RDprint, double i
                        });
 
         Variante v;
-        v.programa = kPrograma;
+        v.programa = kProgramaVaslomir;
         auto itens = abreConsulta(sqlItens(v), id);
         int linhas = 0;
         for (; !itens->Eof(); itens->Next(), ++linhas) imprimeLinhaItem(rd, 19 + linhas, *itens, kItens);
@@ -127,5 +127,5 @@ void ImprimeNotaEntradaVaslomir(QObject*, dotmatrix::TRDprint* RDprint, double i
     if (!impressa) return avisaNadaAImprimir(nullptr, id, Participantes::Fornecedor);
     const bool entregue = fechaPagina(rd);
     job.concluido();
-    if (entregue) marcaImpressa(id, kPrograma);
+    if (entregue) marcaImpressa(id, kProgramaVaslomir);
 }

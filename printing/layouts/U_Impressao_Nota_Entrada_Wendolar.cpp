@@ -272,7 +272,7 @@ using namespace impressao;
 
 namespace {
 
-const QString kPrograma = QStringLiteral("/*PRG# 1688*/ ");
+const QString kProgramaWendolar = QStringLiteral("/*PRG# 1688*/ ");
 
 // The header of every form; a continued form prints the property's missing district, city and
 // state as the word "null" and the CEP as NNNNN-NNN.
@@ -303,7 +303,7 @@ void imprimeCabecalhoWendolar(dotmatrix::TRDprint& rd, const db::DataSet& c, dou
 }
 
 void imprimeWendolar(QObject* AOwner, dotmatrix::TRDprint* RDprint, double id, bool novo) {
-    const std::optional<PropriedadeRural> propriedade = propriedadeEscolhida(AOwner, kPrograma);
+    const std::optional<PropriedadeRural> propriedade = propriedadeEscolhida(AOwner, kProgramaWendolar);
     auto cabecalho = abreConsulta(sqlCabecalhoCliente(true, propriedade.has_value(), false), id, false);
     cabecalho->ParamByName(QStringLiteral("CODIGO_CLIENTE")).setValue(clienteETransportadora(AOwner, id).first);
     if (propriedade) {

@@ -8,9 +8,9 @@ using namespace impressao;
 
 namespace {
 
-constexpr int kLimiteItens = 13;
+constexpr int kLimiteItensXimbela = 13;
 
-void imprimeCabecalho(dotmatrix::TRDprint& rd, const db::DataSet& q) {
+void imprimeCabecalhoXimbela(dotmatrix::TRDprint& rd, const db::DataSet& q) {
     imprimeCelulas(rd, q,
                    {
                        {7, 150, "NOTA_ENTRADA", Regra::Numero, dotmatrix::comp12},
@@ -80,7 +80,7 @@ void ImprimeNotaEntradaXimbela(QObject*, dotmatrix::TRDprint* RDprint, double id
     bool impressa = false;
     for (; !cabecalho->Eof(); cabecalho->Next()) {
         if (tipoNota == 2 || tipoNota == 3) rd.Imp(8, 119, QStringLiteral("XX"), 0);
-        imprimeCabecalho(rd, *cabecalho);
+        imprimeCabecalhoXimbela(rd, *cabecalho);
 
         QString textoTitulos;
         for (titulos->First(); !titulos->Eof(); titulos->Next()) {
@@ -106,7 +106,7 @@ void ImprimeNotaEntradaXimbela(QObject*, dotmatrix::TRDprint* RDprint, double id
             rd.Imp(l, 148, AlinhaDireita(formataValor(itens->FieldByName(QStringLiteral("VALOR_TOTAL")).AsFloat()), 10), 0);
             rd.Imp(l, 159, formata(QStringLiteral("##0.00"), itens->FieldByName(QStringLiteral("ALIQUOTA_ICMS")).AsFloat()), 0);
         }
-        if (linhas > kLimiteItens) recusaItens();
+        if (linhas > kLimiteItensXimbela) recusaItens();
 
         const QString observacoes = cabecalho->FieldByName(QStringLiteral("OBSERVACOES")).AsString();
         rd.Imp(41, 7, observacoes.mid(0, 80), 0);

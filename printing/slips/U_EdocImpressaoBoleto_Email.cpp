@@ -3,7 +3,7 @@
 #include "frame/U_GerenciadorDocumentos.h"
 #include "frame/U_Consultas.h"
 #include "printing/slips/U_EdocImpressaoBoleto.h"
-#include "printing/slips/U_Notify.h"
+#include "printing/notify/U_Notify.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Field.h"
 #include "platform/ui/Dialogs.h"
@@ -38,8 +38,7 @@ const QString kEntidade = QStringLiteral(
 
 QString TF_eDocImpressaoBoleto::BuscaEmailsEntidade(const core::Variant& IdEntidade) {
     qryEntidade.Close();
-    qryEntidade.setDatabaseName(QStringLiteral("Data_Base"));
-    qryEntidade.SQL().setText(kEntidade);
+    consultas::Prepara(qryEntidade, kEntidade);
     qryEntidade.ParamByName(QStringLiteral("id_entidade")).setValue(IdEntidade);
     qryEntidade.Open();
     QStringList emails;
@@ -56,8 +55,7 @@ bool TF_eDocImpressaoBoleto::GerarNotificacaoEnvioBoleto(double SequencialTitulo
     if (!Enviar) return true;
     db::Query& q = qryDadosEmail;
     q.Close();
-    q.setDatabaseName(QStringLiteral("Data_Base"));
-    q.SQL().setText(kDadosEmail);
+    consultas::Prepara(q, kDadosEmail);
     q.ParamByName(QStringLiteral("SEQUENCIAL_TITULO_RECEBER")).setAsFloat(SequencialTitulo);
     q.Open();
     // A company that does not mail slips has no row here.

@@ -8,7 +8,7 @@ using namespace bindingtest;
 
 namespace {
 
-const char* const kCte200 = "cte_v200.xml";
+const char* const kCte200Cte200ImportPaths = "cte_v200.xml";
 const char* const kCte300 = "43120178408960000182570010000000041000000047-cte.xml";
 const char* const kCteNs = "http://www.portalfiscal.inf.br/cte";
 
@@ -23,8 +23,8 @@ const char* const kProtocol300 =
     "<dhRecbto>2012-01-06T17:30:00-02:00</dhRecbto><nProt>143120000000004</nProt><digVal>AAAA</digVal><cStat>100</cStat>"
     "<xMotivo>Autorizado o uso do CT-e</xMotivo></infProt></protCTe>";
 
-const CteDocument kDocuments[] = {
-    {"cte200", kCte200, true,
+const CteDocument kDocumentsCte200ImportPaths[] = {
+    {"cte200", kCte200Cte200ImportPaths, true,
      {"2.00", "CTe51121006145774000197570010000000131004100705",
       {"2012-10-02T16:13:00", "13", "1", "5357", "5103205", "5103205", "3", ""},
       {"06145774000197", "37442605000142", "06145774000197", "", "37442605000142", ""}, "50635.27", {},
@@ -58,7 +58,7 @@ TEST_P(Cte200ImportPaths, ReadEveryElementTheImportReadsWithTheTextOfTheFile) {
     EXPECT_TRUE(error.startsWith("Interface not supported (IXMLCteProc; node \"CTe\"")) << error.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Cte200ImportPaths, ::testing::ValuesIn(kDocuments),
+INSTANTIATE_TEST_SUITE_P(Fixtures, Cte200ImportPaths, ::testing::ValuesIn(kDocumentsCte200ImportPaths),
                          [](const auto& info) { return std::string("doc") + std::to_string(info.index); });
 
 }  // namespace

@@ -11,7 +11,7 @@ const char* const kSquare = "43141087235172000122550010008660511960855863.xml";
 const char* const kFimatec = "35101158716523000119550010000000011003000000-nfe.xml";
 
 // The 2.00 files carry their issue date as dEmi: the binding's dhEmi reads empty.
-const NfeDocument kDocuments[] = {
+const NfeDocument kDocumentsNfe200[] = {
     {kSquare, false,
      {"2.00", "NFe43141084564563456345645610008660511960855863", {"55", "1", "866051", ""}, {"12323434322222", "", "12323434622222", ""},
       {"0.00", "117.87", "0.00", "112.77", "5.10", "0.00", "0.00"}, {"0", "", ""}, {{"Volume(s)", "0.348", "0.358"}},
@@ -34,7 +34,7 @@ const NfeDocument kDocuments[] = {
 };
 
 // A made-up authorisation of the bare document.
-const char* const kProtocol =
+const char* const kProtocolNfe200ImportPaths =
     "<protNFe versao=\"2.00\"><infProt><tpAmb>2</tpAmb><verAplic>TESTE</verAplic><chNFe>35101158716523000119550010000000011003000000</chNFe>"
     "<dhRecbto>2010-11-02T10:00:00</dhRecbto><nProt>135100000000001</nProt><digVal>AAAA</digVal><cStat>100</cStat>"
     "<xMotivo>Autorizado o uso da NF-e</xMotivo></infProt></protNFe>";
@@ -44,7 +44,7 @@ class Nfe200ImportPaths : public ::testing::TestWithParam<NfeDocument> {};
 TEST_P(Nfe200ImportPaths, ReadEveryElementTheImportReadsWithTheTextOfTheFile) {
     const NfeDocument& d = GetParam();
     QByteArray text = fixture("nfe200", d.file);
-    if (d.bare) text = enveloped(text, "nfeProc", "http://www.portalfiscal.inf.br/nfe", "2.00", kProtocol);
+    if (d.bare) text = enveloped(text, "nfeProc", "http://www.portalfiscal.inf.br/nfe", "2.00", kProtocolNfe200ImportPaths);
     Bound<procNFe_v200::IXMLTNfeProc> nfe(text, &procNFe_v200::NfeProcFromDocument);
     expectRead(readNfe(nfe.root, indexes(d.expected)), d.expected);
 
@@ -55,7 +55,7 @@ TEST_P(Nfe200ImportPaths, ReadEveryElementTheImportReadsWithTheTextOfTheFile) {
     EXPECT_EQ(nfe.doc.OriginalXML(), text);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Nfe200ImportPaths, ::testing::ValuesIn(kDocuments),
+INSTANTIATE_TEST_SUITE_P(Fixtures, Nfe200ImportPaths, ::testing::ValuesIn(kDocumentsNfe200),
                          [](const auto& info) { return std::string("doc") + std::to_string(info.index); });
 
 TEST(Nfe200, ABareNFeRootFailsTheInterfaceCast) {

@@ -9,7 +9,7 @@ namespace {
 const char* const kPlotag = "35150300822602000124550010009923461099234656-nfe.xml";
 const char* const kMicroline = "11101284613439000180550010000004881093997017-nfeProt.xml";
 
-const NfeDocument kDocuments[] = {
+const NfeDocument kDocumentsNfe310[] = {
     {kPlotag, false,
      {"3.10", "NFe35150300822602000124550010009923461099234656", {"55", "1", "992346", "2015-03-27T09:40:00-03:00"},
       {"00822602000124", "", "99999999000191", ""}, {"0.00", "689.91", "0.00", "689.91", "0.00", "0.00", "0.00"}, {"1", "SP", ""},
@@ -48,7 +48,7 @@ TEST_P(Nfe310ImportPaths, ReadEveryElementTheImportReadsWithTheTextOfTheFile) {
     EXPECT_EQ(again.root->Get_NFe()->Get_InfNFe()->Get_Det()->Count(), int(d.expected.items.size()));
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, Nfe310ImportPaths, ::testing::ValuesIn(kDocuments),
+INSTANTIATE_TEST_SUITE_P(Fixtures, Nfe310ImportPaths, ::testing::ValuesIn(kDocumentsNfe310),
                          [](const auto& info) { return std::string("doc") + std::to_string(info.index); });
 
 }  // namespace

@@ -83,7 +83,7 @@ struct Document {
     std::vector<Item> checked;
 };
 
-const Document kDocuments[] = {
+const Document kDocumentsNfe400[] = {
     {kPernambuco, "NFe26180875335849000115550010000016871192213331", {"55", "1", "1687", "2018-08-16T16:28:18-03:00"},
      {"75335849000115", "", "37148260000119", ""}, {"0.00", "5780.00", "0.00", "0.00", "0.00", "0.00", "5780.00"}, {"PE", ""},
      {{"CAIXA DE PAPELÃO", "", ""}}, {{"001", "2018-09-25", "2890.00"}, {"002", "2018-11-04", "2890.00"}}, 3,
@@ -183,7 +183,7 @@ TEST_P(ImportPaths, ReadEveryElementTheImportReadsWithTheTextOfTheFile) {
     EXPECT_EQ(again.inf->Get_Det()->Count(), d.items);
 }
 
-INSTANTIATE_TEST_SUITE_P(Fixtures, ImportPaths, ::testing::ValuesIn(kDocuments),
+INSTANTIATE_TEST_SUITE_P(Fixtures, ImportPaths, ::testing::ValuesIn(kDocumentsNfe400),
                          [](const auto& info) { return std::string("doc") + std::to_string(info.index); });
 
 }  // namespace

@@ -1,9 +1,7 @@
 #include "platform/db/FieldFormat.h"
+#include "tests/support/ImprimeTexto.h"
 
 #include <gtest/gtest.h>
-
-// Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace db::fieldformat;
 

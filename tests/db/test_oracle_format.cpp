@@ -2,11 +2,9 @@
 #include "platform/db/OracleDate.h"
 #include "platform/db/OracleNumber.h"
 #include "platform/db/OracleText.h"
+#include "tests/support/ImprimeTexto.h"
 
 #include <gtest/gtest.h>
-
-// Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 using namespace db::oracle;
 using core::EDatabaseError;

@@ -5,18 +5,17 @@
 #include "platform/db/ServerHooks.h"
 #include "platform/db/SqliteDriver.h"
 #include "platform/db/SqliteErrors.h"
+#include "tests/support/ImprimeTexto.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-// Readable failures.
-static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 #include <sqlite3.h>
 
 using core::EDatabaseError;
 using core::TDateTime;
 
-namespace {
+namespace oracle_functions_test {
 
 struct Case {
     const char* expr;
@@ -69,7 +68,9 @@ protected:
     sqlite3* db_ = nullptr;
 };
 
-}  // namespace
+}  // namespace oracle_functions_test
+
+using oracle_functions_test::OracleFunctions;
 
 TEST_F(OracleFunctions, NullChoiceAndTheEmptyString) {
     check({

@@ -12,7 +12,7 @@ namespace {
 using testing_importacao::kChaveCte300;
 using testing_importacao::kCte300;
 
-QString chave(int n) { return QStringLiteral("3526032030405000017055001%1").arg(n, 19, 10, QLatin1Char('0')); }
+QString chaveGerarNota(int n) { return QStringLiteral("3526032030405000017055001%1").arg(n, 19, 10, QLatin1Char('0')); }
 
 class GerarNota : public DocumentosDestinados {
 protected:
@@ -26,13 +26,13 @@ protected:
 };
 
 TEST_F(GerarNota, TwoTickedAuthorisedDocumentsAreRefused) {
-    documentoDestinado({.id = 1, .chave = chave(1), .xml = QStringLiteral("S")});
-    documentoDestinado({.id = 2, .chave = chave(2), .xml = QStringLiteral("S")});
+    documentoDestinado({.id = 1, .chave = chaveGerarNota(1), .xml = QStringLiteral("S")});
+    documentoDestinado({.id = 2, .chave = chaveGerarNota(2), .xml = QStringLiteral("S")});
     abreAbaXml();
     gera();
     EXPECT_EQ(log(), QStringList{QStringLiteral("Nenhuma nota foi selecionada para gerar a entrada!")});
-    marca(chave(1));
-    marca(chave(2));
+    marca(chaveGerarNota(1));
+    marca(chaveGerarNota(2));
     dialogs().expect(QStringLiteral("Não é permitido selecionar mais que 1 nota simultaneamente!"));
     gera();
     EXPECT_EQ(log().last(), QStringLiteral("Não é permitido selecionar mais que 1 nota simultaneamente!"));
@@ -51,21 +51,21 @@ TEST_F(GerarNota, EachRefusalIsItsRedLines) {
         QString chave;
         QStringList linhas;
     } casos[] = {
-        {"sem XML", [&] { documentoDestinado({.id = 1, .chave = chave(1)}); }, {}, chave(1),
-         {QStringLiteral("XML não encontrado! Chave de acesso: ") + chave(1), QStringLiteral("Não foi gerado Entrada para a Chave de acesso: ") + chave(1),
+        {"sem XML", [&] { documentoDestinado({.id = 1, .chave = chaveGerarNota(1)}); }, {}, chaveGerarNota(1),
+         {QStringLiteral("XML não encontrado! Chave de acesso: ") + chaveGerarNota(1), QStringLiteral("Não foi gerado Entrada para a Chave de acesso: ") + chaveGerarNota(1),
           QString()}},
         {"desconhecimento",
          [&] {
-             documentoDestinado({.id = 1, .chave = chave(1), .xml = QStringLiteral("S")});
-             evento(chave(1), QStringLiteral("DO"));
+             documentoDestinado({.id = 1, .chave = chaveGerarNota(1), .xml = QStringLiteral("S")});
+             evento(chaveGerarNota(1), QStringLiteral("DO"));
          },
-         {}, chave(1),
+         {}, chaveGerarNota(1),
          {QStringLiteral("Não é permitido gerar entrada quando o evento do Manifesto é \"Desconhecimento da Operação\", \"Operação não "
                          "realizada\" ou \"Desacordo(CTe)\"! Chave de acesso: ") +
-              chave(1),
-          QStringLiteral("Não foi gerado Entrada para a Chave de acesso: ") + chave(1), QString()}},
-        {"XML não guardado", [&] { documentoDestinado({.id = 1, .chave = chave(1), .xml = QStringLiteral("S")}); }, {}, chave(1),
-         {QStringLiteral("Erro ao importar XML da Chave de Acesso: ") + chave(1) + QStringLiteral(" não encontrada!")}},
+              chaveGerarNota(1),
+          QStringLiteral("Não foi gerado Entrada para a Chave de acesso: ") + chaveGerarNota(1), QString()}},
+        {"XML não guardado", [&] { documentoDestinado({.id = 1, .chave = chaveGerarNota(1), .xml = QStringLiteral("S")}); }, {}, chaveGerarNota(1),
+         {QStringLiteral("Erro ao importar XML da Chave de Acesso: ") + chaveGerarNota(1) + QStringLiteral(" não encontrada!")}},
         {"NF-e 3.10",
          [&] {
              documentoDestinado({.id = 1, .chave = k310, .xml = QStringLiteral("S")});
@@ -111,17 +111,17 @@ TEST_F(GerarNota, EachRefusalIsItsRedLines) {
 
 // The authority cancelled the document since it was listed: the row is marked cancelled.
 TEST_F(GerarNota, ADocumentCancelledAtTheAuthorityIsMarkedSo) {
-    documentoDestinado({.id = 1, .chave = chave(1), .xml = QStringLiteral("S")});
+    documentoDestinado({.id = 1, .chave = chaveGerarNota(1), .xml = QStringLiteral("S")});
     abreAbaXml();
     sql(QStringLiteral("UPDATE palun_fis.mde_consultaretorno SET situacao_nfe = '3' WHERE id_mdeconsultaretorno = 1"));
-    marca(chave(1));
-    const QString aviso = QStringLiteral("Essa NF-e foi cancelada na SEFAZ! Chave de acesso: ") + chave(1);
+    marca(chaveGerarNota(1));
+    const QString aviso = QStringLiteral("Essa NF-e foi cancelada na SEFAZ! Chave de acesso: ") + chaveGerarNota(1);
     dialogs().expect(aviso);
     gera();
     EXPECT_EQ(valor(QStringLiteral("SELECT situacao_nfe FROM palun_fis.mde_consultaretorno WHERE id_mdeconsultaretorno = 1")),
               QStringLiteral("CANCELADA"));
-    EXPECT_EQ(log(), (QStringList{aviso, QStringLiteral("Não foi gerado Entrada para a Chave de acesso: ") + chave(1), QString()}));
-    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chave(1)));
+    EXPECT_EQ(log(), (QStringList{aviso, QStringLiteral("Não foi gerado Entrada para a Chave de acesso: ") + chaveGerarNota(1), QString()}));
+    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chaveGerarNota(1)));
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("SITUACAO")).AsString(), QStringLiteral("CANCELADA"));
 }
 

@@ -15,30 +15,30 @@ using testing_importacao::kChaveCte300;
 using testing_importacao::cte300;
 using testing_importacao::kCte300;
 
-QString chave(int n) { return QStringLiteral("3526032030405000017055001%1").arg(n, 19, 10, QLatin1Char('0')); }
+QString chaveImportacaoXml(int n) { return QStringLiteral("3526032030405000017055001%1").arg(n, 19, 10, QLatin1Char('0')); }
 const QString kCte = QLatin1String(kChaveCte300);
 
 TEST_F(DocumentosDestinados, TheSearchReadsTheCteFromItsXmlAndLeavesOutWhatAnInvoiceHolds) {
-    documentoDestinado({.id = 1, .chave = chave(1)});
+    documentoDestinado({.id = 1, .chave = chaveImportacaoXml(1)});
     // The CT-e's row has neither issuer nor value: both come from its stored XML.
     documentoDestinado({.id = 2, .chave = kCte, .especie = QStringLiteral("CTE"), .cnpj = {}, .nome = {}, .valor = {}, .xml = QStringLiteral("S")});
     xmlGuardado(1, kCte, cteProc(cte300(), kChaveCte300));
-    documentoDestinado({.id = 3, .chave = chave(3), .situacao = QStringLiteral("CANCELADA")});
-    documentoDestinado({.id = 4, .chave = chave(4)});
-    testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = 4, .situacao = QStringLiteral("A"), .chave = chave(4)});
-    documentoDestinado({.id = 5, .chave = chave(5), .diasAtras = 400});
-    documentoDestinado({.id = 6, .chave = chave(6)});
+    documentoDestinado({.id = 3, .chave = chaveImportacaoXml(3), .situacao = QStringLiteral("CANCELADA")});
+    documentoDestinado({.id = 4, .chave = chaveImportacaoXml(4)});
+    testing_support::grava(banco->conn(), {.sequencial = 9100, .numero = 4, .situacao = QStringLiteral("A"), .chave = chaveImportacaoXml(4)});
+    documentoDestinado({.id = 5, .chave = chaveImportacaoXml(5), .diasAtras = 400});
+    documentoDestinado({.id = 6, .chave = chaveImportacaoXml(6)});
     sql(QStringLiteral("UPDATE palun_fis.mde_consultaretorno SET ignorar_importacao = 1 WHERE id_mdeconsultaretorno = 6"));
     abreAbaXml();
 
-    EXPECT_EQ(coluna(xmlq(), "CHAVE"), (QStringList{chave(3), kCte, chave(1)}));
+    EXPECT_EQ(coluna(xmlq(), "CHAVE"), (QStringList{chaveImportacaoXml(3), kCte, chaveImportacaoXml(1)}));
     ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), kCte));
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("CNPJ")).AsString(), QStringLiteral("78408960000182"));
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("NOMEEMITENTE")).AsString(), QStringLiteral("KERBER E CIA. LTDA."));
     EXPECT_DOUBLE_EQ(xmlq().FieldByName(QStringLiteral("VALORTOTAL")).AsFloat(), 2300);
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("MDE")).AsString(), QStringLiteral("Não"));
     EXPECT_FALSE(lista->btnForcarDownloadXML->isEnabled());
-    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chave(1)));
+    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chaveImportacaoXml(1)));
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("NOMEEMITENTE")).AsString(), QStringLiteral("Embalagens Paulista"));
     EXPECT_TRUE(lista->btnForcarDownloadXML->isEnabled());
 
@@ -46,16 +46,16 @@ TEST_F(DocumentosDestinados, TheSearchReadsTheCteFromItsXmlAndLeavesOutWhatAnInv
     for (const ui::GridRow& r : lista->grd_ImportacaoXml->DisplayedRows()) {
         ui::CellStyle estilo;
         lista->grd_ImportacaoXml->OnGetCellStyle(r, nullptr, estilo);
-        const bool cancelada = r.value(QStringLiteral("CHAVE")).toString() == chave(3);
+        const bool cancelada = r.value(QStringLiteral("CHAVE")).toString() == chaveImportacaoXml(3);
         EXPECT_EQ((estilo.fontStyle & ui::fsStrikeOut) != 0, cancelada) << r.value(QStringLiteral("CHAVE")).toString().toStdString();
     }
     screen::snapshot(lista.get(), QStringLiteral("nota_entrada_importacao_xml"));
 
     // A key search finds the document whatever its emission date.
     lista->ComboCampo->setItemIndex(1);
-    screen::typeAndLeave(lista->Word_Search, chave(5));
+    screen::typeAndLeave(lista->Word_Search, chaveImportacaoXml(5));
     screen::click(lista->btnLocaliza);
-    EXPECT_EQ(coluna(xmlq(), "CHAVE"), QStringList{chave(5)});
+    EXPECT_EQ(coluna(xmlq(), "CHAVE"), QStringList{chaveImportacaoXml(5)});
     // Any other field keeps the period.
     lista->ComboCampo->setItemIndex(0);
     lista->Word_Search->setText(QStringLiteral("5"));
@@ -65,14 +65,14 @@ TEST_F(DocumentosDestinados, TheSearchReadsTheCteFromItsXmlAndLeavesOutWhatAnInv
     // The ignored documents show only with the box ticked, with the undo button.
     lista->Word_Search->setText({});
     screen::click(lista->cbExibiDocumentosImportacaoXmllgnorada);
-    EXPECT_EQ(coluna(xmlq(), "CHAVE"), QStringList{chave(6)});
+    EXPECT_EQ(coluna(xmlq(), "CHAVE"), QStringList{chaveImportacaoXml(6)});
     EXPECT_TRUE(lista->btnDesfazerIgnorarImportacao->isVisible());
     EXPECT_FALSE(lista->btnIgnorarImportacao->isVisible());
     dialogs().expect(QStringLiteral("Deseja realmente desmarcar esse documento como \"Importação de XML ignorada\"?"), ui::mrYes);
     screen::click(lista->btnDesfazerIgnorarImportacao);
     EXPECT_TRUE(xmlq().IsEmpty());
     screen::click(lista->cbExibiDocumentosImportacaoXmllgnorada);
-    EXPECT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chave(6)));
+    EXPECT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chaveImportacaoXml(6)));
     dialogs().expect(QStringLiteral("Deseja realmente marcar esse documento"), ui::mrNo);
     screen::click(lista->btnIgnorarImportacao);
     EXPECT_EQ(valor(QStringLiteral("SELECT ignorar_importacao FROM palun_fis.mde_consultaretorno WHERE id_mdeconsultaretorno = 6")),
@@ -114,7 +114,7 @@ TEST_F(DocumentosDestinados, TheLegendColourOfAnAuthorisedDocument) {
 }
 
 TEST_F(DocumentosDestinados, FiftyOneKeysAreRefusedAndNothingIsSent) {
-    for (int i = 1; i <= 51; ++i) documentoDestinado({.id = i, .chave = chave(i)});
+    for (int i = 1; i <= 51; ++i) documentoDestinado({.id = i, .chave = chaveImportacaoXml(i)});
     abreAbaXml();
     screen::click(lista->b_SelecionarTodos);
     EXPECT_EQ(lista->QtdeSelecionadas(), 51);
@@ -130,18 +130,18 @@ TEST_F(DocumentosDestinados, FiftyOneKeysAreRefusedAndNothingIsSent) {
 }
 
 TEST_F(DocumentosDestinados, AnNfeOffersFourEventsACteOnlyDisagreement) {
-    documentoDestinado({.id = 1, .chave = chave(1)});
+    documentoDestinado({.id = 1, .chave = chaveImportacaoXml(1)});
     documentoDestinado({.id = 2, .chave = kCte, .especie = QStringLiteral("CTE")});
     abreAbaXml();
     // A CT-e ticked beside an NF-e is refused and unticked.
-    marca(chave(1));
+    marca(chaveImportacaoXml(1));
     marca(kCte);
     EXPECT_EQ(log().last(), QStringLiteral("Não é permitido selecionar NF-e e CTe simultaneamente!"));
     EXPECT_EQ(lista->QtdeSelecionadas(), 1);
 
     modal().expect(QStringLiteral("F_Notas_Destinadas_Mde"), [this](ui::Form& f) {
         auto& d = static_cast<TF_Notas_Destinadas_Mde&>(f);
-        EXPECT_EQ(d.Memo1->Lines(), QStringList{chave(1)});
+        EXPECT_EQ(d.Memo1->Lines(), QStringList{chaveImportacaoXml(1)});
         EXPECT_EQ(d.ComboBox1->Items().size(), 4);
         EXPECT_EQ(d.ComboBox1->Text(), QStringLiteral("Conhecimento da Operação"));
         EXPECT_TRUE(d.ComboBox1->isEnabled());
@@ -152,9 +152,9 @@ TEST_F(DocumentosDestinados, AnNfeOffersFourEventsACteOnlyDisagreement) {
     });
     screen::click(lista->b_mde);
     EXPECT_TRUE(modal().allRun());
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.historico_manifesto WHERE chave_acesso = :1"), {chave(1)}), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.historico_manifesto WHERE chave_acesso = :1"), {chaveImportacaoXml(1)}), 0);
 
-    marca(chave(1), false);
+    marca(chaveImportacaoXml(1), false);
     marca(kCte);
     modal().expect(QStringLiteral("F_Notas_Destinadas_Mde"), [](ui::Form& f) {
         auto& d = static_cast<TF_Notas_Destinadas_Mde&>(f);
@@ -171,12 +171,12 @@ TEST_F(DocumentosDestinados, AnNfeOffersFourEventsACteOnlyDisagreement) {
 }
 
 TEST_F(DocumentosDestinados, EachKeysLinesFollowTheAuthoritysAnswer) {
-    documentoDestinado({.id = 1, .chave = chave(1)});
-    documentoDestinado({.id = 2, .chave = chave(2)});
-    evento(chave(2), QStringLiteral("1"));
-    documentoDestinado({.id = 3, .chave = chave(3), .situacao = QStringLiteral("CANCELADA")});
+    documentoDestinado({.id = 1, .chave = chaveImportacaoXml(1)});
+    documentoDestinado({.id = 2, .chave = chaveImportacaoXml(2)});
+    evento(chaveImportacaoXml(2), QStringLiteral("1"));
+    documentoDestinado({.id = 3, .chave = chaveImportacaoXml(3), .situacao = QStringLiteral("CANCELADA")});
     abreAbaXml();
-    for (int i : {1, 2, 3}) marca(chave(i));
+    for (int i : {1, 2, 3}) marca(chaveImportacaoXml(i));
     modal().expect(QStringLiteral("F_Notas_Destinadas_Mde"), [](ui::Form& f) {
         auto& d = static_cast<TF_Notas_Destinadas_Mde&>(f);
         d.ComboBox1->setItemIndex(1);  // "Confirmação da Operação"
@@ -186,39 +186,39 @@ TEST_F(DocumentosDestinados, EachKeysLinesFollowTheAuthoritysAnswer) {
     const QString conectado = QStringLiteral("Conectado no e-Doc (http://127.0.0.1:8095). CNPJ: ") +
                               valor(QStringLiteral("SELECT palun.so_numero(cgc) FROM palun_fis.empresa WHERE codigo_empresa = 1"));
     const QString enviando = QStringLiteral("Enviando MDe a Sefaz...");
-    EXPECT_EQ(log(), (QStringList{conectado, QStringLiteral("Chave: ") + chave(3), enviando,
+    EXPECT_EQ(log(), (QStringList{conectado, QStringLiteral("Chave: ") + chaveImportacaoXml(3), enviando,
                                   QStringLiteral("REJEITADA|650|Rejeição: Evento para documento cancelado ou denegado"),
-                                  QStringLiteral("Chave: ") + chave(2), enviando, QStringLiteral("Essa operação já foi executada!"),
-                                  QStringLiteral("REJEITADA|573|Rejeição: Duplicidade de evento"), QStringLiteral("Chave: ") + chave(1),
+                                  QStringLiteral("Chave: ") + chaveImportacaoXml(2), enviando, QStringLiteral("Essa operação já foi executada!"),
+                                  QStringLiteral("REJEITADA|573|Rejeição: Duplicidade de evento"), QStringLiteral("Chave: ") + chaveImportacaoXml(1),
                                   enviando, QStringLiteral("Operação executada com sucesso!")}));
     EXPECT_FALSE(lista->ProgressBar1->isVisible());
-    EXPECT_EQ(valor(QStringLiteral("SELECT cienciaoperacao_confirmada FROM palun_fis.mde_consultaretorno WHERE chave = :1"), {chave(1)}),
+    EXPECT_EQ(valor(QStringLiteral("SELECT cienciaoperacao_confirmada FROM palun_fis.mde_consultaretorno WHERE chave = :1"), {chaveImportacaoXml(1)}),
               QStringLiteral("S"));
 
     // A key the authority does not know: its answer is an exception, logged in red.
     F_Notas_Destinadas_Mde = ui::CreateForm<TF_Notas_Destinadas_Mde>(lista.get());
-    F_Notas_Destinadas_Mde->Memo1->setLines({chave(9)});
+    F_Notas_Destinadas_Mde->Memo1->setLines({chaveImportacaoXml(9)});
     lista->ManifestaChaves(QStringLiteral("NFE"));
     ui::Free(F_Notas_Destinadas_Mde);
-    EXPECT_EQ(log().last(), QStringLiteral("EXCEPTION|Chave de acesso não localizada: ") + chave(9));
+    EXPECT_EQ(log().last(), QStringLiteral("EXCEPTION|Chave de acesso não localizada: ") + chaveImportacaoXml(9));
 }
 
 TEST_F(DocumentosDestinados, MissingSettingsAreRedLinesAndStopTheManifest) {
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET xml_senha = NULL, xml_grupo = NULL WHERE codigo_empresa = 1"));
-    documentoDestinado({.id = 1, .chave = chave(1)});
+    documentoDestinado({.id = 1, .chave = chaveImportacaoXml(1)});
     abreAbaXml();
-    marca(chave(1));
+    marca(chaveImportacaoXml(1));
     screen::click(lista->b_mde);
     EXPECT_EQ(log(), (QStringList{QStringLiteral("Atenção! Grupo não configurado!"), QStringLiteral("Atenção! Senha não configurada!")}));
     EXPECT_EQ(errors, QStringList{QStringLiteral("Atenção! Host não configurado para CNPJ ") +
                                   valor(QStringLiteral("SELECT palun.so_numero(cgc) FROM palun_fis.empresa WHERE codigo_empresa = 1"))});
     EXPECT_EQ(F_Notas_Destinadas_Mde, nullptr);
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.historico_manifesto WHERE chave_acesso = :1"), {chave(1)}), 0);
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_nfe.historico_manifesto WHERE chave_acesso = :1"), {chaveImportacaoXml(1)}), 0);
     errors.clear();
 }
 
 TEST_F(DocumentosDestinados, TheForcedXmlComesWhenTheServiceHasIt) {
-    documentoDestinado({.id = 1, .chave = chave(1)});
+    documentoDestinado({.id = 1, .chave = chaveImportacaoXml(1)});
     documentoDestinado({.id = 2, .chave = kCte, .especie = QStringLiteral("CTE")});
     xmlGuardado(1, kCte, cteProc(cte300(), kChaveCte300));
     abreAbaXml();
@@ -227,19 +227,19 @@ TEST_F(DocumentosDestinados, TheForcedXmlComesWhenTheServiceHasIt) {
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("CHAVE")).AsString(), kCte);
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("XML")).AsString(), QStringLiteral("Sim"));
     EXPECT_FALSE(lista->btnForcarDownloadXML->isEnabled());
-    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chave(1)));
+    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chaveImportacaoXml(1)));
     dialogs().expect(QStringLiteral("Arquivo de importação não disponivel no eDoc no momento."));
     screen::click(lista->btnForcarDownloadXML);
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("XML")).AsString(), QStringLiteral("Não"));
 }
 
 TEST_F(DocumentosDestinados, TheHistoryListsTheKeysEventsNewestFirst) {
-    documentoDestinado({.id = 1, .chave = chave(1), .ciencia = QStringLiteral("S")});
-    evento(chave(1), QStringLiteral("2"), 3);
-    evento(chave(1), QStringLiteral("OR"), 1);
-    documentoDestinado({.id = 2, .chave = chave(2)});
+    documentoDestinado({.id = 1, .chave = chaveImportacaoXml(1), .ciencia = QStringLiteral("S")});
+    evento(chaveImportacaoXml(1), QStringLiteral("2"), 3);
+    evento(chaveImportacaoXml(1), QStringLiteral("OR"), 1);
+    documentoDestinado({.id = 2, .chave = chaveImportacaoXml(2)});
     abreAbaXml();
-    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chave(1)));
+    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chaveImportacaoXml(1)));
     EXPECT_EQ(xmlq().FieldByName(QStringLiteral("MDEDESCRICAO")).AsString(), QStringLiteral("Operação não Realizada"));
     ui::GridColumn* mde = lista->grd_ImportacaoXml->columnByField(QStringLiteral("MDEDESCRICAO"));
     modal().expect(QStringLiteral("F_HistoricoManifesto"), [this](ui::Form& f) {
@@ -249,7 +249,7 @@ TEST_F(DocumentosDestinados, TheHistoryListsTheKeysEventsNewestFirst) {
         EXPECT_EQ(h.DBMemo1->Text(), QStringLiteral("AUTORIZADA|135|Evento registrado"));
         screen::snapshot(&h, QStringLiteral("historico_manifesto"));
         // An event recorded meanwhile comes in at the top; a code outside the list has no text.
-        evento(chave(1), QStringLiteral("Z"), 0);
+        evento(chaveImportacaoXml(1), QStringLiteral("Z"), 0);
         h.B_GravaClick(h.B_Grava);
         EXPECT_EQ(coluna(*h.Q_Historico, "EVENTO").first(), QStringLiteral("Z"));
         EXPECT_EQ(coluna(*h.Q_Historico, "DESCR_EVENTO").first(), QString());
@@ -259,7 +259,7 @@ TEST_F(DocumentosDestinados, TheHistoryListsTheKeysEventsNewestFirst) {
     EXPECT_TRUE(modal().allRun());
     EXPECT_EQ(F_HistoricoManifesto, nullptr);
     // A document without manifest opens nothing.
-    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chave(2)));
+    ASSERT_TRUE(xmlq().Locate(QStringLiteral("CHAVE"), chaveImportacaoXml(2)));
     mde->OnButtonClick(*mde);
     EXPECT_TRUE(modal().allRun());
 }

@@ -28,7 +28,7 @@ namespace {
 struct FormDeleter {
     void operator()(ui::Form* f) const { ui::Free(f); }
 };
-using FormPtr = std::unique_ptr<ui::Form, FormDeleter>;
+using FormPtrBarras = std::unique_ptr<ui::Form, FormDeleter>;
 
 // The visible buttons of the bar, in order, as name=caption|hint.
 QStringList botoes(ui::ToolBar& barra) {
@@ -58,7 +58,7 @@ class BarraDasBases : public screen::ScreenTest, public ::testing::WithParamInte
 
 TEST_P(BarraDasBases, EachBasePutsItsButtonsOnceAndEscClosesOnlyTheSingleRecordForms) {
     const Base& c = GetParam();
-    FormPtr f(c.cria());
+    FormPtrBarras f(c.cria());
     EXPECT_EQ(f->Caption(), QString::fromUtf8(c.caption));
     const auto barras = f->findChildren<ui::ToolBar*>();
     ASSERT_EQ(barras.size(), 1);
@@ -119,8 +119,8 @@ INSTANTIATE_TEST_SUITE_P(
 class MenuDasBases : public screen::ScreenTest {};
 
 TEST_F(MenuDasBases, SairIsTheEscItemOfTheFormsMenuInEachGeneration) {
-    FormPtr f1(ui::CreateForm<TF_Single_Form>());
-    FormPtr f5(ui::CreateForm<TF_Single_Form5>());
+    FormPtrBarras f1(ui::CreateForm<TF_Single_Form>());
+    FormPtrBarras f5(ui::CreateForm<TF_Single_Form5>());
     auto& s1 = static_cast<TF_Single_Form&>(*f1);
     auto& s5 = static_cast<TF_Single_Form5&>(*f5);
     EXPECT_EQ(s1.popupMenu(), s1.PopupMenu3);
@@ -134,8 +134,8 @@ TEST_F(MenuDasBases, SairIsTheEscItemOfTheFormsMenuInEachGeneration) {
 // The OK of the first generation only closes: a modal dialog ends with Cancel unless the
 // descendant set its own result; the second ends with OK.
 TEST_F(MenuDasBases, OkOfTheFirstGenerationLeavesCancelAndOfTheSecondOk) {
-    FormPtr f(ui::CreateForm<TFilter>(nullptr, QStringLiteral("F_Parametro")));
-    FormPtr f5(ui::CreateForm<TFilter5>(nullptr, QStringLiteral("F_Parametro5")));
+    FormPtrBarras f(ui::CreateForm<TFilter>(nullptr, QStringLiteral("F_Parametro")));
+    FormPtrBarras f5(ui::CreateForm<TFilter5>(nullptr, QStringLiteral("F_Parametro5")));
     modal().expect(QStringLiteral("F_Parametro"), [&](ui::Form&) { screen::click(static_cast<TFilter&>(*f).B_OK); });
     EXPECT_EQ(f->ShowModal(), ui::mrCancel);
     modal().expect(QStringLiteral("F_Parametro5"), [&](ui::Form&) { screen::click(static_cast<TFilter5&>(*f5).SpeedButton2); });
@@ -173,7 +173,7 @@ using BasesComEnter = ::testing::Types<TF_Single_Form, TF_Single_Form5, TFilter,
 TYPED_TEST_SUITE(EnterNaGrade, BasesComEnter);
 
 TYPED_TEST(EnterNaGrade, EnterMovesToTheNextColumnAndFromTheLastBackToTheFirst) {
-    FormPtr f(ui::CreateForm<TelaComGrade<TypeParam>>());
+    FormPtrBarras f(ui::CreateForm<TelaComGrade<TypeParam>>());
     auto& t = static_cast<TelaComGrade<TypeParam>&>(*f);
     screen::show(*f);
     ASSERT_TRUE(screen::focus(t.Grade));
@@ -193,7 +193,7 @@ namespace {
 // tool bar stays, and a control the keyboard reaches is scrolled into sight.
 TEST(CorpoComRolagem, TheBodyScrollsAndFollowsTheKeyboard) {
     screen::ensureApplication();
-    FormPtr f(new ui::Form(nullptr, QStringLiteral("F_Grande")));
+    FormPtrBarras f(new ui::Form(nullptr, QStringLiteral("F_Grande")));
     const ToolBarFrame barra = CriaToolBarFrame(f.get());
     auto* primeiro = new QLineEdit(f.get());
     primeiro->setObjectName(QStringLiteral("primeiro"));

@@ -48,7 +48,7 @@ protected:
     std::unique_ptr<Tela> tela;
 };
 
-struct Tecla {
+struct TeclaNumedit {
     const char* caso;
     int decimais;
     const char* texto;
@@ -60,7 +60,7 @@ struct Tecla {
 };
 
 TEST_F(NumEdit, KeySequencesGiveTheTextOfTheTable) {
-    const Tecla casos[] = {
+    const TeclaNumedit casos[] = {
         {"digits and a comma", 2, "", 0, "1234,5", "1234,5", 6, 0},
         {"a point becomes the comma", 2, "12", 2, ".", "12,", 3, 0},
         {"no separator without decimals", 0, "12", 2, ",", "12", 2, 1},
@@ -74,7 +74,7 @@ TEST_F(NumEdit, KeySequencesGiveTheTextOfTheTable) {
         {"letters are refused", 2, "12", 2, "a", "12", 2, 1},
         {"nothing before the sign", 2, "-5", 0, "3", "-5", 0, 1},
     };
-    for (const Tecla& c : casos) {
+    for (const TeclaNumedit& c : casos) {
         SCOPED_TRACE(c.caso);
         prepara(c.decimais, QString::fromUtf8(c.texto), c.caret);
         tela->Numero->bipes = 0;

@@ -1,4 +1,4 @@
-#include "ProgramasSubstitutos.h"
+#include "tests/support/office/ProgramasSubstitutos.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/office/Conversor.h"

@@ -1,4 +1,4 @@
-#include "ZipTeste.h"
+#include "tests/support/office/ZipTeste.h"
 
 #include "platform/core/Exceptions.h"
 #include "platform/office/ModeloDocumento.h"

@@ -4,11 +4,9 @@
 
 #include "platform/core/DateTime.h"
 #include "platform/core/Variant.h"
+#include "tests/support/ImprimeTexto.h"
 
 #include <gtest/gtest.h>
-
-// Readable failures.
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 namespace pgcase {
 

@@ -15,7 +15,7 @@
 #include "platform/ui/StdControls.h"
 #include "printing/documents/U_ImprimeDocumento.h"
 #include "printing/documents/U_eDocImpressaoDocumentos.h"
-#include "tests/office/ProgramasSubstitutos.h"
+#include "tests/support/office/ProgramasSubstitutos.h"
 #include "tests/support/Programas.h"
 #include "tests/support/frame/LibraryOnDatabase.h"
 #include "tests/support/Screen.h"

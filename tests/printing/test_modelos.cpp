@@ -13,8 +13,8 @@
 #include "platform/ui/StdControls.h"
 #include "printing/documents/U_ImprimeDocumento.h"
 #include "tests/support/frame/LibraryOnDatabase.h"
-#include "tests/office/ProgramasSubstitutos.h"
-#include "tests/office/ZipTeste.h"
+#include "tests/support/office/ProgramasSubstitutos.h"
+#include "tests/support/office/ZipTeste.h"
 #include "tests/support/Screen.h"
 
 #include <QDir>

@@ -2,7 +2,7 @@
 // check, attachments per entity, the size text, and the queued rows, each with its attachments
 // or not at all.
 #include "frame/U_Global_Library_Servicos.h"
-#include "printing/slips/U_Notify.h"
+#include "printing/notify/U_Notify.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"

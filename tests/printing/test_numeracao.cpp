@@ -22,7 +22,7 @@ using namespace testing_printing;
 
 namespace {
 
-TExportacaoImpressao exportacao(const char* nome) {
+TExportacaoImpressao exportacaoNumeracao(const char* nome) {
     return reinterpret_cast<TExportacaoImpressao>(dlsym(RTLD_DEFAULT, nome));
 }
 
@@ -52,7 +52,7 @@ protected:
         gravada().envios.clear();
         dotmatrix::TRDprint rd;
         rd.Tag = 1;
-        exportacao(exp)(dono, &rd, kNota);
+        exportacaoNumeracao(exp)(dono, &rd, kNota);
         EXPECT_FALSE(rd.Aberto());
         EXPECT_EQ(gravada().envios.size(), 1u);
         static dotmatrix::Job vazio;
@@ -127,7 +127,7 @@ TEST_F(Numeracao, ACompanyWithoutSequenceIsRefusedAndNothingIsStoredOrPrinted) {
         dotmatrix::TRDprint rd;
         if (QByteArray(exp).contains("pelvantor")) dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
         dialogs().expect(QStringLiteral("A empresa 1 não tem sequência de notas de saída"));
-        EXPECT_THROW(exportacao(exp)(nullptr, &rd, kNota), core::EAbort);
+        EXPECT_THROW(exportacaoNumeracao(exp)(nullptr, &rd, kNota), core::EAbort);
         EXPECT_TRUE(dialogs().allAnswered());
         EXPECT_TRUE(gravada().envios.empty());
         EXPECT_FALSE(rd.Aberto());
@@ -285,9 +285,9 @@ protected:
         dotmatrix::TRDprint rd;
         dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true}, confirma);
         if (confirma)
-            exportacao("ex_imprime_nota_entrada_pelvantor")(nullptr, &rd, kNota);
+            exportacaoNumeracao("ex_imprime_nota_entrada_pelvantor")(nullptr, &rd, kNota);
         else
-            EXPECT_THROW(exportacao("ex_imprime_nota_entrada_pelvantor")(nullptr, &rd, kNota), core::EAbort);
+            EXPECT_THROW(exportacaoNumeracao("ex_imprime_nota_entrada_pelvantor")(nullptr, &rd, kNota), core::EAbort);
         EXPECT_TRUE(dialogs().allAnswered());
         EXPECT_FALSE(rd.Aberto());
     }

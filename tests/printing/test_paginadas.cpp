@@ -10,7 +10,7 @@ using namespace testing_printing;
 
 namespace {
 
-TExportacaoImpressao exportacao(const char* nome) {
+TExportacaoImpressao exportacaoPaginadas(const char* nome) {
     return reinterpret_cast<TExportacaoImpressao>(dlsym(RTLD_DEFAULT, nome));
 }
 
@@ -35,7 +35,7 @@ protected:
             dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
         else
             rd.Tag = 1;
-        exportacao(exp)(nullptr, &rd, kNota);
+        exportacaoPaginadas(exp)(nullptr, &rd, kNota);
         EXPECT_TRUE(dialogs().allAnswered());
         EXPECT_FALSE(rd.Aberto());
         EXPECT_EQ(gravada().envios.size(), 1u);
@@ -117,7 +117,7 @@ TEST_F(Paginadas, ADatabaseErrorOnTheWayDiscardsTheJobAndLeavesTheInvoiceUnmarke
     for (const char* exp : {"ex_imprime_nota_entrada_duramel_continuo", "ex_imprime_nota_entrada_norvessa"}) {
         SCOPED_TRACE(exp);
         dotmatrix::TRDprint rd;
-        EXPECT_THROW(exportacao(exp)(nullptr, &rd, kNota), core::EDatabaseError);
+        EXPECT_THROW(exportacaoPaginadas(exp)(nullptr, &rd, kNota), core::EDatabaseError);
         EXPECT_FALSE(rd.Aberto());
         EXPECT_TRUE(gravada().envios.empty());
         EXPECT_EQ(usoInterno(), QStringLiteral("N"));
@@ -134,7 +134,7 @@ TEST_F(Paginadas, DuramelsPlantsCompaniesPrintOnTheirOwnSheets) {
         gravada().envios.clear();
         dotmatrix::TRDprint rd;
         dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
-        EXPECT_THROW(exportacao(exp)(nullptr, &rd, kNota), core::EAbort);
+        EXPECT_THROW(exportacaoPaginadas(exp)(nullptr, &rd, kNota), core::EAbort);
         ASSERT_EQ(gravada().envios.size(), 1u);
         confereGolden(QStringLiteral("heskova"), dotmatrix::despejo(gravada().envios[0].job));
     }
@@ -188,7 +188,7 @@ TEST_F(Norvessa, ProductsAndServicesRunOverTheFormsEachWithItsCarriedSum) {
                 {kNota});
         gravada().envios.clear();
         dotmatrix::TRDprint rd;
-        exportacao("ex_imprime_nota_entrada_norvessa")(nullptr, &rd, kNota);
+        exportacaoPaginadas("ex_imprime_nota_entrada_norvessa")(nullptr, &rd, kNota);
         EXPECT_TRUE(rd.OpcoesPreview.Preview);
         ASSERT_EQ(gravada().envios.size(), 1u);
         EXPECT_EQ(gravada().envios[0].job.paginas.size(), c.paginas);

@@ -44,7 +44,7 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
-#include "tests/office/ProgramasSubstitutos.h"
+#include "tests/support/office/ProgramasSubstitutos.h"
 #include "tests/support/Estrada.h"
 #include "tests/support/Screen.h"
 #include "tests/support/TestDatabase.h"

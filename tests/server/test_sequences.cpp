@@ -17,7 +17,7 @@ qint64 nextVal(db::Connection& c, const QString& name) {
     return db::selectValue(c, QStringLiteral("SELECT %1.NEXTVAL FROM DUAL").arg(name)).toLongLong();
 }
 
-int errorCode(const std::function<void()>& f) {
+int errorCodeSequences(const std::function<void()>& f) {
     try {
         f();
     } catch (const core::EDatabaseError& e) {
@@ -68,7 +68,7 @@ TEST(Sequences, CurrValIsPerSession) {
     TestDatabase tdb;
     auto a = tdb.connect();
     auto b = tdb.connect();
-    EXPECT_EQ(errorCode([&] { server::currVal(*a, QStringLiteral("PALUN_RH.SEQ_FUNCIONARIO")); }), 8002);
+    EXPECT_EQ(errorCodeSequences([&] { server::currVal(*a, QStringLiteral("PALUN_RH.SEQ_FUNCIONARIO")); }), 8002);
     try {
         db::selectValue(*a, QStringLiteral("SELECT PALUN_RH.SEQ_FUNCIONARIO.CURRVAL FROM DUAL"));
         FAIL();
@@ -86,8 +86,8 @@ TEST(Sequences, NamesResolveAcrossSchemasAndUnknownOnesFail) {
     auto c = tdb.connect();
     EXPECT_EQ(server::nextVal(*c, QStringLiteral(" seq_fornecedor ")), 1);
     EXPECT_EQ(server::nextVal(*c, QStringLiteral("PALUN_MAT.SEQ_FORNECEDOR")), 2);
-    EXPECT_EQ(errorCode([&] { server::nextVal(*c, QStringLiteral("SEQ_NAO_EXISTE")); }), 2289);
-    EXPECT_EQ(errorCode([&] { server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_FORNECEDOR")); }), 2289);
+    EXPECT_EQ(errorCodeSequences([&] { server::nextVal(*c, QStringLiteral("SEQ_NAO_EXISTE")); }), 2289);
+    EXPECT_EQ(errorCodeSequences([&] { server::nextVal(*c, QStringLiteral("PALUN_FIN.SEQ_FORNECEDOR")); }), 2289);
     try {
         nextVal(*c, QStringLiteral("PALUN.SEQ_NAO_EXISTE"));
         FAIL();

@@ -8,6 +8,7 @@
 #include "platform/ui/ModalRunner.h"
 #include "platform/ui/ScriptedDialogs.h"
 #include "tests/support/Programas.h"
+#include "tests/support/ImprimeTexto.h"
 
 #include <QStringList>
 #include <gtest/gtest.h>
@@ -87,4 +88,3 @@ private:
 
 // Readable QString values in test failures.
 #include <ostream>
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }

@@ -29,10 +29,10 @@ namespace {
 
 using namespace testing_importacao;
 
-constexpr const char* kNFe310 = "35150300822602000124550010009923461099234656-nfe.xml";
-constexpr const char* kCte104 = "35121268252816000146570010000016161002008470-procCte.xml";
-const QString kChave310 = QStringLiteral("35150300822602000124550010009923461099234656");
-const QString kChaveCte200 = QStringLiteral("51121006145774000197570010000000131004100705");
+constexpr const char* kNFe310ImportacaoAnteriorGravacao = "35150300822602000124550010009923461099234656-nfe.xml";
+constexpr const char* kCte104ImportacaoAnteriorGravacao = "35121268252816000146570010000016161002008470-procCte.xml";
+const QString kChave310ImportacaoAnteriorGravacao = QStringLiteral("35150300822602000124550010009923461099234656");
+const QString kChaveCte200ImportacaoAnteriorGravacao = QStringLiteral("51121006145774000197570010000000131004100705");
 
 class GravacaoAnterior : public ImportacaoXML {
 protected:
@@ -64,7 +64,7 @@ protected:
                            "codigo_situacao_ipi_para) VALUES (820, '053', '003')"));
         sql(QStringLiteral("INSERT INTO palun_mat.depara_st_pis_cofins (sequencial_categoria_entrada, codigo_st_pis_cofins_de, "
                            "codigo_st_pis_cofins_para) VALUES (820, '07', '70')"));
-        xml = documento("nfe310", kNFe310);
+        xml = documento("nfe310", kNFe310ImportacaoAnteriorGravacao);
     }
     void TearDown() override {
         if (v2) ui::Free(v2);
@@ -87,13 +87,13 @@ protected:
         QDir(pastas.path()).mkpath(QStringLiteral("backup"));
         escolha->CaminhoChaveAcesso = pastas.filePath(QStringLiteral("origem"));
         escolha->CaminhoChaveAcessoBackup = pastas.filePath(QStringLiteral("backup"));
-        escolha->R = QLatin1String(kNFe310);
+        escolha->R = QLatin1String(kNFe310ImportacaoAnteriorGravacao);
         escolha->sXML = QStringList{QString::fromUtf8(xml)};
         QFile arquivo(origem());
         ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
         arquivo.write(xml);
     }
-    QString origem() const { return pastas.filePath(QStringLiteral("origem/") + QLatin1String(kNFe310)); }
+    QString origem() const { return pastas.filePath(QStringLiteral("origem/") + QLatin1String(kNFe310ImportacaoAnteriorGravacao)); }
 
     // The V2 form as the chooser creates it, shown, the entry date typed and the category confirmed;
     // the three supplier items the category does not know get their own materials.
@@ -148,7 +148,7 @@ protected:
         c.codEmpresa = 1;
         c.UfEmpresa = QStringLiteral("SP");
         antiga->DefineContexto(c);
-        cte104 = documento("cte104", kCte104);
+        cte104 = documento("cte104", kCte104ImportacaoAnteriorGravacao);
         antiga->XMLDocument1.LoadFromXML(cte104);
         antiga->ExecutaWS();
         screen::show(*antiga);
@@ -204,7 +204,7 @@ TEST_F(GravacaoAnterior, TheNFe310BecomesOneInvoiceWithItsItemsMappingsAndTitleA
     EXPECT_EQ(valor(QStringLiteral("SELECT especie || '|' || tipo_frete || '|' || chave_acesso_nfe || '|' || valor_total || '|' || senha || '|' || "
                                    "id_modelo_documento_efd || '|' || importada || '|' || codigo_fornecedor || '|' || situacao || '|' || "
                                    "total_produtos FROM palun_mat.nota_entrada WHERE sequencial_nota_entrada = ") + nota),
-              QStringLiteral("NFe|F|") + kChave310 + QStringLiteral("|689,91|") + QString::number(senha + 1) + QLatin1Char('|') + modelo +
+              QStringLiteral("NFe|F|") + kChave310ImportacaoAnteriorGravacao + QStringLiteral("|689,91|") + QString::number(senha + 1) + QLatin1Char('|') + modelo +
                   QStringLiteral("|1|9301|A|689,91"));
     // Items 1 and 3 (the same material) became one item of both quantities and values.
     EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(codigo_material || ':' || quantidade || ':' || quantidade_conversao || ':' || valor_mercadoria || "
@@ -229,7 +229,7 @@ TEST_F(GravacaoAnterior, TheNFe310BecomesOneInvoiceWithItsItemsMappingsAndTitleA
                   .toUtf8(),
               xml);
     EXPECT_FALSE(QFile::exists(origem()));
-    EXPECT_TRUE(QFile::exists(pastas.filePath(QStringLiteral("backup/") + QLatin1String(kNFe310))));
+    EXPECT_TRUE(QFile::exists(pastas.filePath(QStringLiteral("backup/") + QLatin1String(kNFe310ImportacaoAnteriorGravacao))));
 }
 
 // Every refusal inside the transaction leaves nothing written and the file where it was; the
@@ -471,8 +471,8 @@ TEST_F(GravacaoAnterior, AnUnattendedCTe200RefusalComesBackAsAnExceptionWithItsT
     TImportacaoMultiCTe d;
     d.CodigoEmpresa = 1;
     d.UfEmpresa = QStringLiteral("SP");
-    d.nChaveAcesso = kChaveCte200;
-    d.XML = cteProc(documento("cte200", "cte_v200.xml"), kChaveCte200.toLatin1());
+    d.nChaveAcesso = kChaveCte200ImportacaoAnteriorGravacao;
+    d.XML = cteProc(documento("cte200", "cte_v200.xml"), kChaveCte200ImportacaoAnteriorGravacao.toLatin1());
     d.DataEmissao = QDate(2012, 10, 2);
     d.DataEntrada = QDate(2012, 10, 3);
     d.CategoriaEntrada = 830;

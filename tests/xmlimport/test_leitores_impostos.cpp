@@ -7,14 +7,13 @@
 #include "xmlimport/ImportacaoApoio.h"
 #include "tests/support/CasosRateio.h"
 #include "xmlimport/LeitoresImpostos.h"
+#include "tests/support/ImprimeTexto.h"
 
 #include <gtest/gtest.h>
 
 #include <ostream>
 
 namespace {
-
-inline void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdString() << '"'; }
 
 // An NF-e with one item whose imposto holds the fragment.
 QByteArray nfe(const char* versao, const QByteArray& imposto) {

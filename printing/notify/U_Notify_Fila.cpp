@@ -2,7 +2,7 @@
 #include "frame/U_FilaNotificacoes.h"
 
 #include "platform/core/ScopeGuard.h"
-#include "printing/slips/U_Notify.h"
+#include "printing/notify/U_Notify.h"
 
 #include <QFileInfo>
 

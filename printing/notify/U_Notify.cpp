@@ -1,4 +1,4 @@
-#include "printing/slips/U_Notify.h"
+#include "printing/notify/U_Notify.h"
 
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
