@@ -85,6 +85,13 @@ protected:
         screen::ScreenTest::TearDown();
     }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    // The demo's own keys as the demo dated them: a note's and a CT-e's.
+    QString chaveDaNota(int id) {
+        return core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT chave_acesso FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id}));
+    }
+    QString chaveDoCTe(int id) {
+        return core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT chave_acesso FROM palun_fis.cte WHERE id_cte = :1"), {id}));
+    }
     // Set before SetUp: the demo is made as on that day instead of the run's demo template.
     std::optional<core::TDateTime> demoFeitaEm;
     QDateTime recebimento() {
