@@ -141,19 +141,23 @@ QString demoName() {
     return demoDay().isValid() ? QStringLiteral("demo_") + demoDay().toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("demo");
 }
 
-// Runs `load` with the server's clock on the demo's day, when one is set.
+// Runs `load` with the server's clock on the demo's day, when one is set; a clock the process had
+// fixed is back afterwards.
 template <class Load>
 void asOnDemoDay(Load load) {
     if (!demoDay().isValid()) return load();
+    const core::TDateTime before = db::serverNow();
+    const bool fixed = db::serverClockFixed();
+    const auto restore = [&] { db::setServerClock(fixed ? std::function<core::TDateTime()>([before] { return before; }) : nullptr); };
     const core::TDateTime now = core::TDateTime::fromParts(demoDay().year(), demoDay().month(), demoDay().day(), 10, 0, 0);
     db::setServerClock([now] { return now; });
     try {
         load();
     } catch (...) {
-        db::setServerClock({});
+        restore();
         throw;
     }
-    db::setServerClock({});
+    restore();
 }
 
 // One template per content kind for the whole run.
