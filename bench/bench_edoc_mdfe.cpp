@@ -80,7 +80,7 @@ struct Manifestos : DemoDatabase {
                            " municipio_descarregamento_id) VALUES (:1, :2, 3, 9002, 5002704)"),
             {f, id});
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_documento (id_mdfe_documento, id_mdfe, modelo_tipo, chave_acesso,"
-                           " municipio_descarregamento_id) VALUES (:1, :2, 1, '35261211222333000181570010000001011100001019', 5002704)"),
+                           " municipio_descarregamento_id) SELECT :1, :2, 1, chave_acesso, 5002704 FROM palun_fis.cte WHERE id_cte = 9201"),
             {f + 1, id});
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_documento (id_mdfe_documento, id_mdfe, modelo_tipo, numero_documento, serie,"
                            " data_emissao, valor_total_carga, emitente_cnpj, municipio_descarregamento_id)"

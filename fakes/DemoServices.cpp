@@ -4,21 +4,37 @@
 #include "platform/core/Settings.h"
 
 #include <QDate>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 
 namespace fakes::demo {
 
 namespace {
-const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
-const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381700016380");
-const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404700016405");
-const QString kChave7201 = QStringLiteral("35261211222333000181550010000045101700045108");
-const QString kCTe9202 = QStringLiteral("35261211222333000181570010000001021100001024");
-const QString kCTe9203 = QStringLiteral("35261211222333000181570010000001031100001030");
+// The demo's own NF-e and CT-e by their state and the digits after the year and month, without the
+// check digit: the demo dates them from the day it is made, and their keys follow.
+const QString kNota9001 = QStringLiteral("351122233300018155001000001635170001635");
+const QString kNota9002 = QStringLiteral("351122233300018155001000001638170001638");
+const QString kNota9003 = QStringLiteral("351122233300018155001000001640470001640");
+const QString kNota7201 = QStringLiteral("351122233300018155001000004510170004510");
+const QString kCTe9202 = QStringLiteral("351122233300018157001000000102110000102");
+const QString kCTe9203 = QStringLiteral("351122233300018157001000000103110000103");
 // The demo's authorised cargo manifest, number 101, and the one in typing, 103.
 const QString kChaveMDFe101 = QStringLiteral("35261211222333000181580010000001011000007078");
 const QString kChaveMDFe103 = QStringLiteral("35261211222333000181580010000001031000007218");
+
+// A document's keys for each day of the last month (the authority takes no older note): its state,
+// the year and month of that day, its other digits and their check digit.
+QStringList chavesDoPeriodo(const QString& documento, const QDateTime& agora) {
+    QStringList chaves;
+    for (int dias = 0; dias <= 31; ++dias) {
+        const QString base = documento.left(2) + agora.date().addDays(-dias).toString(QStringLiteral("yyMM")) + documento.mid(2, 37);
+        const QString chave = base + core::DigitoChaveAcesso(base);
+        if (!chaves.contains(chave)) chaves << chave;
+    }
+    return chaves;
+}
+
 }  // namespace
 
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
@@ -30,38 +46,45 @@ std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha) {
 
 void roteiroManager(ManagerEDocPeer& peer) {
     peer.vencimentoCertificado(QDate::currentDate().addDays(200).toString(QStringLiteral("dd/MM/yyyy")));
+    // Each of the demo's own keys as the demo may have dated it.
+    const QDateTime agora = peer.agora();
+    auto resultado = [&](const char* kind, const QString& documento, const ManagerEDocPeer::Resultado& r) {
+        for (const QString& chave : chavesDoPeriodo(documento, agora)) peer.resultado(QLatin1String(kind), chave, r);
+    };
     // Note 9002 is authorised with its protocol once it is sent.
     ManagerEDocPeer::Resultado autorizada;
     autorizada.protocolo = QStringLiteral("135260004519021");
     autorizada.aoReceber = true;
-    peer.resultado(QStringLiteral("nfe"), kChave9002, autorizada);
+    resultado("nfe", kNota9002, autorizada);
     // The authorised 9001 (its XML exported, mailed and cancelled from the manager) and the
     // loading list's 7201, cancelled for a new billing.
     ManagerEDocPeer::Resultado nota9001;
     nota9001.protocolo = QStringLiteral("135260004518893");
-    peer.resultado(QStringLiteral("nfe"), kChave9001, nota9001);
-    ManagerEDocPeer::Documento xml9001;
-    xml9001.xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe") + kChave9001 +
-                  QStringLiteral("\"><emit><xNome>Frigovale Alimentos</xNome></emit><det nItem=\"1\"><prod><xProd>Bovino para abate</xProd></prod></det>"
-                                 "</infNFe></NFe><protNFe><infProt><chNFe>") +
-                  kChave9001 + QStringLiteral("</chNFe><nProt>135260004518893</nProt></infProt></protNFe></nfeProc>");
-    peer.documento(kChave9001, xml9001);
+    resultado("nfe", kNota9001, nota9001);
+    for (const QString& chave : chavesDoPeriodo(kNota9001, agora)) {
+        ManagerEDocPeer::Documento xml9001;
+        xml9001.xml = QStringLiteral("<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe") + chave +
+                      QStringLiteral("\"><emit><xNome>Frigovale Alimentos</xNome></emit><det nItem=\"1\"><prod><xProd>Bovino para abate</xProd></prod></det>"
+                                     "</infNFe></NFe><protNFe><infProt><chNFe>") +
+                      chave + QStringLiteral("</chNFe><nProt>135260004518893</nProt></infProt></protNFe></nfeProc>");
+        peer.documento(chave, xml9001);
+    }
     ManagerEDocPeer::Resultado nota7201;
     nota7201.protocolo = QStringLiteral("135260004520001");
-    peer.resultado(QStringLiteral("nfe"), kChave7201, nota7201);
+    resultado("nfe", kNota7201, nota7201);
     ManagerEDocPeer::Resultado aguardando;
     aguardando.situacao = QStringLiteral("RECEBIDA");
     aguardando.cstat = QStringLiteral("103");
     aguardando.motivo = QStringLiteral("Lote recebido");
-    peer.resultado(QStringLiteral("nfe"), kChave9003, aguardando);
+    resultado("nfe", kNota9003, aguardando);
     // The CT-e: 9201 authorised when sent, 9202 (sent, waiting) authorised when resolved, 9203's XML.
     ManagerEDocPeer::Resultado enviada = aguardando;
     enviada.situacao = QStringLiteral("ENVIADA");
-    peer.resultado(QStringLiteral("cte"), kCTe9202, enviada);
+    resultado("cte", kCTe9202, enviada);
     ManagerEDocPeer::Resultado cte9203;
     cte9203.protocolo = QStringLiteral("135260007788990");
     cte9203.motivo = QStringLiteral("Autorizado o uso do CT-e");
-    peer.resultado(QStringLiteral("cte"), kCTe9203, cte9203);
+    resultado("cte", kCTe9203, cte9203);
     ManagerEDocPeer::Documento manifesto;
     manifesto.xml = QStringLiteral("<mdfeProc versao=\"3.00\"><MDFe><infMDFe Id=\"MDFe") + kChaveMDFe101 +
                     QStringLiteral("\"/></MDFe><protMDFe><infProt><chMDFe>") + kChaveMDFe101 +
@@ -85,14 +108,8 @@ void roteiroManager(ManagerEDocPeer& peer) {
     registrada.situacao = QStringLiteral("REGISTRADA");
     registrada.cstat = QStringLiteral("999");
     registrada.motivo = QStringLiteral("Registrada em contingência");
-    // The demo keys its coupons with the month of the day it is created: this month's keys, and the
-    // last month's for a demo made before the month turned.
-    auto cupom = [&](const QString& chave, const ManagerEDocPeer::Resultado& r) {
-        for (int meses : {0, -1}) {
-            const QString base = chave.left(2) + QDate::currentDate().addMonths(meses).toString(QStringLiteral("yyMM")) + chave.mid(6, 37);
-            peer.resultado(QStringLiteral("nfce"), base + core::DigitoChaveAcesso(base), r);
-        }
-    };
+    // The coupons, keyed as the notes are.
+    auto cupom = [&](const QString& chave, const ManagerEDocPeer::Resultado& r) { resultado("nfce", chave.left(2) + chave.mid(6, 37), r); };
     cupom(QStringLiteral("35260311222333000181650010000001039000280036"), registrada);
     // The coupons after their issue: 28004, 33001 and 33002 authorised (to cancel, print and mail),
     // 33003 still registered (resolved on a resend).

@@ -54,7 +54,9 @@ constexpr const char* kVariavelPorta = "PALUN_FAKE_PORTA_MANAGER";
 std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha);
 // Scripts the demo's notes: 9002 authorised when sent, 9003 (EPEC, waiting) authorised when
 // resolved; the authorised manifest 101's XML and DAMDFE; the point of sale's coupon 28003
-// (registered offline) authorised when resolved; the certificate valid for 200 days more.
+// (registered offline) authorised when resolved; the certificate valid for 200 days more. The
+// demo's own NF-e, NFC-e and CT-e are known by the keys of each day of the month before the
+// peer's clock, as a demo made then dates them.
 void roteiroManager(ManagerEDocPeer& peer);
 // The demo's supplier NF-e of `pasta` (files "<key>-nfe.xml"), held by the manager for the
 // import by key; answers how many it found.

@@ -8,6 +8,7 @@
 //                                            emission 1, the sequential as code, modulo-11 digit) of an
 //                                            entry note ("E", "EG": the company issues it) or an exit
 //                                            note ("S"); null when the note is unknown.
+//   PALUN_MAT.DIGITO_CHAVE(digitos)          the modulo-11 check digit of a key's first 43 digits.
 //   PALUN_MAT.CONCATENA_CFOP_ENTRADA(seq)    the distinct operation names of the note's items, in
 //                                            item order, joined by "/".
 //   PALUN_FIS.BASE_ICMS_SUBSTITUICAO_ENTR, PALUN_FIS.VALOR_ICMS_SUBSTITUICAO_ENTR(seq)
@@ -148,6 +149,10 @@ void registerNfeEmissao(Registry& r) {
                               core::FormatDateTime(QStringLiteral("YYMM"), emissao) + zeros(digitos(core::VarToStr(st->value(2))), 14) +
                               modelo + zeros(serie, 3) + zeros(QString::number(numero), 9) + QStringLiteral("1") + codigoNumerico(seq, numero);
         return chave + digitoChaveNfe(chave);
+    });
+    r.addFunction(QStringLiteral("PALUN_MAT.DIGITO_CHAVE"), 1, [](CallContext&, const QList<Variant>& a) -> Variant {
+        if (core::VarIsNull(a[0])) return {};
+        return QString(digitoChaveNfe(a[0].toString()));
     });
     r.addFunction(QStringLiteral("PALUN_MAT.CONCATENA_CFOP_ENTRADA"), 1, [](CallContext& cc, const QList<Variant>& a) -> Variant {
         auto st = cc.connection.prepare(QStringLiteral(

@@ -25,6 +25,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -63,7 +64,8 @@ protected:
     void SetUp() override {
         screen::ScreenTest::SetUp();
         core::Settings::setFileForTests(dir.filePath(QStringLiteral("palun.ini")));
-        banco = std::make_unique<testing_frame::LibraryOnDatabase>();
+        banco = demoFeitaEm ? std::make_unique<testing_frame::LibraryOnDatabase>(QStringLiteral("COMPRAS"), *demoFeitaEm)
+                            : std::make_unique<testing_frame::LibraryOnDatabase>();
         sql(QStringLiteral("begin palun.pkg_palun.set_empresa(1); end;"));
         // The authority's clock stands an hour after the latest emission of the demo's own notes.
         fake.relogio(recebimento(), true);
@@ -83,6 +85,15 @@ protected:
         screen::ScreenTest::TearDown();
     }
     void sql(const QString& texto, const QList<db::Variant>& valores = {}) { db::execSql(banco->conn(), texto, valores); }
+    // The demo's own keys as the demo dated them: a note's and a CT-e's.
+    QString chaveDaNota(int id) {
+        return core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT chave_acesso FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = :1"), {id}));
+    }
+    QString chaveDoCTe(int id) {
+        return core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT chave_acesso FROM palun_fis.cte WHERE id_cte = :1"), {id}));
+    }
+    // Set before SetUp: the demo is made as on that day instead of the run's demo template.
+    std::optional<core::TDateTime> demoFeitaEm;
     QDateTime recebimento() {
         const QString ultima = core::VarToStr(db::selectValue(
             banco->conn(), QStringLiteral("SELECT MAX(data_hora_emissao) FROM palun_nfe.nota_fiscal WHERE emitente = 1 AND chave_acesso IS NOT NULL")));

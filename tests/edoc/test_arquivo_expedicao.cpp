@@ -113,9 +113,7 @@ TEST_F(ArquivoExpedicao, SendingTheLoadingListQueuesEachCustomersFileToEachBilli
 }
 
 TEST_F(ArquivoExpedicao, ReenviaEmailMailsTheAuthorisedNotesAndQueuesTheirCustomersFilesAgain) {
-    for (const auto& [id, chave] : {std::pair{23201, "35261211222333000181550010000046011700046011"},
-                                    std::pair{23202, "35261211222333000181550010000046021700046027"}})
-        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A', chave_acesso = :1 WHERE id_nota_fiscal = :2"), {QString::fromUtf8(chave), id});
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (23201, 23202)"));
     gerenciaLista([&](TF_eDoc& f) {
         dialogs().expect(QStringLiteral("Deseja reenviar o email da nota Fiscal eletrônica?"), ui::mrYes);
         dialogs().expect(QStringLiteral("Deseja reenviar o email dos boletos das nota Fiscal eletrônica?"), ui::mrNo);
@@ -125,17 +123,14 @@ TEST_F(ArquivoExpedicao, ReenviaEmailMailsTheAuthorisedNotesAndQueuesTheirCustom
     QStringList chaves;
     for (const auto& e : fake.emails()) chaves << e.campos.value(1).second;
     chaves.removeDuplicates();
-    EXPECT_EQ(chaves, (QStringList{QStringLiteral("35261211222333000181550010000046011700046011"),
-                                   QStringLiteral("35261211222333000181550010000046021700046027")}));
+    EXPECT_EQ(chaves, (QStringList{chaveDaNota(23201), chaveDaNota(23202)}));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun.notificacao WHERE id_processo_notificacao = 7 AND chave IN ('23201', '23202')")), 4);
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 // The loading list's carrier asks for its notice: "Reenvia Email" queues it again beside the files.
 TEST_F(ArquivoExpedicao, ReenviaEmailSendsTheCarriersNoticeAgain) {
-    for (const auto& [id, chave] : {std::pair{23201, "35261211222333000181550010000046011700046011"},
-                                    std::pair{23202, "35261211222333000181550010000046021700046027"}})
-        sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A', chave_acesso = :1 WHERE id_nota_fiscal = :2"), {QString::fromUtf8(chave), id});
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal IN (23201, 23202)"));
     sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome) VALUES (65801, 'Rodovia Sul Transportes Ltda')"));
     sql(QStringLiteral("INSERT INTO palun_ven.entidade_email (id_entidade_email, id_entidade, tipo_mail, email) "
                        "VALUES (palun_ven.sq_entidade_email.NEXTVAL, 65801, 'FA', 'logistica@rodoviasul.com.br')"));

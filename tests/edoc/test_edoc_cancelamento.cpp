@@ -9,8 +9,6 @@
 
 namespace {
 
-const QString kCancChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
-const QString kCancChave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
 const QString kCancJustificativa = QStringLiteral("Cliente desistiu da compra");
 
 class CancelamentoEDoc : public GerenciadorEDoc {
@@ -19,10 +17,10 @@ protected:
         GerenciadorEDoc::SetUp();
         Resultado autorizada = resultado("AUTORIZADA", "100", "Autorizado o uso da NF-e");
         autorizada.protocolo = QStringLiteral("135260004518893");
-        fake.resultado(QStringLiteral("nfe"), kCancChave9001, autorizada);
+        fake.resultado(QStringLiteral("nfe"), chaveDaNota(9001), autorizada);
         Resultado cte = resultado("AUTORIZADA", "100", "Autorizado o uso do CT-e");
         cte.protocolo = QStringLiteral("135260007788990");
-        fake.resultado(QStringLiteral("cte"), kCancChave9203, cte);
+        fake.resultado(QStringLiteral("cte"), chaveDoCTe(9203), cte);
         // Issued before the session's date, so the cancellation may carry that date.
         sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET data_emissao = TRUNC(SYSDATE) - 1 WHERE id_nota_fiscal IN (9001, 22001)"));
         // An exit note of 9001 with two receivable titles, one of them partly received.
@@ -89,25 +87,25 @@ TEST_F(CancelamentoEDoc, AConfirmedCancellationCommitsTheDatabaseWorkWithTheProt
     });
     EXPECT_EQ(nota(QStringLiteral("situacao || '|' || protocolo_cancelamento || '|' || TO_CHAR(data_cancelamento, 'DD/MM/YYYY HH24:MI') || '|' || "
                                   "justificativa_cancelamento || '|' || usuario_cancelamento")),
-              QStringLiteral("C|2352600") + kCancChave9001.right(8) + QLatin1Char('|') + horaDoFake("dd/MM/yyyy hh:mm") + QStringLiteral("|Erro & falha=1 x|COMPRAS"));
+              QStringLiteral("C|2352600") + chaveDaNota(9001).right(8) + QLatin1Char('|') + horaDoFake("dd/MM/yyyy hh:mm") + QStringLiteral("|Erro & falha=1 x|COMPRAS"));
     EXPECT_TRUE(nota(QStringLiteral("xml_cancelamento")).startsWith(QStringLiteral("<procCancNFe")));
     EXPECT_TRUE(nota(QStringLiteral("xml_cancelamento")).endsWith(QStringLiteral("</procCancNFe>")));
     // The database's cancellation ran once: the title that received nothing is gone, the other stays.
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber WHERE sequencial_titulo_receber IN (30001, 30002)")), 1);
     const auto cancelas = posts(QStringLiteral("/ManagerAPIWeb/nfe/cancela"));
     ASSERT_EQ(cancelas.size(), 1);
-    EXPECT_EQ(campo(cancelas[0], "ChaveNota"), kCancChave9001);
+    EXPECT_EQ(campo(cancelas[0], "ChaveNota"), chaveDaNota(9001));
     EXPECT_EQ(campo(cancelas[0], "Justificativa"), QStringLiteral("Erro & falha=1 x"));
     EXPECT_EQ(campo(cancelas[0], "CNPJ"), QStringLiteral("11222333000181"));
     EXPECT_EQ(campo(cancelas[0], "Grupo"), QStringLiteral("matriz"));
     // The cancellation event met its schema before the fake registered it.
-    EXPECT_EQ(fake.parecerFrete(QStringLiteral("nfe-evento"), kCancChave9001).cstat, QStringLiteral("100"))
-        << fake.parecerFrete(QStringLiteral("nfe-evento"), kCancChave9001).motivo.toStdString();
+    EXPECT_EQ(fake.parecerFrete(QStringLiteral("nfe-evento"), chaveDaNota(9001)).cstat, QStringLiteral("100"))
+        << fake.parecerFrete(QStringLiteral("nfe-evento"), chaveDaNota(9001)).motivo.toStdString();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 TEST_F(CancelamentoEDoc, WhenTheManagerStillReportsTheNoteAuthorisedTheDatabaseWorkIsRolledBackAndTheNoteStaysProcessing) {
-    fake.recusaCancelamento(QStringLiteral("nfe"), kCancChave9001, "x|573|Rejeição: Duplicidade de evento");
+    fake.recusaCancelamento(QStringLiteral("nfe"), chaveDaNota(9001), "x|573|Rejeição: Duplicidade de evento");
     gerencia(9001, [&](TF_eDoc& f) {
         cancelaPelaTela(f, kCancJustificativa);
         EXPECT_EQ(cor(f, QStringLiteral("Rejeição: Duplicidade de evento")), ui::clGreen);
@@ -142,7 +140,7 @@ TEST_F(CancelamentoEDoc, ABlankJustificationSendsTheStoredOneElseTheDefault) {
             sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A', justificativa_cancelamento = :1 WHERE id_nota_fiscal = 9001"),
                 {c.gravada ? core::Variant(QString::fromUtf8(c.gravada)) : core::Variant()});
             f.vDadosCancelamento = confirmado(QString());
-            f.cancelarNFe(kCancChave9001, 9001);
+            f.cancelarNFe(chaveDaNota(9001), 9001);
             const auto cancelas = posts(QStringLiteral("/ManagerAPIWeb/nfe/cancela"));
             ASSERT_EQ(cancelas.size(), 1);
             EXPECT_EQ(campo(cancelas[0], "Justificativa"), QString::fromUtf8(c.enviada));
@@ -173,13 +171,13 @@ TEST_F(CancelamentoEDoc, AManifestInTypingOrCancelledAllowsTheCancellationOneAut
     gerencia(9001, [&](TF_eDoc& f) {
         f.vDadosCancelamento = confirmado(kCancJustificativa);
         dialogs().expect(QStringLiteral("Atenção! A Nota Fiscal não poderá ser cancelada pois está ligada a um MDFe que está com a situação \""));
-        f.cancelarNFe(kCancChave9001, 9001);
+        f.cancelarNFe(chaveDaNota(9001), 9001);
         EXPECT_EQ(nota(QStringLiteral("situacao")), QStringLiteral("A"));
         for (const char* situacao : {"D", "C"}) {
             SCOPED_TRACE(situacao);
             sql(QStringLiteral("UPDATE palun_fis.mdfe SET situacao_mdfe = :1 WHERE id_mdfe = 30001"), {QString::fromUtf8(situacao)});
             sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'A' WHERE id_nota_fiscal = 9001"));
-            f.cancelarNFe(kCancChave9001, 9001);
+            f.cancelarNFe(chaveDaNota(9001), 9001);
             EXPECT_EQ(nota(QStringLiteral("situacao")), QStringLiteral("C"));
         }
     });
@@ -226,7 +224,7 @@ TEST_F(CancelamentoEDoc, ACTeReplyOf135Or101CommitsAndAnyOtherRollsBackWithTheMe
                 EXPECT_FALSE(cte(QStringLiteral("numero_protocolo_cancelamento")).isEmpty());
                 // The fake's own answer comes after the event's schemas took it.
                 if (!c.resposta) {
-                    EXPECT_EQ(fake.parecerFrete(QStringLiteral("cte-evento"), kCancChave9203).cstat, QStringLiteral("100"));
+                    EXPECT_EQ(fake.parecerFrete(QStringLiteral("cte-evento"), chaveDoCTe(9203)).cstat, QStringLiteral("100"));
                 }
             } else {
                 dialogs().expect(QStringLiteral("Ocorreu um erro durante o cancelamento da CTe."));
@@ -235,7 +233,7 @@ TEST_F(CancelamentoEDoc, ACTeReplyOf135Or101CommitsAndAnyOtherRollsBackWithTheMe
             }
             const auto cancelas = posts(QStringLiteral("/ManagerAPIWeb/cte/cancela"));
             ASSERT_EQ(cancelas.size(), 1);
-            EXPECT_EQ(campo(cancelas[0], "ChaveNota"), kCancChave9203);
+            EXPECT_EQ(campo(cancelas[0], "ChaveNota"), chaveDoCTe(9203));
             EXPECT_EQ(campo(cancelas[0], "Justificativa"), QStringLiteral("Valor do frete digitado errado"));
             EXPECT_EQ(campo(cancelas[0], "fuso"), QStringLiteral("-03:00"));
         }
@@ -277,7 +275,7 @@ TEST_F(CancelamentoEDoc, CancelaOnTheCTeTabAsksTheJustificationAndCancelsTheTick
         EXPECT_TRUE(f.btnCancela->isEnabled());
     });
     EXPECT_EQ(cte(QStringLiteral("situacao || '|' || justificativa_cancelamento || '|' || numero_protocolo_cancelamento")),
-              QStringLiteral("C|Frete cobrado em duplicidade|2352600") + kCancChave9203.right(8));
+              QStringLiteral("C|Frete cobrado em duplicidade|2352600") + chaveDoCTe(9203).right(8));
     EXPECT_TRUE(cte(QStringLiteral("xml_cancelamento")).endsWith(QStringLiteral("</procEventoCTe>")));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
@@ -350,7 +348,7 @@ TEST_F(CancelamentoEDoc, ACancellationTheResolveFinishesAfterALostReplyKeepsTheT
     cancelada.protocolo = QStringLiteral("135260004518893");
     cancelada.protocoloCancelamento = QStringLiteral("235260000016351");
     cancelada.dataCancelamento = QStringLiteral("16/12/2026 09:15:00");
-    fake.resultado(QStringLiteral("nfe"), kCancChave9001, cancelada);
+    fake.resultado(QStringLiteral("nfe"), chaveDaNota(9001), cancelada);
     gerencia(9001, [&](TF_eDoc& f) { screen::click(f.btnResolve); });
     EXPECT_EQ(nota(QStringLiteral("situacao || '|' || protocolo_cancelamento || '|' || justificativa_cancelamento")),
               QStringLiteral("C|235260000016351|") + kCancJustificativa);
@@ -378,7 +376,7 @@ TEST_F(CancelamentoEDoc, ACTeCancellationTheResolveFinishesAfterALostReplyKeepsT
     Resultado cancelada = resultado("CANCELADA", "135", "Cancelamento de CT-e homologado");
     cancelada.protocoloCancelamento = QStringLiteral("235260000001031");
     cancelada.dataCancelamento = QStringLiteral("16/12/2026 09:15:00");
-    fake.resultado(QStringLiteral("cte"), kCancChave9203, cancelada);
+    fake.resultado(QStringLiteral("cte"), chaveDoCTe(9203), cancelada);
     gerenciaCTe({9203}, [&](TF_eDoc& f) {
         marcaCTe(f, 9203);
         screen::click(f.btnResolve);
@@ -408,7 +406,7 @@ TEST_F(CancelamentoEDoc, TheManagerRefusesToCancelANoteItDoesNotHoldAuthorisedAn
         r.protocolo = QStringLiteral("135260004518893");
         r.protocoloCancelamento = QStringLiteral("235260000016351");
         r.dataCancelamento = QStringLiteral("16/12/2026 09:15:00");
-        fake.resultado(QStringLiteral("nfe"), kCancChave9001, r);
+        fake.resultado(QStringLiteral("nfe"), chaveDaNota(9001), r);
         const int antes = int(posts(QStringLiteral("/ManagerAPIWeb/nfe/cancela")).size());
         gerencia(9001, [&](TF_eDoc& f) {
             cancelaPelaTela(f, kCancJustificativa);

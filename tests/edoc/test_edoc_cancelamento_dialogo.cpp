@@ -16,7 +16,6 @@
 
 namespace {
 
-const QString kChaveDialogo9001 = QStringLiteral("35261211222333000181550010000016351700016354");
 const QString kChaveDialogo8201 = QStringLiteral("35261211222333000181550010000045011000045017");
 const QString kErroCancelamento = QStringLiteral("Ocorreu um erro durante o cancelamento da NFe.");
 const QString kJustificativa = QStringLiteral("Cliente desistiu da compra");
@@ -27,7 +26,7 @@ protected:
         GerenciadorEDoc::SetUp();
         expedicao::semeia(banco->conn());
         // The manager cancels 9001; the loading list's invoices it refuses, so nothing of theirs is cancelled.
-        fake.resultado(QStringLiteral("nfe"), kChaveDialogo9001, resultado("AUTORIZADA", "100", "Autorizado o uso da NF-e"));
+        fake.resultado(QStringLiteral("nfe"), chaveDaNota(9001), resultado("AUTORIZADA", "100", "Autorizado o uso da NF-e"));
         fake.recusaCancelamento(QStringLiteral("nfe"), kChaveDialogo8201, "EXCEPTION|EspdManNFeException|Rejeição: Prazo de cancelamento superior ao previsto");
         sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET data_emissao = TRUNC(SYSDATE) - 1 WHERE id_nota_fiscal = 9001"));
     }

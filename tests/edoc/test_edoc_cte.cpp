@@ -22,9 +22,6 @@
 namespace {
 
 // The demo's CT-e: 9201 closed and typed (4.00, two vehicles, one driver), 9202 processing, 9203 authorised.
-const QString kChave9201 = QStringLiteral("35261211222333000181570010000001011100001019");
-const QString kChave9202 = QStringLiteral("35261211222333000181570010000001021100001024");
-const QString kChave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
 
 // A key of the public layout for CT-e number n of the demo company (series 1, normal emission).
 QString chaveCTe(int n) {
@@ -201,6 +198,8 @@ TEST_F(CTeProprio, ACancellationReplyIsAcceptedOnlyWith101Or135) {
 class TextoCTe : public CTeProprio {
 protected:
     void SetUp() override {
+        // The goldens hold the keys of a demo made in December 2026.
+        demoFeitaEm = core::TDateTime::fromParts(2026, 12, 28, 10, 0, 0);
         CTeProprio::SetUp();
         sql(QStringLiteral("UPDATE palun_fis.cte SET data_emissao = TO_DATE('2026-12-16 08:00:00', 'YYYY-MM-DD HH24:MI:SS')"));
         sql(QStringLiteral("INSERT INTO palun_ven.entidade (id_entidade, nome, tipo_pessoa, cpf_cnpj, ativa, inscricao_estadual, endereco,"
@@ -263,12 +262,12 @@ TEST_F(TextoCTe, Layout400WithTheOtherTakerAndTheVehiclesAsObservations) {
 }
 
 TEST_F(TextoCTe, AComplementIn400CarriesEachStoredComplementAndItsOwnKey) {
-    copiaCTe(9210, QStringLiteral("tipo_cte = 1, cidade_ini_uf = 'PR', cfop = 6932, icms_cst = '90', chave_acesso_complemento = '") + kChave9203 +
+    copiaCTe(9210, QStringLiteral("tipo_cte = 1, cidade_ini_uf = 'PR', cfop = 6932, icms_cst = '90', chave_acesso_complemento = '") + chaveDoCTe(9203) +
                        QStringLiteral("'"));
     sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (1, 9210, :1)"),
-        {kChave9202});
+        {chaveDoCTe(9202)});
     sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (2, 9210, :1)"),
-        {kChave9201});
+        {chaveDoCTe(9201)});
     sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento_componente (id_cte_complemento_componente, id_cte_complemento, codigo_material, valor)"
                        " VALUES (1, 1, 9801, 120.5)"));
     sql(QStringLiteral("INSERT INTO palun_fis.cte_complemento_componente (id_cte_complemento_componente, id_cte_complemento, codigo_material, valor)"
@@ -474,7 +473,7 @@ TEST_F(EnvioCTe, Layout400PostsEachCTeInTheGridsOrderAndConsultsItsKey) {
     });
     const auto lotes = fake.lotesCTe();
     ASSERT_EQ(lotes.size(), 2);
-    EXPECT_EQ(lotes[0].chaves, QStringList{kChave9201});
+    EXPECT_EQ(lotes[0].chaves, QStringList{chaveDoCTe(9201)});
     EXPECT_EQ(lotes[1].chaves, QStringList{chaveCTe(113)});
     for (const auto& l : lotes) {
         EXPECT_TRUE(l.texto.startsWith(QStringLiteral("Formato=tx2\r\nincluirCTe\r\n")));
@@ -528,11 +527,11 @@ TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
     ASSERT_GE(linhas.size(), 6);
     EXPECT_EQ(linhas.mid(0, 5), (QStringList{QStringLiteral("incluirenviCTe"), QStringLiteral("idLote=") + lotes[0].numero,
                                              QStringLiteral("versao=3.00"), QStringLiteral("salvarenviCTe"), QStringLiteral("Formato=tx2")}));
-    EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9201, chaveCTe(113)}));
+    EXPECT_EQ(lotes[0].chaves, (QStringList{chaveDoCTe(9201), chaveCTe(113)}));
     // The authority no longer takes the layout: each CT-e shows its answer and stays for the resolve.
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QStringLiteral("P"));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("P"));
-    EXPECT_EQ(fake.parecerFrete(QStringLiteral("cte"), kChave9201).cstat, QStringLiteral("239"));
+    EXPECT_EQ(fake.parecerFrete(QStringLiteral("cte"), chaveDoCTe(9201)).cstat, QStringLiteral("239"));
 }
 
 // A CT-e sent in FS-DA goes out under a key of emission type 5 (its check digit and cDV with it)
@@ -540,13 +539,13 @@ TEST_F(EnvioCTe, TheOlderLayoutPostsOneLotWithItsHeader) {
 // normal key.
 TEST_F(EnvioCTe, AnFsdaSendGoesUnderAKeyOfItsTypeAndTheNormalFormTakesItBack) {
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET edoc_motivos_contingencia = 'Falha de comunicação com a SEFAZ;Outro' WHERE codigo_empresa = 1"));
-    const QString fsda = core::ChaveComFormaEmissao(kChave9201, 5);
-    ASSERT_NE(fsda, kChave9201);
+    const QString fsda = core::ChaveComFormaEmissao(chaveDoCTe(9201), 5);
+    ASSERT_NE(fsda, chaveDoCTe(9201));
     const struct {
         const char* modo;
         QString chave;
         const char* forma;
-    } envios[] = {{"FSDA", fsda, "5"}, {"NORMAL", kChave9201, "1"}};
+    } envios[] = {{"FSDA", fsda, "5"}, {"NORMAL", chaveDoCTe(9201), "1"}};
     for (const auto& e : envios) {
         SCOPED_TRACE(e.modo);
         sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9201"));
@@ -591,9 +590,9 @@ TEST_F(EnvioCTe, EachKindOfCTeIsAuthorisedByTheGateAndARefusedOneNamesItsRule) {
     const Caso casos[] = {
         {"4.00 normal", "4.00", {}, {}, "100", "A"},
         {"4.00 tomador outros", "4.00", QStringLiteral("tomador_papel = 4, tomador_id_entidade = 9103"), {}, "100", "A"},
-        {"4.00 complemento", "4.00", QStringLiteral("tipo_cte = 1, chave_acesso_complemento = '") + kChave9203 + QLatin1Char('\''),
+        {"4.00 complemento", "4.00", QStringLiteral("tipo_cte = 1, chave_acesso_complemento = '") + chaveDoCTe(9203) + QLatin1Char('\''),
          {QStringLiteral("INSERT INTO palun_fis.cte_complemento (id_cte_complemento, id_cte, chave_acesso_complemento) VALUES (%1, %1, '") +
-          kChave9202 + QStringLiteral("')")},
+          chaveDoCTe(9202) + QStringLiteral("')")},
          "100", "A"},
         {"4.00 subcontratação", "4.00", QStringLiteral("tipo_servico = 1"),
          {QStringLiteral("INSERT INTO palun_fis.cte_docanterior (id_cte_docanterior, id_cte, chave_acesso) VALUES (%1, %1, '") + anterior +
@@ -682,7 +681,8 @@ TEST_F(EnvioCTe, ACTeFailingTheChecksIsNotPostedAndWhenAllFailNothingIs) {
 // back in typing at once, each with one red line.
 TEST_F(EnvioCTe, AKeyIsCheckedBeforeItIsMarkedAndAFailedLotPutsItsCTeBack) {
     segundoCTe();
-    const QString digitoErrado = kChave9201.left(43) + QString::number((kChave9201.right(1).toInt() + 1) % 10);
+    const QString chave9201 = chaveDoCTe(9201);
+    const QString digitoErrado = chave9201.left(43) + QString::number((chave9201.right(1).toInt() + 1) % 10);
     for (const QString& chave : {QStringLiteral("3526121122"), digitoErrado}) {
         SCOPED_TRACE(chave.toStdString());
         sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', chave_acesso = :1 WHERE id_cte = 9201"), {chave});
@@ -699,7 +699,7 @@ TEST_F(EnvioCTe, AKeyIsCheckedBeforeItIsMarkedAndAFailedLotPutsItsCTeBack) {
         EXPECT_EQ(valor(QStringLiteral("situacao"), 9213), QStringLiteral("A"));
     }
     // The older layout's lot: the text cannot be built (no CSRT for the hash) once the first is marked.
-    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', chave_acesso = :1 WHERE id_cte = 9201"), {kChave9201});
+    sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', chave_acesso = :1 WHERE id_cte = 9201"), {chave9201});
     sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D' WHERE id_cte = 9213"));
     sql(QStringLiteral("UPDATE palun_nfe.parametros SET envia_hash_resp_tecnico = 1 WHERE codigo_empresa = 1"));
     core::Settings().remove(QStringLiteral("EDoc/CSRT"));
@@ -733,7 +733,7 @@ TEST_F(EnvioCTe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
         {"the post stalled after the manager took it", [&] { fake.retem("POST", post); }, QString(), "A", false},
         {"the consult stalled", [&] { fake.retem("GET", consulta); }, QString(), "A", false},
         {"a motive holding the delimiter",
-         [&] { fake.resultado(QStringLiteral("cte"), kChave9201, resultado("REJEITADA", "225", schema.toUtf8().constData())); },
+         [&] { fake.resultado(QStringLiteral("cte"), chaveDoCTe(9201), resultado("REJEITADA", "225", schema.toUtf8().constData())); },
          QStringLiteral("CTe: 101 : Resultado: 225  ") + schema, "D", false},
     };
     for (const Caso& c : casos) {
@@ -741,7 +741,7 @@ TEST_F(EnvioCTe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
         sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'D', forma_emissao = 1, numero_protocolo = NULL WHERE id_cte = 9201"));
         fake.esquece();
         int antes = 0;
-        for (const auto& l : fake.lotesCTe()) antes += int(l.chaves.count(kChave9201));
+        for (const auto& l : fake.lotesCTe()) antes += int(l.chaves.count(chaveDoCTe(9201)));
         c.falha();
         gerenciaCTe({9201}, [&](TF_eDoc& f) { envia(f, {9201}); });
         fake.solta();
@@ -758,7 +758,7 @@ TEST_F(EnvioCTe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
         if (c.reenvia && valor(QStringLiteral("situacao"), 9201) == QLatin1String("D")) gerenciaCTe({9201}, [&](TF_eDoc& f) { envia(f, {9201}); });
         EXPECT_EQ(valor(QStringLiteral("situacao"), 9201), QString::fromUtf8(c.fim));
         int depois = 0;
-        for (const auto& l : fake.lotesCTe()) depois += int(l.chaves.count(kChave9201));
+        for (const auto& l : fake.lotesCTe()) depois += int(l.chaves.count(chaveDoCTe(9201)));
         EXPECT_EQ(depois - antes, 1) << "the manager takes the CT-e once";
     }
 }
@@ -788,10 +788,10 @@ TEST_F(EnvioCTe, OnlyClosedTypedCTeAreSent) {
 TEST_F(CTeProprio, ARepliesXmlIsStoredOrFetchedAndAnErrorReplyStoresNothing) {
     Resultado r = resultado("AUTORIZADA", "100", "Autorizado o uso do CT-e");
     r.semXmlNaConsulta = true;
-    fake.resultado(QStringLiteral("cte"), kChave9202, r);
+    fake.resultado(QStringLiteral("cte"), chaveDoCTe(9202), r);
     sql(QStringLiteral("UPDATE palun_fis.cte SET arquivo_cte = NULL WHERE id_cte = 9202"));
     gerenciaCTe({9202}, [&](TF_eDoc& f) {
-        TRetornoManager ret = f.consultarCTe(kChave9202, 9202);
+        TRetornoManager ret = f.consultarCTe(chaveDoCTe(9202), 9202);
         EXPECT_EQ(ret.situacao, QStringLiteral("A"));
         EXPECT_TRUE(ret.xmlDestinatario.isEmpty());
         f.processarRetornoCTe(ret, false);
@@ -809,8 +809,8 @@ TEST_F(CTeProprio, ARepliesXmlIsStoredOrFetchedAndAnErrorReplyStoresNothing) {
 TEST_F(CTeProprio, DeniedAndCancelledRepliesRunTheServersCancellation) {
     Resultado cancelada = resultado("CANCELADA", "101", "Cancelamento de CT-e homologado");
     cancelada.dataCancelamento = QStringLiteral("17/12/2026 09:15:00");
-    fake.resultado(QStringLiteral("cte"), kChave9203, cancelada);
-    fake.documento(kChave9203, {QStringLiteral("<cteProc/>"),
+    fake.resultado(QStringLiteral("cte"), chaveDoCTe(9203), cancelada);
+    fake.documento(chaveDoCTe(9203), {QStringLiteral("<cteProc/>"),
                                 QStringLiteral("<procEventoCTe versao=\"4.00\"><eventoCTe/></procEventoCTe>"), {}});
     gerenciaCTe({9202, 9203}, [&](TF_eDoc& f) {
         TRetornoManager negada;
@@ -820,11 +820,11 @@ TEST_F(CTeProprio, DeniedAndCancelledRepliesRunTheServersCancellation) {
         f.processarRetornoCTe(negada, false);
         EXPECT_EQ(valor(QStringLiteral("situacao || '/' || cancelamento_registrado"), 9202), QStringLiteral("G/G"));
 
-        f.setarSituacaoCTeCancelado(9203, kChave9203, QStringLiteral("M"));
+        f.setarSituacaoCTeCancelado(9203, chaveDoCTe(9203), QStringLiteral("M"));
         EXPECT_EQ(valor(QStringLiteral("situacao"), 9203), QStringLiteral("C"));
         EXPECT_EQ(valor(QStringLiteral("cancelamento_registrado"), 9203), QString());  // only type "R" cancels in the database
 
-        TRetornoManager r = f.consultarCTe(kChave9203, 9203);
+        TRetornoManager r = f.consultarCTe(chaveDoCTe(9203), 9203);
         f.processarRetornoCTe(r, false);
         EXPECT_EQ(valor(QStringLiteral("cancelamento_registrado"), 9203), QStringLiteral("C"));
         EXPECT_EQ(valor(QStringLiteral("xml_cancelamento"), 9203), QStringLiteral("<procEventoCTe versao=\"4.00\"><eventoCTe/></procEventoCTe>"));
@@ -835,9 +835,9 @@ TEST_F(CTeProprio, DeniedAndCancelledRepliesRunTheServersCancellation) {
 TEST_F(CTeProprio, AMissingCancellationEventIsSaidAndTheCancellationStillRecorded) {
     Resultado cancelada = resultado("CANCELADA", "101", "Cancelamento de CT-e homologado");
     cancelada.dataCancelamento = QStringLiteral("17/12/2026 09:15:00");
-    fake.resultado(QStringLiteral("cte"), kChave9203, cancelada);
+    fake.resultado(QStringLiteral("cte"), chaveDoCTe(9203), cancelada);
     gerenciaCTe({9203}, [&](TF_eDoc& f) {
-        f.setarSituacaoCTeCancelado(9203, kChave9203, QStringLiteral("R"));
+        f.setarSituacaoCTeCancelado(9203, chaveDoCTe(9203), QStringLiteral("R"));
         EXPECT_EQ(cor(f, QStringLiteral("XML de cancelamento do CTe não obtido")), ui::clRed);
     });
     EXPECT_EQ(valor(QStringLiteral("situacao || '/' || cancelamento_registrado"), 9203), QStringLiteral("C/C"));
@@ -888,7 +888,7 @@ TEST_F(CTeProprio, ResolveTable) {
         sql(QStringLiteral("UPDATE palun_fis.cte SET situacao = 'P' WHERE id_cte = 9202"));
         Resultado enviada = resultado("ENVIADA", "103", "Lote recebido com sucesso");
         enviada.numero = QStringLiteral("102");
-        fake.resultado(QStringLiteral("cte"), kChave9202, enviada);
+        fake.resultado(QStringLiteral("cte"), chaveDoCTe(9202), enviada);
         fake.clearRequests();
         if (c.resposta) fake.answer(QStringLiteral("cte"), QStringLiteral("resolve"), QByteArray(c.resposta));
         const int descartadas = int(fake.descartadas().size());
@@ -1009,14 +1009,14 @@ TEST_F(CTeProprio, AManagerInFSDAOpensTheScreenInContingency) {
 
 TEST_F(CTeProprio, TheExportWritesTheXmlAsReceivedUnderItsKey) {
     const QString xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe><xMunIni>São José do Rio Preto</xMunIni></CTe></cteProc>");
-    fake.documento(kChave9203, {xml, {}, {}});
+    fake.documento(chaveDoCTe(9203), {xml, {}, {}});
     QTemporaryDir pasta;
     gerenciaCTe({9203}, [&](TF_eDoc& f) {
-        f.exportarXMLCTe(kChave9203, pasta.path());
+        f.exportarXMLCTe(chaveDoCTe(9203), pasta.path());
         dialogs().expect(QStringLiteral("Problemas ao exportar XML!\nChave de acesso inválida: ../x"));
         EXPECT_THROW(f.exportarXMLCTe(QStringLiteral("../x"), pasta.path()), core::Exception);
     });
-    QFile arquivo(pasta.filePath(kChave9203 + QStringLiteral(".xml")));
+    QFile arquivo(pasta.filePath(chaveDoCTe(9203) + QStringLiteral(".xml")));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), xml.toUtf8());
     EXPECT_EQ(QDir(pasta.path()).entryList(QDir::Files).size(), 1);
@@ -1043,7 +1043,7 @@ TEST_F(TextoCTe, TheEMailGoesToTheTakersBillingAddressesAsOneEncodedList) {
     ASSERT_EQ(emails.size(), 1);
     const QList<QPair<QString, QString>> esperado = {
         {QStringLiteral("EmailDestinatario"), QStringLiteral("nfe@oestealimentos.com.br")},
-        {QStringLiteral("ChaveNota"), kChave9203},
+        {QStringLiteral("ChaveNota"), chaveDoCTe(9203)},
         {QStringLiteral("EmailCCo"), QString()},
         {QStringLiteral("EmailCC"), QString()},
         {QStringLiteral("Assunto"), QStringLiteral("Envio de Conhecimento Transporte Eletrônico CT-e: 103")},
@@ -1054,7 +1054,7 @@ TEST_F(TextoCTe, TheEMailGoesToTheTakersBillingAddressesAsOneEncodedList) {
 
 TEST_F(CTeProprio, TheExportAndEMailButtonsConfirmThenTakeEachTickedCTe) {
     const QString xml = QStringLiteral("<cteProc versao=\"4.00\"><CTe/></cteProc>");
-    fake.documento(kChave9203, {xml, {}, {}});
+    fake.documento(chaveDoCTe(9203), {xml, {}, {}});
     QTemporaryDir pasta;
     gerenciaCTe({9201, 9203}, [&](TF_eDoc& f) {
         // The typed 9201 comes ticked: refused before anything is asked or fetched.
@@ -1077,7 +1077,7 @@ TEST_F(CTeProprio, TheExportAndEMailButtonsConfirmThenTakeEachTickedCTe) {
         EXPECT_TRUE(f.btnReenvia->isEnabled());
     });
     EXPECT_EQ(pedidos("GET", QStringLiteral("/ManagerAPIWeb/cte/xml")).size(), 1u);
-    QFile arquivo(pasta.filePath(kChave9203 + QStringLiteral(".xml")));
+    QFile arquivo(pasta.filePath(chaveDoCTe(9203) + QStringLiteral(".xml")));
     ASSERT_TRUE(arquivo.open(QIODevice::ReadOnly));
     EXPECT_EQ(arquivo.readAll(), xml.toUtf8());
     const auto emails = fake.emails();
@@ -1126,7 +1126,7 @@ TEST_F(CTeProprio, ACTeTheManagerNeverReceivedGoesBackToTypingAndAConsultErrorSt
         if (c.conhecido) {
             Resultado enviada = resultado("ENVIADA", "103", "Lote recebido com sucesso");
             enviada.numero = QStringLiteral("102");
-            fake.resultado(QStringLiteral("cte"), kChave9202, enviada);
+            fake.resultado(QStringLiteral("cte"), chaveDoCTe(9202), enviada);
         }
         gerenciaCTe({9202}, [&](TF_eDoc& f) {
             marca(f, f.Q_Cte, {9202});

@@ -11,7 +11,9 @@
 #include "platform/ui/StdControls.h"
 
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
+#include <QTimeZone>
 
 namespace {
 
@@ -29,6 +31,36 @@ protected:
                                                                  .arg(QLatin1String(coluna))
                                                                  .arg(id)));
     }
+    // Each note as the builder writes it, through the authority's gate: authorised, with its own key and code.
+    void passamPelaAutoridade(const QList<int>& notas, const fakes::AutoridadeNFe& autoridade) {
+        for (int id : notas) {
+            TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
+            TNFe r;
+            r.id_nota = id;
+            try {
+                f->montarTX2NFe(r);
+            } catch (const std::exception& e) {
+                ADD_FAILURE() << id << ": " << e.what();
+            }
+            ui::Free(f);
+            const auto parecer = autoridade.examina(r.NFe.join(QLatin1Char('\n')));
+            EXPECT_EQ(parecer.cstat, QStringLiteral("100")) << id << ": " << parecer.motivo.toStdString();
+            EXPECT_EQ(parecer.chave, valor("chave_acesso", id)) << id;
+            EXPECT_EQ(valor("codigo_chave", id).rightJustified(8, QLatin1Char('0')), valor("chave_acesso", id).mid(35, 8)) << id;
+        }
+    }
+    // Note 9003, in EPEC, transmitted from the contingency dialog.
+    void resolvePeloEpec() {
+        gerencia(9003, [&](TF_eDoc& f) {
+            modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& form) {
+                auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
+                EXPECT_EQ(d.B_Grava->Caption(), QStringLiteral("&Transmitir"));
+                screen::click(d.B_Grava);
+                screen::click(d.SpeedButton2);
+            });
+            screen::click(f.btnContingencia);
+        });
+    }
 };
 
 TEST_F(ManagerDemo, TheDemoNotesEndAuthorisedBySendAndByTheEpecDialog) {
@@ -37,17 +69,9 @@ TEST_F(ManagerDemo, TheDemoNotesEndAuthorisedBySendAndByTheEpecDialog) {
     EXPECT_EQ(valor("protocolo", 9002), QStringLiteral("135260004519021"));
 
     ASSERT_EQ(valor("situacao", 9003), QStringLiteral("P"));
-    gerencia(9003, [&](TF_eDoc& f) {
-        modal().expect(QStringLiteral("F_eDocContingenciaEPEC"), [&](ui::Form& form) {
-            auto& d = static_cast<TF_eDocContingenciaEPEC&>(form);
-            EXPECT_EQ(d.B_Grava->Caption(), QStringLiteral("&Transmitir"));
-            screen::click(d.B_Grava);
-            screen::click(d.SpeedButton2);
-        });
-        screen::click(f.btnContingencia);
-    });
+    resolvePeloEpec();
     EXPECT_EQ(valor("situacao", 9003), QStringLiteral("A"));
-    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181550010000016404700016405")});
+    EXPECT_EQ(fake.resolvidas(), QStringList{valor("chave_acesso", 9003)});
     EXPECT_EQ(fake.refusedLogins(), 0);
     for (const QString& c : fake.cookies()) EXPECT_FALSE(c.contains(kSenha));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
@@ -62,14 +86,14 @@ TEST_F(ManagerDemo, TheDemoCTeAreSentResolvedAndExported) {
     // Typed and processing CT-e come ticked: the clerk only clicks.
     gerenciaCTe({9201}, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
     EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
-    EXPECT_TRUE(cte("arquivo_cte", 9201).contains(QStringLiteral("<chCTe>35261211222333000181570010000001011100001019</chCTe>")));
+    EXPECT_TRUE(cte("arquivo_cte", 9201).contains(QStringLiteral("<chCTe>") + cte("chave_acesso", 9201) + QStringLiteral("</chCTe>")));
 
     ASSERT_EQ(cte("situacao", 9202), QStringLiteral("P"));
     gerenciaCTe({9202}, [&](TF_eDoc& f) { screen::click(f.btnResolve); });
     EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A"));
-    EXPECT_EQ(fake.resolvidas(), QStringList{QStringLiteral("35261211222333000181570010000001021100001024")});
+    EXPECT_EQ(fake.resolvidas(), QStringList{cte("chave_acesso", 9202)});
 
-    const QString chave9203 = QStringLiteral("35261211222333000181570010000001031100001030");
+    const QString chave9203 = cte("chave_acesso", 9203);
     QTemporaryDir pasta;
     gerenciaCTe({9203}, [&](TF_eDoc& f) { f.exportarXMLCTe(chave9203, pasta.path()); });
     QFile xml(pasta.filePath(chave9203 + QStringLiteral(".xml")));
@@ -98,13 +122,13 @@ TEST_F(ManagerDemo, TheAuthorisedDemoNoteIsExportedMailedAndCancelled) {
         screen::click(f.btnCancela);
         EXPECT_TRUE(f.gbCancelamento->isVisible());
     });
-    QFile xml(pasta.filePath(QStringLiteral("35261211222333000181550010000016351700016354.xml")));
+    QFile xml(pasta.filePath(valor("chave_acesso", 9001) + QStringLiteral(".xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly));
     EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));
     ASSERT_EQ(fake.emails().size(), 1);
     EXPECT_EQ(fake.emails()[0].campos.value(0).second, QStringLiteral("jose.ferreira@sitioboaesperanca.com.br"));
     EXPECT_EQ(valor("situacao", 9001), QStringLiteral("C"));
-    EXPECT_EQ(valor("protocolo_cancelamento", 9001), QStringLiteral("235260000016354"));
+    EXPECT_EQ(valor("protocolo_cancelamento", 9001), QStringLiteral("2352600") + valor("chave_acesso", 9001).right(8));
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -121,21 +145,7 @@ TEST_F(ManagerDemo, EachDemoNoteTheBuilderWritesPassesTheAuthoritysGate) {
         while (st->fetch()) notas << core::VarToStr(st->value(0)).toInt();
     }
     EXPECT_GE(notas.size(), 14);
-    for (int id : notas) {
-        TF_eDoc* f = ui::CreateForm<TF_eDoc>(nullptr);
-        TNFe r;
-        r.id_nota = id;
-        try {
-            f->montarTX2NFe(r);
-        } catch (const std::exception& e) {
-            ADD_FAILURE() << id << ": " << e.what();
-        }
-        ui::Free(f);
-        const auto parecer = autoridade.examina(r.NFe.join(QLatin1Char('\n')));
-        EXPECT_EQ(parecer.cstat, QStringLiteral("100")) << id << ": " << parecer.motivo.toStdString();
-        EXPECT_EQ(parecer.chave, valor("chave_acesso", id)) << id;
-        EXPECT_EQ(valor("codigo_chave", id).rightJustified(8, QLatin1Char('0')), valor("chave_acesso", id).mid(35, 8)) << id;
-    }
+    passamPelaAutoridade(notas, autoridade);
     // The loading list's earlier notes: each key by the rule, of the note's number and series.
     for (int id = 36203; id <= 36223; ++id) {
         const QString chave = valor("chave_acesso", id);
@@ -145,6 +155,80 @@ TEST_F(ManagerDemo, EachDemoNoteTheBuilderWritesPassesTheAuthoritysGate) {
         EXPECT_EQ(chave.mid(25, 9).toInt(), valor("numero_documento", id).toInt()) << id;
         EXPECT_EQ(valor("codigo_chave", id).rightJustified(8, QLatin1Char('0')), chave.mid(35, 8)) << id;
     }
+}
+
+// The demo made on 15/03/2027, months from when its scripts were written: its own notes are dated
+// from that day, each key carries its note's year and month, and the authority on its true clock
+// that morning takes every one; the manager authorises 9002 when sent and 9003 from the EPEC dialog.
+class ManagerDemoEmOutroDia : public ManagerDemo {
+protected:
+    void SetUp() override {
+        demoFeitaEm = core::TDateTime::fromParts(2027, 3, 15, 10, 0, 0);
+        ManagerDemo::SetUp();
+        fake.relogio(QDateTime(QDate(2027, 3, 15), QTime(13, 0), QTimeZone::utc()).toOffsetFromUtc(-3 * 3600));
+    }
+};
+
+TEST_F(ManagerDemoEmOutroDia, ItsNotesCarryTheirDaysKeysAndAreAuthorisedOnTheTrueClock) {
+    fakes::AutoridadeNFe autoridade;
+    autoridade.relogio(fake.agora());
+    QMap<QString, int> meses;
+    auto st = banco->conn().prepare(QStringLiteral("SELECT id_nota_fiscal, chave_acesso, data_hora_emissao, TO_CHAR(data_emissao, 'YYMM') "
+                                                   "FROM palun_nfe.nota_fiscal WHERE emitente = 1 AND LENGTH(chave_acesso) = 44 ORDER BY 1"));
+    st->execute();
+    QList<int> aEnviar;
+    while (st->fetch()) {
+        const int id = core::VarToStr(st->value(0)).toInt();
+        const QString chave = core::VarToStr(st->value(1)), dhEmi = core::VarToStr(st->value(2));
+        EXPECT_EQ(chave.mid(2, 4), core::VarToStr(st->value(3))) << id;
+        EXPECT_EQ(fakes::AutoridadeNFe::digitoChave(chave.left(43)), chave.right(1).toInt()) << id;
+        if (!dhEmi.isEmpty()) {
+            EXPECT_EQ(chave.mid(2, 4), dhEmi.mid(2, 2) + dhEmi.mid(5, 2)) << id;
+            const QDateTime emissao = QDateTime::fromString(dhEmi, Qt::ISODate);
+            EXPECT_LE(emissao, fake.agora()) << id;
+            EXPECT_GE(emissao, fake.agora().addDays(-30)) << id;
+        }
+        ++meses[chave.mid(2, 4)];
+        if (id == 9001 || id == 9002 || valor("situacao", id) == QLatin1String("D") || valor("situacao", id) == QLatin1String("P")) aEnviar << id;
+    }
+    // The month turned within the demo's last thirty days: notes of February and of March.
+    EXPECT_EQ(meses.keys(), (QStringList{QStringLiteral("2702"), QStringLiteral("2703")}));
+    EXPECT_GE(aEnviar.size(), 14);
+    passamPelaAutoridade(aEnviar, autoridade);
+    // The copies of the keys follow their notes.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fis.mdfe_documento d WHERE LENGTH(d.chave_acesso) = 44 AND NOT EXISTS "
+                                          "(SELECT 1 FROM palun_nfe.nota_fiscal nf WHERE nf.chave_acesso = d.chave_acesso)")),
+              0);
+    EXPECT_EQ(core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT chave_acesso FROM palun_mat.nota_saida_documentos "
+                                                                           "WHERE id_nota_saida_documentos = 63001"))),
+              valor("chave_acesso", 9001));
+
+    gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+    EXPECT_EQ(valor("situacao", 9002), QStringLiteral("A"));
+    EXPECT_EQ(valor("protocolo", 9002), QStringLiteral("135260004519021"));
+    resolvePeloEpec();
+    EXPECT_EQ(valor("situacao", 9003), QStringLiteral("A"));
+    EXPECT_EQ(fake.resolvidas(), QStringList{valor("chave_acesso", 9003)});
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+// The demo's CT-e made that day: keys of their days, the XML of 9203 with its own key, sent and resolved.
+TEST_F(ManagerDemoEmOutroDia, ItsCTeCarryTheirDaysKeysAndAreSentAndResolved) {
+    const auto cte = [&](const char* coluna, int id) {
+        return core::VarToStr(db::selectValue(banco->conn(), QStringLiteral("SELECT %1 FROM palun_fis.cte WHERE id_cte = %2")
+                                                                 .arg(QLatin1String(coluna))
+                                                                 .arg(id)));
+    };
+    for (int id : {9201, 9202, 9203}) {
+        EXPECT_EQ(cte("chave_acesso", id).mid(2, 4), QStringLiteral("2703")) << id;
+        EXPECT_EQ(cte("chave_acesso_dv", id), cte("chave_acesso", id).right(1)) << id;
+    }
+    EXPECT_TRUE(cte("arquivo_cte", 9203).contains(QStringLiteral("<chCTe>") + cte("chave_acesso", 9203) + QStringLiteral("</chCTe>")));
+    gerenciaCTe({9201}, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+    EXPECT_EQ(cte("situacao", 9201), QStringLiteral("A"));
+    gerenciaCTe({9202}, [&](TF_eDoc& f) { screen::click(f.btnResolve); });
+    EXPECT_EQ(cte("situacao", 9202), QStringLiteral("A"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 }  // namespace

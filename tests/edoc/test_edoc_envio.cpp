@@ -4,6 +4,7 @@
 #include "edoc/U_eDoc.h"
 #include "tests/edoc/GerenciadorEDoc.h"
 
+#include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/ui/Bars.h"
 #include "platform/ui/Grid.h"
@@ -12,14 +13,6 @@
 
 
 namespace {
-
-// 35th character 1 (normal) or 4 (EPEC); model 55.
-const QString kChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
-const QString kChave9002 = QStringLiteral("35261211222333000181550010000016381700016380");
-const QString kChave9003 = QStringLiteral("35261211222333000181550010000016404700016405");
-const QString kChave9004 = QStringLiteral("35261211222333000181550010000022761700022767");
-// 9003 sent in normal emission (its EPEC key rebuilt with type 1).
-const QString kChave9003Normal = QStringLiteral("35261211222333000181550010000016401700016400");
 
 class EnvioNFe : public GerenciadorEDoc {
 protected:
@@ -53,10 +46,10 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
     sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL, data_autorizacao = NULL"
                        " WHERE id_nota_fiscal IN (9001, 9002, 9003, 9004)"));
     // The demo's own notes only: 9005 is a supplier's, which no authority takes from us.
-    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = '") + kChave9003Normal + QStringLiteral("' WHERE id_nota_fiscal = 9003"));
-    fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REJEITADA", "539", "Rejeição: Duplicidade de NF-e"));
-    fake.resultado(QStringLiteral("nfe"), kChave9004, resultado("REJEITADA", "225", "Rejeição: Falha no Schema XML"));
-    fake.resultado(QStringLiteral("nfe"), kChave9003Normal, resultado("DENEGADA", "302", "Uso Denegado"));
+    sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET chave_acesso = '") + core::ChaveComFormaEmissao(chaveDaNota(9003), 1) + QStringLiteral("' WHERE id_nota_fiscal = 9003"));
+    fake.resultado(QStringLiteral("nfe"), chaveDaNota(9002), resultado("REJEITADA", "539", "Rejeição: Duplicidade de NF-e"));
+    fake.resultado(QStringLiteral("nfe"), chaveDaNota(9004), resultado("REJEITADA", "225", "Rejeição: Falha no Schema XML"));
+    fake.resultado(QStringLiteral("nfe"), core::ChaveComFormaEmissao(chaveDaNota(9003), 1), resultado("DENEGADA", "302", "Uso Denegado"));
     gerencia(9002, [&](TF_eDoc& f) {
         f.enviarNFeFacade(seleciona(f, {9001, 9002, 9003, 9004}));
         const QString texto = log(f);
@@ -68,7 +61,7 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
         EXPECT_FALSE(texto.contains(QStringLiteral("Boletos"))) << texto.toStdString();
     });
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9001), QStringLiteral("A"));
-    EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("1352600") + kChave9001.right(8));
+    EXPECT_EQ(valor(QStringLiteral("protocolo"), 9001), QStringLiteral("1352600") + chaveDaNota(9001).right(8));
     EXPECT_EQ(valor(QStringLiteral("TO_CHAR(data_autorizacao, 'DD/MM/YYYY HH24:MI:SS')"), 9001), horaDoFake());
     EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).startsWith(QStringLiteral("<nfeProc xmlns=\"http://www.portalfiscal.inf.br/nfe\" versao=\"4.00\">")));
     EXPECT_TRUE(valor(QStringLiteral("arquivo_nfe"), 9001).endsWith(QStringLiteral("</nfeProc>")));
@@ -77,11 +70,11 @@ TEST_F(EnvioNFe, ABatchOfFourEndsAuthorisedInProcessingDiscardedAndDenied) {
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9004), QStringLiteral("D"));
     EXPECT_EQ(valor(QStringLiteral("forma_emissao"), 9004), QStringLiteral("1"));
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9003), QStringLiteral("G"));
-    EXPECT_EQ(fake.descartadas(), QStringList{kChave9004});
+    EXPECT_EQ(fake.descartadas(), QStringList{chaveDaNota(9004)});
     const auto lotes = fake.lotes();
     ASSERT_EQ(lotes.size(), 1);
     EXPECT_EQ(lotes[0].blocos, 4);
-    EXPECT_EQ(lotes[0].chaves, (QStringList{kChave9001, kChave9004, kChave9002, kChave9003Normal}));  // in the selection's order
+    EXPECT_EQ(lotes[0].chaves, (QStringList{chaveDaNota(9001), chaveDaNota(9004), chaveDaNota(9002), core::ChaveComFormaEmissao(chaveDaNota(9003), 1)}));  // in the selection's order
     EXPECT_FALSE(lotes[0].ignorarModo);
     const auto enviados = posts(QStringLiteral("/ManagerAPIWeb/nfe/envia"));
     ASSERT_EQ(enviados.size(), 1u);
@@ -140,7 +133,7 @@ TEST_F(EnvioNFe, TheConsultLineGivesTheSituationLetter) {
     gerencia(9002, [&](TF_eDoc& f) {
         for (const CasoLeitura& c : casos) {
             SCOPED_TRACE(std::string(c.situacao) + " / " + c.descricao + (c.epec ? " / EPEC" : ""));
-            const QString chave = c.epec ? kChave9003 : kChave9002;
+            const QString chave = c.epec ? chaveDaNota(9003) : chaveDaNota(9002);
             const TRetornoManager r =
                 f.lerRetornoConsulta(linhaDe(chave, QString::fromUtf8(c.situacao), QString::fromUtf8(c.descricao), c.tipo), 9002, c.tipo);
             EXPECT_EQ(r.situacao, QString::fromUtf8(c.letra));
@@ -151,7 +144,7 @@ TEST_F(EnvioNFe, TheConsultLineGivesTheSituationLetter) {
         // A motive holding the delimiter (the schema's pattern quoted) shifts no field, whatever the kind.
         const QString schema = QStringLiteral("Rejeição: Falha no Schema XML [pattern: (0|[1-9][0-9]{0,8})|E|| ]");
         for (TipoDocumento tipo : {TipoDocumento::NFe, TipoDocumento::CTe, TipoDocumento::MDFe}) {
-            const TRetornoManager r = f.lerRetornoConsulta(linhaDe(kChave9002, QStringLiteral("REJEITADA"), schema, tipo), 9002, tipo);
+            const TRetornoManager r = f.lerRetornoConsulta(linhaDe(chaveDaNota(9002), QStringLiteral("REJEITADA"), schema, tipo), 9002, tipo);
             EXPECT_EQ(r.situacao, QStringLiteral("D"));
             EXPECT_EQ(r.codigoRetorno, QStringLiteral("100"));
             EXPECT_EQ(r.numero_documento, QStringLiteral("1638"));
@@ -162,24 +155,24 @@ TEST_F(EnvioNFe, TheConsultLineGivesTheSituationLetter) {
             }
         }
         // The words: the situation's own for NFS-e, the database's for the others.
-        const QString linha = linhaDe(kChave9002, QStringLiteral("AUTORIZADA"), QStringLiteral("ok"), TipoDocumento::NFe);
+        const QString linha = linhaDe(chaveDaNota(9002), QStringLiteral("AUTORIZADA"), QStringLiteral("ok"), TipoDocumento::NFe);
         EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFe).descricaoSituacao, QStringLiteral("Autorizada"));
         EXPECT_EQ(f.lerRetornoConsulta(linha, 1, TipoDocumento::NFSe).descricaoSituacao, QStringLiteral("A"));
         // " EPEC " in the line marks a model 55 document as EPEC.
-        EXPECT_TRUE(f.lerRetornoConsulta(linhaDe(kChave9002, QStringLiteral("RECEBIDA"), QStringLiteral("Evento EPEC pendente"), TipoDocumento::NFe), 1,
+        EXPECT_TRUE(f.lerRetornoConsulta(linhaDe(chaveDaNota(9002), QStringLiteral("RECEBIDA"), QStringLiteral("Evento EPEC pendente"), TipoDocumento::NFe), 1,
                                          TipoDocumento::NFe)
                         .EPEC);
         // The XML is never read from the line: it is asked apart.
         EXPECT_TRUE(f.lerRetornoConsulta(linha + QStringLiteral("|<![CDATA[<nfeProc>x</nfeProc>]]>"), 1, TipoDocumento::NFe).xmlDestinatario.isEmpty());
         // A line with fields missing is refused.
-        EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|ok"), 1, TipoDocumento::NFe), core::Exception);
-        EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + kChave9002 + QStringLiteral("|100|AUTORIZADA|0||||1638|920|"), 1, TipoDocumento::MDFe),
+        EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + chaveDaNota(9002) + QStringLiteral("|100|ok"), 1, TipoDocumento::NFe), core::Exception);
+        EXPECT_THROW(f.lerRetornoConsulta(QStringLiteral("135|") + chaveDaNota(9002) + QStringLiteral("|100|AUTORIZADA|0||||1638|920|"), 1, TipoDocumento::MDFe),
                      core::Exception);
     });
 }
 
 TEST_F(EnvioNFe, AnEpecNoteInProcessingIsDiscardedAndSentOnceMoreAlone) {
-    fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("RECEBIDA", "468", "Evento EPEC ainda não compartilhado"));
+    fake.resultado(QStringLiteral("nfe"), chaveDaNota(9002), resultado("RECEBIDA", "468", "Evento EPEC ainda não compartilhado"));
     gerencia(9002, [&](TF_eDoc& f) {
         screen::click(f.btnEnvia);
         EXPECT_TRUE(log(f).contains(QStringLiteral("Por Favor Aguarde o Compartilhamento do Evento EPEC pela Sefaz Nacional")));
@@ -189,8 +182,8 @@ TEST_F(EnvioNFe, AnEpecNoteInProcessingIsDiscardedAndSentOnceMoreAlone) {
     ASSERT_EQ(lotes.size(), 2) << "never a third time";
     EXPECT_FALSE(lotes[0].ignorarModo);
     EXPECT_TRUE(lotes[1].ignorarModo);
-    EXPECT_EQ(lotes[1].chaves, QStringList{kChave9002});
-    EXPECT_EQ(fake.descartadas(), QStringList{kChave9002});
+    EXPECT_EQ(lotes[1].chaves, QStringList{chaveDaNota(9002)});
+    EXPECT_EQ(fake.descartadas(), QStringList{chaveDaNota(9002)});
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("P"));
 }
 
@@ -213,7 +206,8 @@ TEST_F(EnvioNFe, AnEpecSendGoesOutWithAnEventTheEpecSchemaTakes) {
 
 TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
     // The note in typing goes out under the key of its new emission type (5), its check digit anew.
-    const QString kChave9002FSDA = QStringLiteral("35261211222333000181550010000016385700016383");
+    const QString chave9002 = chaveDaNota(9002);
+    const QString kChave9002FSDA = core::ChaveComFormaEmissao(chave9002, 5);
     fake.resultado(QStringLiteral("nfe"), kChave9002FSDA, resultado("REGISTRADA", "999", "Registrada em contingência"));
     gerencia(9002, [&](TF_eDoc& f) {
         f.comboModo->setItemIndex(1);
@@ -230,8 +224,8 @@ TEST_F(EnvioNFe, AnFsdaRegistrationIsProcessingWithItsOwnCodeAndText) {
     // And the record itself.
     gerencia(9002, [&](TF_eDoc& f) {
         TRetornoManager r;
-        f.tratarRetornoEnvio(9002, kChave9002, r, false, QStringLiteral("FS-DA"),
-                             QStringLiteral("1|") + kChave9002 + QStringLiteral("|999|Registrada|REGISTRADA|0||||1638|920|"));
+        f.tratarRetornoEnvio(9002, chave9002, r, false, QStringLiteral("FS-DA"),
+                             QStringLiteral("1|") + chave9002 + QStringLiteral("|999|Registrada|REGISTRADA|0||||1638|920|"));
         EXPECT_EQ(r.situacao, QStringLiteral("P"));
         EXPECT_EQ(r.codigoRetorno, QStringLiteral("999"));
         EXPECT_EQ(r.descricaoRetorno, QStringLiteral("NFe emitida em Contingência FS-DA"));
@@ -321,7 +315,7 @@ TEST_F(EnvioNFe, BadReplyLinesAreSkippedAndABadKeyNeverLeaves) {
     auto queueConsultas = [&] {
         fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"), fakes::Reply::text(200, "NumeroAutomatico=0"));
         fake.queue("GET", QStringLiteral("/ManagerAPIWeb/([a-z]+)/([a-z]+)"),
-                   fakes::Reply::text(200, ("1|" + kChave9002 + "|100|curta\r\n1|" + kChave9001 +
+                   fakes::Reply::text(200, ("1|" + chaveDaNota(9002) + "|100|curta\r\n1|" + chaveDaNota(9001) +
                                             "|100|ok|AUTORIZADA|0||||1635|920||\r\n1|3526ABC|100|ok|AUTORIZADA|0||||1|1||")
                                                .toUtf8()));
     };
@@ -346,6 +340,7 @@ TEST_F(EnvioNFe, BadReplyLinesAreSkippedAndABadKeyNeverLeaves) {
 // leaves the note in processing until Resolve finds it unknown there.
 TEST_F(EnvioNFe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
     core::Settings().setValue(QStringLiteral("Http/IdleTimeoutMs"), 400);
+    const QString chave9002 = chaveDaNota(9002);
     const QString envia = QStringLiteral("/ManagerAPIWeb/nfe/envia"), consulta = QStringLiteral("/ManagerAPIWeb/nfe/consulta");
     // The authority's schema failure quotes the pattern, delimiter and all.
     const QString schema = QStringLiteral("Rejeição: Falha no Schema XML do lote de NFe [nNF: pattern (0|[1-9]{1}[0-9]{0,8})|E]");
@@ -363,17 +358,17 @@ TEST_F(EnvioNFe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
         {"the post stalled after the manager took it", [&] { fake.retem("POST", envia); }, "P", QString(), "A"},
         {"the consult stalled", [&] { fake.retem("GET", consulta); }, "P", QString(), "A"},
         {"a motive holding the delimiter",
-         [&] { fake.resultado(QStringLiteral("nfe"), kChave9002, resultado("REJEITADA", "225", schema.toUtf8().constData())); }, "D",
+         [&] { fake.resultado(QStringLiteral("nfe"), chave9002, resultado("REJEITADA", "225", schema.toUtf8().constData())); }, "D",
          QStringLiteral("NFe: 1638 : Código 225  ") + schema, "D"},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         sql(QStringLiteral("UPDATE palun_nfe.nota_fiscal SET situacao = 'D', forma_emissao = 1, protocolo = NULL, data_autorizacao = NULL,"
                            " chave_acesso = :1 WHERE id_nota_fiscal = 9002"),
-            {kChave9002});
+            {chave9002});
         fake.esquece();
         int antes = 0;
-        for (const auto& l : fake.lotes()) antes += int(l.chaves.count(kChave9002));
+        for (const auto& l : fake.lotes()) antes += int(l.chaves.count(chave9002));
         c.falha();
         gerencia(9002, [&](TF_eDoc& f) {
             screen::click(f.btnEnvia);
@@ -396,7 +391,7 @@ TEST_F(EnvioNFe, EachBrokenSendEndsAuthorisedOrInTypingPostedOnce) {
         }
         EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QString::fromUtf8(c.fim));
         int depois = 0;
-        for (const auto& l : fake.lotes()) depois += int(l.chaves.count(kChave9002));
+        for (const auto& l : fake.lotes()) depois += int(l.chaves.count(chave9002));
         EXPECT_EQ(depois - antes, 1) << "the manager takes the note once";
     }
 }
@@ -412,26 +407,26 @@ struct CasoResolve {
 TEST_F(EnvioNFe, TheResolveOfANoteInProcessing) {
     const QString resolve = QStringLiteral("/ManagerAPIWeb/nfe/resolve");
     const CasoResolve casos[] = {
-        {"resolved", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("RECEBIDA", "103", "Lote recebido")); },
+        {"resolved", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), chaveDaNota(9003), resultado("RECEBIDA", "103", "Lote recebido")); },
          "A", false, " : Autorizado o uso da NF-e"},
         {"manager down", [&](fakes::ManagerEDocPeer& m) { m.stop(); }, "P", false,
          "Manager eDoc não respondeu; a NFe continua em processamento."},
         {"handle not found",
          [&](fakes::ManagerEDocPeer& m) {
-             m.resultado(QStringLiteral("nfe"), kChave9003, resultado("RECEBIDA", "103", "Lote recebido"));
+             m.resultado(QStringLiteral("nfe"), chaveDaNota(9003), resultado("RECEBIDA", "103", "Lote recebido"));
              m.queue("POST", resolve, fakes::Reply::text(200, "EXCEPTION|EspdManNFeHandleNotFoundException|Handle não encontrado"));
          },
          "D", false, "EspdManNFeHandleNotFoundException Handle não encontrado"},
         {"other exception",
          [&](fakes::ManagerEDocPeer& m) {
-             m.resultado(QStringLiteral("nfe"), kChave9003, resultado("RECEBIDA", "103", "Lote recebido"));
+             m.resultado(QStringLiteral("nfe"), chaveDaNota(9003), resultado("RECEBIDA", "103", "Lote recebido"));
              m.queue("POST", resolve, fakes::Reply::text(200, "EXCEPTION|EspdManNFeException|Falha na assinatura"));
          },
          "D", true, "EspdManNFeException Falha na assinatura"},
         {"cancelled at the authority: cancelled in the database too",
-         [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("CANCELADA", "101", "Cancelamento homologado")); },
+         [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), chaveDaNota(9003), resultado("CANCELADA", "101", "Cancelamento homologado")); },
          "C", false, " : Cancelamento homologado"},
-        {"denied", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), kChave9003, resultado("DENEGADA", "302", "Uso Denegado")); },
+        {"denied", [&](fakes::ManagerEDocPeer& m) { m.resultado(QStringLiteral("nfe"), chaveDaNota(9003), resultado("DENEGADA", "302", "Uso Denegado")); },
          "G", false, " : Código 302  Uso Denegado"},
     };
     const int porta = fake.port();
@@ -551,7 +546,7 @@ TEST_F(EnvioNFe, ANoteTheManagerNeverReceivedGoesBackToTypingAndIsSentOnce) {
     gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
     EXPECT_EQ(valor(QStringLiteral("situacao"), 9002), QStringLiteral("A"));
     ASSERT_EQ(fake.lotes().size(), 1);
-    EXPECT_EQ(fake.lotes()[0].chaves, QStringList{kChave9002});
+    EXPECT_EQ(fake.lotes()[0].chaves, QStringList{chaveDaNota(9002)});
 
     // A note authorised before (a cancellation in flight) that the manager no longer holds is
     // never typed again: it stays in processing, with the reason in red.

@@ -11,8 +11,6 @@
 
 namespace {
 
-const QString kChaveEPEC = QStringLiteral("35261211222333000181550010000016404700016405");
-
 class ContingenciaEPEC : public GerenciadorEDoc {
 protected:
     void SetUp() override {
@@ -23,7 +21,7 @@ protected:
             sql(QStringLiteral("INSERT INTO palun_nfe.nota_fiscal (id_nota_fiscal, codigo_empresa, emitente, situacao, forma_emissao, chave_acesso, "
                                "tipo_documento, especie, serie, numero_documento, origem) VALUES (:1, 1, 1, 'P', 4, :2, 0, 'NFE', '1', :3, 'A')"),
                 {9400 + i, QStringLiteral("3526121122233300018155920000017%1%2400001700%3").arg(i).arg(i).arg(i), 1700 + i});
-        fake.resultado(QStringLiteral("nfe"), kChaveEPEC, fakes::ManagerEDocPeer::Resultado{QStringLiteral("RECEBIDA"), QStringLiteral("103"),
+        fake.resultado(QStringLiteral("nfe"), chaveDaNota(9003), fakes::ManagerEDocPeer::Resultado{QStringLiteral("RECEBIDA"), QStringLiteral("103"),
                                                                                            QStringLiteral("Lote recebido"), {}, {}, {}});
     }
     QString texto(const QString& consulta) { return core::VarToStr(db::selectValue(banco->conn(), consulta)); }
@@ -100,7 +98,7 @@ TEST_F(ContingenciaEPEC, TransmitResolvesTheTickedNotesAndCountsEveryRowOnce) {
         EXPECT_EQ(log.filter(QStringLiteral("não foi recebido pelo Manager eDoc: voltou para digitação")).size(), 6) << log.join(QLatin1Char('\n')).toStdString();
     });
     EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("A"));
-    EXPECT_EQ(fake.resolvidas(), QStringList{kChaveEPEC});
+    EXPECT_EQ(fake.resolvidas(), QStringList{chaveDaNota(9003)});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
@@ -196,7 +194,7 @@ TEST_F(ContingenciaEPEC, ResolverStagesTheNoteAgainFromItsDocumentBeforeTheManag
     EXPECT_EQ(texto(QStringLiteral("SELECT numero_documento || '/' || forma_emissao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")),
               QStringLiteral("1640/4"));
     EXPECT_EQ(texto(QStringLiteral("SELECT palun.pkg_rpl.is_replication_mode FROM dual")), QStringLiteral("0"));
-    EXPECT_EQ(fake.resolvidas(), QStringList{kChaveEPEC});
+    EXPECT_EQ(fake.resolvidas(), QStringList{chaveDaNota(9003)});
     EXPECT_EQ(texto(QStringLiteral("SELECT situacao FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9003")), QStringLiteral("A"));
 }
 

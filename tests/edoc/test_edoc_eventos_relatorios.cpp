@@ -79,7 +79,7 @@ TEST_F(EventosRelatorios, CopiarChaveAcessoPoeAChaveNaAreaDeTransferencia) {
         EXPECT_EQ(f.CopiarChaveAcesso1->Caption(), QStringLiteral("Copiar Chave Acesso"));
         f.CopiarChaveAcesso1->Click();
     });
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("35261211222333000181550010000016351700016354"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), chaveDaNota(9001));
 }
 
 }  // namespace

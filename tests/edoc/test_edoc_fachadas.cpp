@@ -12,13 +12,12 @@
 
 namespace {
 
-const QString kFachadaChave9001 = QStringLiteral("35261211222333000181550010000016351700016354");
 
 class FachadasEDoc : public GerenciadorEDoc {
 protected:
     void SetUp() override {
         GerenciadorEDoc::SetUp();
-        fake.resultado(QStringLiteral("nfe"), kFachadaChave9001, resultado("AUTORIZADA", "100", "Autorizado o uso da NF-e"));
+        fake.resultado(QStringLiteral("nfe"), chaveDaNota(9001), resultado("AUTORIZADA", "100", "Autorizado o uso da NF-e"));
     }
     static QByteArray conteudo(const QString& arquivo) {
         QFile f(arquivo);
@@ -57,14 +56,14 @@ TEST_F(FachadasEDoc, TheEmailGoesOncePerBillingAddressSkippingOneThatIsNoAddress
                   ui::clGreen);
         EXPECT_TRUE(f.btnReenvia->isEnabled());
         sql(QStringLiteral("DELETE FROM palun_ven.entidade_email WHERE id_entidade = 4"));
-        f.enviarEmailNFe(kFachadaChave9001, QStringLiteral("José Aparecido Ferreira"), QStringLiteral("1635"), 4);
+        f.enviarEmailNFe(chaveDaNota(9001), QStringLiteral("José Aparecido Ferreira"), QStringLiteral("1635"), 4);
         EXPECT_EQ(cor(f, QStringLiteral("Não  existe email cadastrado para destinatário: José Aparecido Ferreira, nota :1635")), ui::clRed);
     });
     const auto emails = fake.emails();
     ASSERT_EQ(emails.size(), 2);
     EXPECT_EQ(emails[0].kind, QStringLiteral("nfe"));
     const QList<QPair<QString, QString>> esperado = {{QStringLiteral("EmailDestinatario"), QStringLiteral("compras@sitioboaesperanca.com.br")},
-                                                     {QStringLiteral("ChaveNota"), kFachadaChave9001},
+                                                     {QStringLiteral("ChaveNota"), chaveDaNota(9001)},
                                                      {QStringLiteral("Assunto"), QStringLiteral("NOTA FISCAL ELETRÔNICA : 1635")},
                                                      {QStringLiteral("Texto"), QStringLiteral("Segue em anexo o XML e o PDF da Nota Fiscal Eletrônica")},
                                                      {QStringLiteral("AnexaPDF"), QStringLiteral("1")}};
@@ -138,9 +137,9 @@ TEST_F(FachadasEDoc, TheSelectionChecksOfEmailAndCancellation) {
 }
 
 TEST_F(FachadasEDoc, TheNFeXmlIsWrittenAsTheManagerSentItUnderItsKeyAndACancelledFolderWritesNothing) {
-    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe" + kFachadaChave9001.toUtf8() +
+    const QByteArray xml = "<?xml version=\"1.0\" encoding=\"UTF-8\"?><nfeProc versao=\"4.00\"><NFe><infNFe Id=\"NFe" + chaveDaNota(9001).toUtf8() +
                            "\"><det><prod><xProd>Lingui\xc3\xa7" "a toscana</xProd></prod></det></infNFe></NFe></nfeProc>";
-    fake.documento(kFachadaChave9001, {QString::fromUtf8(xml), {}, {}});
+    fake.documento(chaveDaNota(9001), {QString::fromUtf8(xml), {}, {}});
     const QString pasta = dir.filePath(QStringLiteral("xml"));
     ASSERT_TRUE(QDir().mkpath(pasta));
     gerencia(9001, [&](TF_eDoc& f) {
@@ -172,8 +171,8 @@ TEST_F(FachadasEDoc, TheNFeXmlIsWrittenAsTheManagerSentItUnderItsKeyAndACancelle
         EXPECT_EQ(cor(f, QStringLiteral("Problemas ao exportar XML!")), ui::clRed);
         EXPECT_FALSE(QDir(inexistente).exists());
     });
-    EXPECT_EQ(conteudo(QDir(pasta).filePath(kFachadaChave9001 + QStringLiteral(".xml"))), xml);
-    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{kFachadaChave9001 + QStringLiteral(".xml")});
+    EXPECT_EQ(conteudo(QDir(pasta).filePath(chaveDaNota(9001) + QStringLiteral(".xml"))), xml);
+    EXPECT_EQ(QDir(pasta).entryList(QDir::Files), QStringList{chaveDaNota(9001) + QStringLiteral(".xml")});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 

@@ -36,6 +36,8 @@ QString chaveMDFe(int n) {
 class EnvioMDFe : public GerenciadorEDoc {
 protected:
     void SetUp() override {
+        // The goldens hold the keys of a demo made in December 2026.
+        demoFeitaEm = core::TDateTime::fromParts(2026, 12, 28, 10, 0, 0);
         GerenciadorEDoc::SetUp();
         // The technical notes of the manifests are set by each test.
         sql(QStringLiteral("DELETE FROM palun_pdv.nota_tecnica_vigencia WHERE modelo = '58'"));
@@ -93,7 +95,7 @@ protected:
                 {QLatin1String(uf)});
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_documento (id_mdfe_documento, id_mdfe, modelo_tipo, chave_acesso,"
                            " municipio_descarregamento_id) VALUES (6102, 610, 1, :1, 5002704)"),
-            {QStringLiteral("35261211222333000181570010000001011100001019")});
+            {chaveDoCTe(9201)});
         sql(QStringLiteral("INSERT INTO palun_fis.mdfe_documento (id_mdfe_documento, id_mdfe, modelo_tipo, numero_documento, serie,"
                            " data_emissao, valor_total_carga, emitente_cnpj, municipio_descarregamento_id)"
                            " VALUES (6103, 610, 4, 4521, '1', TO_DATE('15/12/2026', 'DD/MM/YYYY'), 1250.5, '20304050000170', 611)"));

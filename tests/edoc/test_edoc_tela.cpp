@@ -289,7 +289,7 @@ TEST_F(GerenciadorEDoc, TheSendAndResolveChecksOfTheSelection) {
 }
 
 TEST_F(GerenciadorEDoc, TheCancellationXmlTheCertificateNumberingAndPrintUnit) {
-    const QString chave = QStringLiteral("35261211222333000181550010000022761700022767");
+    const QString chave = chaveDaNota(9004);
     const QString longo = QStringLiteral("<procCancNFe versao=\"4.00\"><x>") + QString(40000, QLatin1Char('a')) +
                           QStringLiteral("</x></procCancNFe>");
     fake.documento(chave, {QStringLiteral("<nfeProc/>"), longo, {}});

@@ -1130,7 +1130,7 @@ TEST_F(Estrada, AClerkExportsMailsAndCancelsTheDemosAuthorisedNote) {
     });
     screen::click(lista->BtneDoc);
     ASSERT_TRUE(mostrou);
-    const QString chave = QStringLiteral("35261211222333000181550010000016351700016354");
+    const QString chave = texto(QStringLiteral("SELECT chave_acesso FROM palun_nfe.nota_fiscal WHERE id_nota_fiscal = 9001"));
     QFile xml(pasta.filePath(chave + QStringLiteral(".xml")));
     ASSERT_TRUE(xml.open(QIODevice::ReadOnly)) << xml.fileName().toStdString();
     EXPECT_TRUE(xml.readAll().contains("<nProt>135260004518893</nProt>"));

@@ -293,6 +293,11 @@ TEST(FuncoesPalunMat, AccessKeysOfEntryAndExitNotes) {
          "SELECT SUBSTR(PALUN_MAT.CHAVE_ACESSO_NFE(NE.SEQUENCIAL_NOTA_ENTRADA, 'E'), 44, 1) FROM PALUN_MAT.NOTA_ENTRADA NE "
          "WHERE NE.SEQUENCIAL_NOTA_ENTRADA = 9501",
          {}, "'9'"},
+        {"a key's check digit from its first 43 digits", "SELECT PALUN_MAT.DIGITO_CHAVE(:1) FROM DUAL",
+         {QStringLiteral("3527021122233300018155001000001635170001635")}, "'3'"},
+        {"a digit of a 0 or 1 remainder is 0", "SELECT PALUN_MAT.DIGITO_CHAVE(:1) FROM DUAL",
+         {QStringLiteral("3526121122233300018157001000000102110000104")}, "'0'"},
+        {"no digits, no digit", "SELECT PALUN_MAT.DIGITO_CHAVE(NULL) FROM DUAL", {}, "<null>"},
     };
     for (const Caso& caso : casos) confere(*m.c, caso);
     // The code is never the note's own number nor a sequence the authority refuses: another, the

@@ -7,6 +7,7 @@
 #include "server/SideStore.h"
 
 #include "platform/db/Dialect.h"
+#include "platform/db/ServerHooks.h"
 #include "platform/db/PostgresDriver.h"
 
 #include <QCryptographicHash>
@@ -112,6 +113,36 @@ QStringList companions(const QString& path) {
             server::side::storePath(master)};
 }
 
+// PALUN_DEMO_HOJE=yyyy-MM-dd: the demo templates are made as on that day (the server's clock at
+// 10:00 while the demo is loaded), to run the suites on a demo made far from today.
+QDate demoDay() {
+    static const QDate day = QDate::fromString(qEnvironmentVariable("PALUN_DEMO_HOJE"), Qt::ISODate);
+    return day;
+}
+
+QString demoName() {
+    return demoDay().isValid() ? QStringLiteral("demo_") + demoDay().toString(QStringLiteral("yyyyMMdd")) : QStringLiteral("demo");
+}
+
+// Runs `load` with the server's clock on the demo's day, when one is set; a clock the process had
+// fixed is back afterwards.
+template <class Load>
+void asOnDemoDay(Load load) {
+    if (!demoDay().isValid()) return load();
+    const core::TDateTime before = db::serverNow();
+    const bool fixed = db::serverClockFixed();
+    const auto restore = [&] { db::setServerClock(fixed ? std::function<core::TDateTime()>([before] { return before; }) : nullptr); };
+    const core::TDateTime now = core::TDateTime::fromParts(demoDay().year(), demoDay().month(), demoDay().day(), 10, 0, 0);
+    db::setServerClock([now] { return now; });
+    try {
+        load();
+    } catch (...) {
+        restore();
+        throw;
+    }
+    restore();
+}
+
 // One template per content kind for the whole run.
 QString templatePath(TestDatabase::Content content) {
     static std::mutex m;
@@ -120,7 +151,7 @@ QString templatePath(TestDatabase::Content content) {
     std::lock_guard lock(m);
     if (paths[i].isEmpty()) {
         const QDir dir(templateFolder());
-        const QString name = i ? QStringLiteral("demo") : QStringLiteral("schema");
+        const QString name = i ? demoName() : QStringLiteral("schema");
         const QString path = dir.filePath(name + QStringLiteral(".db"));
         const QString done = dir.filePath(name + QStringLiteral(".done"));
         const server::SetupSecrets& secrets = TestDatabase::secrets();  // takes the lock itself
@@ -131,7 +162,7 @@ QString templatePath(TestDatabase::Content content) {
             server::createDatabase(work, secrets);
             if (i) {
                 auto c = server::openSession(work, QStringLiteral("PALUN"), TestDatabase::password(QStringLiteral("PALUN")));
-                server::loadDemoData(*c);
+                asOnDemoDay([&] { server::loadDemoData(*c); });
             }
             // The sequence and side stores first: the main file's name is what readers look for.
             const QStringList from = companions(work), to = companions(path);
@@ -161,7 +192,7 @@ QString serverTemplate(TestDatabase::Content content) {
             QCryptographicHash::hash((templateFolder() + PgDatabase::addressOf(QString())).toUtf8(), QCryptographicHash::Sha1)
                 .toHex()
                 .left(12));  // a new cluster is a new name
-        const QString name = QStringLiteral("palun_tpl_%1_%2").arg(i ? QStringLiteral("demo") : QStringLiteral("schema"), key);
+        const QString name = QStringLiteral("palun_tpl_%1_%2").arg(i ? demoName() : QStringLiteral("schema"), key);
         const QString done = QDir(templateFolder()).filePath(name + QStringLiteral(".done"));
         const server::SetupSecrets& secrets = TestDatabase::secrets();
         makeOnce(done, [&] {
@@ -170,7 +201,7 @@ QString serverTemplate(TestDatabase::Content content) {
             PgDatabase::runOnCluster(QStringLiteral("CREATE DATABASE %1 TEMPLATE template1").arg(work));
             {
                 auto c = db::postgres::PostgresConnection::open(PgDatabase::addressOf(work), QString(), PgDatabase::adminPassword());
-                server::pgschema::createSystemDatabase(*c, false, secrets, i == 1);
+                asOnDemoDay([&] { server::pgschema::createSystemDatabase(*c, false, secrets, i == 1); });
             }
             PgDatabase::runOnCluster(QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(name));
             PgDatabase::runOnCluster(QStringLiteral("ALTER DATABASE %1 RENAME TO %2").arg(work, name));

@@ -20,6 +20,16 @@ public:
         InicializaBiblioteca();
         DataModule_Library->Database1.attach(conn_.get());
     }
+    // On a demo database made as on `demoFeitaEm` (the server's clock while it is loaded).
+    LibraryOnDatabase(const QString& usuario, const core::TDateTime& demoFeitaEm)
+        : db_(testing_support::TestDatabase::Content::SchemaOnly) {
+        db::setServerClock([demoFeitaEm] { return demoFeitaEm; });
+        server::loadDemoData(*db_.connect(QStringLiteral("PALUN")));
+        db::setServerClock(relogioDoServidor);
+        conn_ = db_.connect(usuario);
+        InicializaBiblioteca();
+        DataModule_Library->Database1.attach(conn_.get());
+    }
     ~LibraryOnDatabase() {
         FinalizaBiblioteca();
         db::setServerClock({});
