@@ -9,6 +9,7 @@
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Banco.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/Query.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -264,7 +267,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
             e->SetFocus();
         };
     // The utility-bill tabs: bar code, blocks, layout group and clear buttons.
-    for (const AbaContasTributos& a : AbasContasTributos()) {
+    std::vector<const AbaContasTributos*> contas;
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.contas && std::find(contas.begin(), contas.end(), b.contas) == contas.end()) contas.push_back(b.contas);
+    for (const AbaContasTributos* c : contas) {
+        const AbaContasTributos& a = *c;
         auto* codbar = static_cast<ui::DBEdit*>(Controle(QLatin1String(a.codbar)));
         codbar->OnExit = [this](QObject* s) { CodBarContasTributosExit(s); };
         QList<ui::DBEdit*> blocos;
@@ -460,6 +467,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBComboBox2Change(QObject*) {
     campo("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(itensHSBC()[i].codigo));
     ArranjaHSBC(QLatin1String(itensHSBC()[i].codigo), true);
 }
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraBradesco() { ArranjaBradesco(codigoModalidade(), false); }
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraHSBC() { ArranjaHSBC(codigoModalidade(), false); }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaBradesco(const QString& codigo, bool escolha) {
     const Aba* a = nullptr;
