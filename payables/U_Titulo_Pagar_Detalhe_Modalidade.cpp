@@ -131,6 +131,11 @@ const BancoModalidade* TF_Titulo_Pagar_Detalhe_Modalidade::bancoDaModalidade() c
     if (!MainTable || !MainTable->Active()) return nullptr;
     return BancoModalidadeDe(bancoModalidade(), leiaute_pagfor == QLatin1String("CNAB 240"));
 }
+int TF_Titulo_Pagar_Detalhe_Modalidade::codigoDaAba(const ui::TabSheet* aba) const {
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.tab && this->*b.tab == aba) return b.codigo;
+    return 0;
+}
 bool TF_Titulo_Pagar_Detalhe_Modalidade::abaDoBanco(const ui::TabSheet* aba) const {
     const BancoModalidade* b = bancoDaModalidade();
     return b && b->tab && this->*b->tab == aba;
@@ -249,7 +254,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender) {
     }
     if (favorecido > 0) {
         for (const BancoModalidade& b : TabelaBancos())
-            if (b.buscaCreditoTravada) Controle(QLatin1String(b.buscaCreditoTravada))->setEnabled(false);
+            if (b.buscaTravadaComFavorecido) Controle(QLatin1String(b.buscaCredito))->setEnabled(false);
         static const QStringList travados{QStringLiteral("CODIGO_BANCO_FORNECEDOR"),  QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"),
                                           QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), QStringLiteral("DIGITO_CONTA_FORNECEDOR"),
                                           QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"),   QStringLiteral("CONTA_CORRENTE_FORNECEDOR"),

@@ -101,6 +101,9 @@ public:
     explicit TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* owner = nullptr);
     ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
 
+    // The code of the bank whose tab it is, from the bank table (0: none).
+    int codigoDaAba(const ui::TabSheet* aba) const;
+
     // Whole-code membership of a payment code in a list ("45" is not in "450"; an empty code is in none).
     static bool CodigoEm(const QString& codigo, const QStringList& lista);
 

@@ -528,7 +528,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DefineModalidadeBB() {
     };
     static const std::vector<Item> itens = {
         {"01", [](TF_Titulo_Pagar_Detalhe_Modalidade& f, bool) {
-             f.campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(1);
+             f.campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(f.codigoDaAba(f.TabBrasil));
              f.campo("TIPO_CONTRIBUINTE").Clear();
              f.campo("ID_CONTRIBUINTE").Clear();
          }},

@@ -240,39 +240,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) 
 
 namespace {
 
-// The slip sub-tabs: which payment codes have their code checked (whole codes, or a substring of
-// the list text), and the supplier-bank edit that must be filled first.
-struct ChecagemBoleto {
-    const char* edit;
-    const char* modalidades;
-    bool contido;
-    const char* bancoFornecedor;
-};
-const ChecagemBoleto kChecagensBoleto[] = {
-    {"edtCodBarCtb", "081", false, nullptr},
-    {"edtCodBarItau", "13,19,28,30,31", false, nullptr},
-    {"edtCodBarSantander", "11,30,31", false, nullptr},
-    {"edtCodBarBradesco", "19,30,31", false, nullptr},
-    {"ed_Codigo_Barra", "31", false, nullptr},
-    {"edtCodBarHSBC", "30,31", false, nullptr},  // modality 30 is HSBC's own slip, checked as the other banks'
-    {"edtCodBarBB", "30,31", false, nullptr},
-    {"edtCodBarReal", "30,31", false, nullptr},
-    {"edtCodBarUnb", "30,31", false, nullptr},
-    {"EdtCodBarraSicoob", "30, 31", true, "DBEdtCodBancoFornSicoob"},
-    {"edtSafraCodBarraTT", "CAB, COB", true, "edtSafraBancoFornecedorTT"},
-    {"edtSofisaCodBarraTT", "30, 31", true, "edtSofisaBancoFornecedorTT"},
-    {"edtBanrisulCodBarraTT", "30, 31", true, "edtBanrisulBancoFornecedorTT"},
-};
-
-bool modalidadeChecada(const ChecagemBoleto& c, const QString& codigo) {
+// Whether the slip code of the bank's sub-tab is checked for the payment code: a whole code of
+// its list, or (contido) a part of the list's text.
+bool modalidadeChecada(const AbaBoletoBanco& c, const QString& codigo) {
     if (codigo.isEmpty()) return false;
-    const QString lista = QLatin1String(c.modalidades);
+    const QString lista = QLatin1String(c.conferidos);
     return c.contido ? lista.contains(codigo) : lista.split(QLatin1Char(',')).contains(codigo);
 }
 
-const ChecagemBoleto* checagemDoEdit(const QWidget* e) {
-    for (const ChecagemBoleto& x : kChecagensBoleto)
-        if (e->objectName() == QLatin1String(x.edit)) return &x;
+// The slip sub-tab whose bar-code edit e is.
+const AbaBoletoBanco* checagemDoEdit(const QWidget* e) {
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.boleto.codbar && e->objectName() == QLatin1String(b.boleto.codbar)) return &b.boleto;
     return nullptr;
 }
 
@@ -282,7 +261,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::ConfereCodBarBoleto(ui::Edit* e) {
     // The printed form and a reader's byte-order mark become the digits that are checked and cut.
     const QString codigo = NormalizaCodigoBoleto(e->Text());
     if (codigo != e->Text()) e->setText(codigo);
-    const ChecagemBoleto* c = checagemDoEdit(e);
+    const AbaBoletoBanco* c = checagemDoEdit(e);
     if (!c || !modalidadeChecada(*c, codigoModalidade()) || codigo.isEmpty()) return false;
     const QString erro = ConfereCodigoBoleto(codigo, grupoCorteBanco()->ItemIndex() == 1);
     if (!erro.isEmpty()) {
@@ -304,11 +283,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarKeyDown(QObject* Sender, int& Key
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
     auto* e = static_cast<ui::Edit*>(qobject_cast<QWidget*>(Sender));
     if (!e || e != editCodBarBanco() || !MainTable) return;
-    const ChecagemBoleto* c = checagemDoEdit(e);
+    const AbaBoletoBanco* c = checagemDoEdit(e);
     if (!c) return;
     auto* grupo = grupoCorteBanco();
-    if (c->bancoFornecedor) {
-        auto* banco = static_cast<ui::DBEdit*>(Controle(QLatin1String(c->bancoFornecedor)));
+    if (c->exigeBanco) {
+        auto* banco = static_cast<ui::DBEdit*>(Controle(QLatin1String(c->banco)));
         if (banco->text().trimmed().isEmpty() && !e->Text().trimmed().isEmpty()) {
             ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
                            ui::MB_OK | ui::MB_ICONWARNING);
@@ -333,18 +312,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
 void TF_Titulo_Pagar_Detalhe_Modalidade::TipoLayoutClick(QObject* Sender) {
     auto* g = static_cast<ui::RadioGroup*>(qobject_cast<QWidget*>(Sender));
     if (!g) return;
-    static const std::pair<const char*, const char*> rotulos[] = {
-        {"rgTipoLayoutBB", "lblCodBarBB"}, {"rgTipoLayoutReal", "lblCodBarReal"}, {"rgTipoLayoutUnb", "lblCodBarUnb"},
-        {"rgTipoLayoutHSBC", "Label20"},   {"rg_Linha_Barra", "lb_Linha_Barra"},  {"rgTipoLayoutSantander", "lblCodBarSantander"},
-        {"rgTipoLayoutBradesco", "Label230"}, {"rgTipoLayoutItau", "lblCodBarItau"}, {"rgTipoLayoutCtb", "lblCodBarCtb"},
-        {"rgpBanrisulTipoLayout", "lblBanrisulCodBarras"}, {"rgpSafraTipoLayout", "lblSafraCodBarras"},
-        {"rgpSofisaTipoLayout", "lblSofisaCodBarras"}, {"RdGTipoLayoutSicoob", "Label296"}};
-    for (const auto& [grupo, rotulo] : rotulos)
-        if (g->objectName() == QLatin1String(grupo) && g->ItemIndex() >= 0)
-            static_cast<ui::Label*>(Controle(QLatin1String(rotulo)))->setCaption(g->Items().at(g->ItemIndex()));
+    const AbaBoletoBanco* aba = nullptr;
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.boleto.layout && g->objectName() == QLatin1String(b.boleto.layout)) aba = &b.boleto;
+    if (aba && g->ItemIndex() >= 0)
+        static_cast<ui::Label*>(Controle(QLatin1String(aba->rotuloCodBar)))->setCaption(g->Items().at(g->ItemIndex()));
     if (!MainTable) return;
-    if (g == rg_Linha_Barra && !campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
-        BancoFornecedorBoletoExit(Controle(QStringLiteral("edBanco")));
+    if (aba && aba->layoutRefazBanco && !campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
+        BancoFornecedorBoletoExit(Controle(QLatin1String(aba->banco)));
         return;
     }
     MontaGridCamposBoleto();

@@ -220,15 +220,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbFormaLancamentoSantanderChange(QObjec
         if (codigo == QLatin1String("03")) campo("CODIGO_COMPENSACAO").setAsString(QStringLiteral("700"));
         if (codigo == QLatin1String("10"))
             for (const char* c : kAgenciaConta) campo(c).Clear();
-        if (item == 0 && campo("CODIGO_BANCO_FORNECEDOR").AsInteger() != 33) {
+        const int santander = codigoDaAba(TabSantander);
+        if (item == 0 && campo("CODIGO_BANCO_FORNECEDOR").AsInteger() != santander) {
             ui::MessageBox(QStringLiteral("Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para "
                                           "efetuar o pagamento!!"),
                            QStringLiteral(".:: Somente Transferência Bancária ::."), ui::MB_OK | ui::MB_ICONINFORMATION);
             // The branch and account typed belong to the other bank: they go with it.
-            campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(33);
+            campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(santander);
             for (const char* c : kAgenciaConta) campo(c).Clear();
             campo("BANCO_CREDITO").setValue(BuscaCampo(QStringLiteral("PALUN_FIN.BANCO"), QStringLiteral("NOME"),
-                                                       QStringLiteral("CODIGO_BANCO"), {}, 33));
+                                                       QStringLiteral("CODIGO_BANCO"), {}, santander));
         }
         if (codigo != QLatin1String("16")) {
             campo("CODIGO_PARAMETRO_PAG_INSS").Clear();

@@ -15,7 +15,6 @@
 #include "platform/ui/StdControls.h"
 
 #include <QGridLayout>
-#include <stdexcept>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -57,37 +56,6 @@ private:
 };
 
 const QStringList kLayouts{QStringLiteral("Código de Barra"), QStringLiteral("Linha Digitável")};
-
-// What a slip sub-tab names beside its bar-code edit: the bar-code type search, the reader lamp
-// with its label, and the value edit of the field grid.
-struct ExtrasBoleto {
-    const char* codbar;
-    const char* psqTipo;
-    const char* lampada;
-    const char* rotulo;
-    const char* campoGrade;
-};
-const ExtrasBoleto kExtrasBoleto[] = {
-    {"ed_Codigo_Barra", "psqTipoCodBar", "ComLed1", "lblCodBarBrd", "dbeCampoBoletoBrd"},
-    {"edtCodBarHSBC", "psqTipoCodBarHSBC", "ComLed2", "lblCodBarHSBC", "dbeCampoBoletoHSBC"},
-    {"edtCodBarBB", "psqTipoCodBarBB", "ComLed3", "lblCodBarBrasil", "dbeCampoBoletoBB"},
-    {"edtCodBarReal", "psqTipoCodBarReal", "ComLed4", "lblCodBarraReal", "dbeCampoBoletoReal"},
-    {"edtCodBarUnb", "psqTipoCodBarUnb", "ComLed5", "lblCodBarraUnb", "dbeCampoBoletoUnb"},
-    {"edtCodBarCtb", "psqTipoCodBarCtb", "ComLed6", "lblCodBarraCtb", "dbeCampoBoletouCtb"},
-    {"edtCodBarItau", "psqTipoCodBarItau", "ComLed7", "lblCodBarraItau", "dbeCampoBoletoItau"},
-    {"edtCodBarSantander", "psqTipoCodBarSantander", "ComLed8", "lblCodBarraSantander", "dbeCampoBoletoSantander"},
-    {"edtCodBarBradesco", "psqTipoCodBarbradesco", "ComLed9", "Label235", "DBEdit157"},
-    {"edtSofisaCodBarraTT", "btnSofisaTipoCodigoBarra", "ComLed12", "lblSofisaLeitorCodBarraDesativado", "edtSofisaCampoCodBarraTT"},
-    {"edtBanrisulCodBarraTT", "btnBanrisulTipoCodigoBarra", "ComLed13", "lblBanrisulLeitorCodBarraDesativado",
-     "edtBanrisulCampoCodBarraTT"},
-    {"edtSafraCodBarraTT", "btnSafraTipoCodigoBarra", "ComLed14", "lblSafraLeitorCodBarraDesativado", "edtSafraCampoCodBarraTT"},
-    {"EdtCodBarraSicoob", "SpBTipoCodigoBarraSicoob", "ComLedSicoob", "LblCodBarSicoob", "DBEdit184"},
-};
-const ExtrasBoleto& extrasBoleto(const QString& codbar) {
-    for (const ExtrasBoleto& x : kExtrasBoleto)
-        if (codbar == QLatin1String(x.codbar)) return x;
-    throw std::logic_error("slip sub-tab without its names");
-}
 
 }  // namespace
 
@@ -207,6 +175,19 @@ struct ConstrutorModalidade {
                       paginas);
     }
 
+    // A credit sub-tab of the payee's account and its clearing channel, DOC ("700") or TED ("018").
+    ui::DBRadioGroup* creditoDocTed(QWidget* cc, const QString& banco, const QString& psq, const QString& ag, const QString& dag,
+                                    const QString& conta, const QString& dconta, const QString& camara) {
+        Grade g(cc);
+        this->conta(cc, g, banco, psq, ag, dag, conta, dconta);
+        g.quebra();
+        auto* r = grupo(cc, camara, QStringLiteral("Câmara de Compensação"), QStringLiteral("CODIGO_COMPENSACAO"),
+                        {QStringLiteral("DOC"), QStringLiteral("TED")}, {QStringLiteral("700"), QStringLiteral("018")}, 2);
+        g.poe({}, r, 2);
+        g.fim();
+        return r;
+    }
+
     ui::TabSheet* sub(ui::PageControl* pc, const QString& nome, const QString& legenda) {
         return new ui::TabSheet(pc, nome, legenda);
     }
@@ -264,45 +245,48 @@ struct ConstrutorModalidade {
     }
 
     // A slip sub-tab: payee bank, bar-code type, bar-code edit and layout, reader lamp, field grid.
-    void boleto(QWidget* pai, const QString& banco, const QString& psq, const QString& lblBanco, const QString& tipo,
-                const QString& lblTipo, ui::Edit*& codbar, const QString& nomeCodbar, ui::RadioGroup*& layout,
-                const QString& nomeLayout, const QString& lblCodBar, const QString& limpa, const QString& cadastro = {}) {
+    // A slip sub-tab of the row being built, by its names: payee bank, bar-code type, bar-code edit
+    // and layout, reader lamp, field grid (cadastro: a button to the bank list beside the bank).
+    void boleto(QWidget* pai, const QString& cadastro = {}) {
+        const AbaBoletoBanco& x = banco->boleto;
+        const QString nomeCodbar = QLatin1String(x.codbar);
         Grade g(pai);
-        if (!banco.isEmpty()) {
-            auto* b = edit(pai, banco, QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+        if (x.banco) {
+            auto* b = edit(pai, QLatin1String(x.banco), QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
             g.poe(QStringLiteral("Banco Fornecedor"), b);
-            if (!psq.isEmpty()) {
-                auto* s = botao(pai, psq, QStringLiteral("Pesquisa Banco"));
+            if (x.buscaBanco) {
+                auto* s = botao(pai, QLatin1String(x.buscaBanco), QStringLiteral("Pesquisa Banco"));
                 b->setSearchButton(s);
                 g.poe({}, s);
             }
             if (!cadastro.isEmpty()) g.poe({}, botao(pai, cadastro, QStringLiteral("Cadastrar Bancos")));
-            g.poe({}, new ui::Label(pai, lblBanco));
+            g.poe({}, new ui::Label(pai, QLatin1String(x.rotuloBanco)));
             g.quebra();
         }
-        const ExtrasBoleto& x = extrasBoleto(nomeCodbar);
-        if (!tipo.isEmpty()) {
-            auto* t = edit(pai, tipo, QStringLiteral("ID_TIPO_CODBAR"));
+        if (x.tipo) {
+            auto* t = edit(pai, QLatin1String(x.tipo), QStringLiteral("ID_TIPO_CODBAR"));
             g.poe(QStringLiteral("Tipo Cód. Barra"), t);
-            auto* s = botao(pai, QLatin1String(x.psqTipo), QStringLiteral("Pesquisa Banco"));
+            auto* s = botao(pai, QLatin1String(x.buscaTipo), QStringLiteral("Pesquisa Banco"));
             t->setSearchButton(s);
             g.poe({}, s);
-            g.poe({}, new ui::Label(pai, lblTipo), 2);
+            g.poe({}, new ui::Label(pai, QLatin1String(x.rotuloTipo)), 2);
         }
-        layout = new ui::RadioGroup(pai, nomeLayout, QStringLiteral(" Tipo Lay-Out "));
+        ui::RadioGroup*& layout = f.*banco->corte;
+        layout = new ui::RadioGroup(pai, QLatin1String(x.layout), QStringLiteral(" Tipo Lay-Out "));
         layout->setItems(kLayouts);
         layout->setColumns(2);
         layout->setItemIndex(0);
         g.poe({}, layout, 2);
-        leitor(pai, g, QLatin1String(x.lampada), QLatin1String(x.rotulo));
-        auto* lb = new ui::Label(pai, lblCodBar, kLayouts[0]);
+        leitor(pai, g, QLatin1String(x.lampada), QLatin1String(x.rotuloLeitor));
+        auto* lb = new ui::Label(pai, QLatin1String(x.rotuloCodBar), kLayouts[0]);
         g.poe({}, lb);
+        ui::Edit*& codbar = f.*banco->codbar;
         codbar = new ui::Edit(pai, nomeCodbar);
         // The 47 digits of a typed line with the printed form's dots and blanks.
         codbar->setMaxLength(54);
         codbar->setMinimumWidth(380);
         g.poe({}, codbar, 2);
-        if (!limpa.isEmpty()) g.poe({}, new ui::SpeedButton(pai, limpa, QStringLiteral("X")));
+        if (x.limpa) g.poe({}, new ui::SpeedButton(pai, QLatin1String(x.limpa), QStringLiteral("X")));
         auto* grade = new ui::DBCtrlGrid(pai, QStringLiteral("DBCtrlGrid_") + nomeCodbar);
         grade->setRowCount(6);
         grade->setAllowInsert(false);
@@ -592,9 +576,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBrasil(ConstrutorModalidade& c) {
     auto* dupTopo = c.painel(dup, {});
     auto* dl = new QVBoxLayout(dup);
     dl->addWidget(dupTopo);
-    c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBB"), QStringLiteral("psqBancoBB"), QStringLiteral("lblBancoForn"),
-             QStringLiteral("dbtTipoCodBarBB"), QStringLiteral("lblTipoCodBarBB"), edtCodBarBB, QStringLiteral("edtCodBarBB"),
-             rgTipoLayoutBB, QStringLiteral("rgTipoLayoutBB"), QStringLiteral("lblCodBarBB"), QStringLiteral("btnApagaCodBarBB"));
+    c.boleto(dupTopo);
     dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBB"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                           kServicoDup, kServicoDupValores, 3));
     dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSBB"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
@@ -630,11 +612,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaSantander(ConstrutorModalidade& c)
         g.linhaInteira(pn);
     }
     g.fim();
-    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaSantander"), QStringLiteral("Pagamento de Títulos")),
-             QStringLiteral("dbtCodBancoFornSantander"), QStringLiteral("psqBancoSantander"), QStringLiteral("lblBancoFornSantander"),
-             QStringLiteral("dbtTipoCodBarSantander"), QStringLiteral("lblTipoCodBarSantander"), edtCodBarSantander,
-             QStringLiteral("edtCodBarSantander"), rgTipoLayoutSantander, QStringLiteral("rgTipoLayoutSantander"),
-             QStringLiteral("lblCodBarSantander"), QStringLiteral("SpeedButton23"));
+    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaSantander"), QStringLiteral("Pagamento de Títulos")));
     c.tributo(c.sub(pc, QStringLiteral("TabTributoSantander"), QStringLiteral("Tributos")), QStringLiteral("Santander"), false,
               false, {}, false);
     c.ipva(c.sub(pc, QStringLiteral("TabIpvaSantander"), QStringLiteral("IPVA")), {});
@@ -666,11 +644,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBanrisul(ConstrutorModalidade& c) 
     ckb_Banrisul_tipo_conta_pix = pnlPix->findChild<ui::DBRadioGroup*>(QStringLiteral("ckb_Banrisul_tipo_conta_pix"));
     cl->addWidget(pnlPix);
     cl->addStretch(1);
-    c.boleto(c.sub(pc, QStringLiteral("tabBanrisulTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
-             QStringLiteral("edtBanrisulBancoFornecedorTT"), QStringLiteral("btnBanrisulBancoTT"), QStringLiteral("LblBancoFornBanrisul"),
-             QStringLiteral("edtBanrisulTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraBanrisul"), edtBanrisulCodBarraTT,
-             QStringLiteral("edtBanrisulCodBarraTT"), rgpBanrisulTipoLayout, QStringLiteral("rgpBanrisulTipoLayout"),
-             QStringLiteral("lblBanrisulCodBarras"), QStringLiteral("btnBanrisulCodBarraLimpa"));
+    c.boleto(c.sub(pc, QStringLiteral("tabBanrisulTituloTerceiro"), QStringLiteral("Pagamento de Títulos")));
     c.contas(c.sub(pc, QStringLiteral("tabBanrisulCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraBanrisulCtaTriComCodigoBarra);
     c.tributoLista(c.sub(pc, QStringLiteral("tabBanrisulTributo"), QStringLiteral("Tributo")), QStringLiteral("BanrisulTributo"),
                    {QStringLiteral("edtBanrisulTributoCodPagamento"), QStringLiteral("btnBanrisulTributoCodPagamento"),
@@ -715,10 +689,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBradesco(ConstrutorModalidade& c) 
                        {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}, 6), 2);
     gd.poe(QStringLiteral("Hora Consulta Saldo"), c.edit(doc, QStringLiteral("AdrockDBDateTimeEdit4"), QStringLiteral("HORA_CONSULTA_SALDO")));
     gd.fim();
-    c.boleto(c.sub(pc, QStringLiteral("TabSheet_terceiro"), QStringLiteral("Título de Terceiro")), QStringLiteral("edBanco"),
-             QStringLiteral("B_Banco_Pagfor"), QStringLiteral("lbbanco"), QStringLiteral("dbtTipoCodBar"), QStringLiteral("lblTipoCodBar"),
-             ed_Codigo_Barra, QStringLiteral("ed_Codigo_Barra"), rg_Linha_Barra, QStringLiteral("rg_Linha_Barra"),
-             QStringLiteral("lb_Linha_Barra"), QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton5"));
+    c.boleto(c.sub(pc, QStringLiteral("TabSheet_terceiro"), QStringLiteral("Título de Terceiro")), QStringLiteral("SpeedButton5"));
     auto* op = c.sub(pc, QStringLiteral("TabSheet_ChequeOp"), QStringLiteral("Cheque OP"));
     Grade go(op);
     go.poe(QStringLiteral("Instrução"), c.edit(op, QStringLiteral("Edit1"), QStringLiteral("INSTRUCAO")));
@@ -773,10 +744,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaBradescoCnab240(ConstrutorModalida
     auto* dl = new QVBoxLayout(dup);
     auto* dupTopo = c.painel(dup, {});
     dl->addWidget(dupTopo);
-    c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBradesco"), QStringLiteral("psqBancoBradesco1"), QStringLiteral("lblBancoFornBradesco"),
-             QStringLiteral("dbtTipoCodBarBradesco"), QStringLiteral("lblTipoCodBarBradesco"), edtCodBarBradesco,
-             QStringLiteral("edtCodBarBradesco"), rgTipoLayoutBradesco, QStringLiteral("rgTipoLayoutBradesco"),
-             QStringLiteral("Label230"), QStringLiteral("SpeedButton26"));
+    c.boleto(dupTopo);
     dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                           kServicoDup, kServicoDupValores, 3));
     c.tributo(c.sub(pc, QStringLiteral("TabTributoBradesco"), QStringLiteral("Tributo ")), QStringLiteral("Bradesco"), false, true,
@@ -818,9 +786,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaItau(ConstrutorModalidade& c) {
     dl->addWidget(pag);
     auto* dupTopo = c.painel(dup, {});
     dl->addWidget(dupTopo);
-    c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornItau"), QStringLiteral("psqBancoItau"), QStringLiteral("lblBancoFornItau"), QStringLiteral("dbtTipoCodBarItau"),
-             QStringLiteral("lblTipoCodBarItau"), edtCodBarItau, QStringLiteral("edtCodBarItau"), rgTipoLayoutItau,
-             QStringLiteral("rgTipoLayoutItau"), QStringLiteral("lblCodBarItau"), QStringLiteral("SpeedButton22"));
+    c.boleto(dupTopo);
     dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                           kServicoDup, kServicoDupValores, 3));
     c.tributo(c.sub(pc, QStringLiteral("TabTributoItau"), QStringLiteral("Tributo ")), QStringLiteral("Itau"), false, true,
@@ -849,9 +815,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaReal(ConstrutorModalidade& c) {
     auto* dl = new QVBoxLayout(dup);
     auto* dupTopo = c.painel(dup, {});
     dl->addWidget(dupTopo);
-    c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornReal"), QStringLiteral("psqBancoReal"), QStringLiteral("lblBancoFornReal"),
-             QStringLiteral("dbtTipoCodBarReal"), QStringLiteral("lblTipoCodBarReal"), edtCodBarReal, QStringLiteral("edtCodBarReal"),
-             rgTipoLayoutReal, QStringLiteral("rgTipoLayoutReal"), QStringLiteral("lblCodBarReal"), QStringLiteral("SpeedButton16"));
+    c.boleto(dupTopo);
     dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupReal"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
                           kServicoDup, kServicoDupValores, 3));
     dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSReal"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
@@ -882,10 +846,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaHSBC(ConstrutorModalidade& c) {
     g.poe({}, s9);
     g.poe({}, c.dbtexto(t1, QStringLiteral("DBText4"), QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS")), 2);
     g.fim();
-    c.boleto(c.sub(pc, QStringLiteral("TabSheet2"), QStringLiteral("Liquidação de Títulos")), QStringLiteral("DBEdit13"),
-             QStringLiteral("SpeedButton10"), QStringLiteral("Label21"), QStringLiteral("dbtTipoCodBarHSBC"),
-             QStringLiteral("lblTipoCodBarHSBC"), edtCodBarHSBC, QStringLiteral("edtCodBarHSBC"), rgTipoLayoutHSBC,
-             QStringLiteral("rgTipoLayoutHSBC"), QStringLiteral("Label20"), QStringLiteral("SpeedButton12"));
+    c.boleto(c.sub(pc, QStringLiteral("TabSheet2"), QStringLiteral("Liquidação de Títulos")));
 }
 
 // Unibanco.
@@ -908,10 +869,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaUnibanco(ConstrutorModalidade& c) 
                             QStringLiteral("Seviços"), QStringLiteral("Ordem de Pagamento"), QStringLiteral("Cheque Administrativo")},
                            {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("8")}, 3));
     g.fim();
-    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaUnb"), QStringLiteral("Pagamento de Títulos")), QStringLiteral("dbtCodBancoFornUnb"),
-             QStringLiteral("psqBancoUnb"), QStringLiteral("lblBancoFornUnb"), QStringLiteral("dbtTipoCodBarUnb"),
-             QStringLiteral("lblTipoCodBarUnb"), edtCodBarUnb, QStringLiteral("edtCodBarUnb"), rgTipoLayoutUnb,
-             QStringLiteral("rgTipoLayoutUnb"), QStringLiteral("lblCodBarUnb"), QStringLiteral("SpeedButton18"));
+    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaUnb"), QStringLiteral("Pagamento de Títulos")));
     auto* tr = c.sub(pc, QStringLiteral("TabTributoUnb"), QStringLiteral("Tributos"));
     c.tributo(tr, QStringLiteral("Unb"), false, false, {}, false, QStringLiteral("dbeCodReceitaUnb"));
     auto* tipoDoc = c.painel(tr, QStringLiteral("pnlTipoDocumentoTribUnb"));
@@ -961,11 +919,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaSafra(ConstrutorModalidade& c) {
                           docs, docsV, 4));
     tl->addWidget(c.grupo(titulo, QStringLiteral("rgpSafraOcorrenciaTT"), QStringLiteral("Ocorrência"),
                           QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"), ocorrencias, ocorrenciasV, 6));
-    c.boleto(tituloTopo,
-             QStringLiteral("edtSafraBancoFornecedorTT"), QStringLiteral("btnSafraBancoTT"), QStringLiteral("LblBancoFornSafra"),
-             QStringLiteral("edtSafraTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSafra"), edtSafraCodBarraTT,
-             QStringLiteral("edtSafraCodBarraTT"), rgpSafraTipoLayout, QStringLiteral("rgpSafraTipoLayout"),
-             QStringLiteral("lblSafraCodBarras"), QStringLiteral("btnSafraCodBarraLimpa"));
+    c.boleto(tituloTopo);
 }
 
 // Sofisa.
@@ -973,20 +927,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaSofisa(ConstrutorModalidade& c) {
     auto* pc = c.cabecaLista(tabSofisa, cmbSofisaModalidade, QStringLiteral("cmbSofisaModalidade"), QStringLiteral("Sofisa"),
                            QStringLiteral("pnlSofisaFavorecido"), QStringLiteral("pnlSofisaDadosFavorecido"), QStringLiteral("pgcSofisa"));
     auto* cc = c.sub(pc, QStringLiteral("tabSofisaCredito"), QStringLiteral("Crédito em Conta"));
-    Grade g(cc);
-    c.conta(cc, g, QStringLiteral("edtSofisaBancoFornecedor"), QStringLiteral("btnSofisaBancoFornecedor"), QStringLiteral("edtSofisaAgencia"),
-            QStringLiteral("edtSofisaDigitoAgencia"), QStringLiteral("edtSofisaConta"), QStringLiteral("edtSofisaDigitoConta"));
-    g.quebra();
-    rgpSofisaCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpSofisaCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
-                                         QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED")},
-                                         {QStringLiteral("700"), QStringLiteral("018")}, 2);
-    g.poe({}, rgpSofisaCamaraCompensacao, 2);
-    g.fim();
-    c.boleto(c.sub(pc, QStringLiteral("tabSofisaTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
-             QStringLiteral("edtSofisaBancoFornecedorTT"), QStringLiteral("btnSofisaBancoTT"), QStringLiteral("LblBancoFornSofisa"),
-             QStringLiteral("edtSofisaTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSofisa"), edtSofisaCodBarraTT,
-             QStringLiteral("edtSofisaCodBarraTT"), rgpSofisaTipoLayout, QStringLiteral("rgpSofisaTipoLayout"),
-             QStringLiteral("lblSofisaCodBarras"), QStringLiteral("btnSofisaCodBarraLimpa"));
+    rgpSofisaCamaraCompensacao =
+        c.creditoDocTed(cc, QStringLiteral("edtSofisaBancoFornecedor"), QStringLiteral("btnSofisaBancoFornecedor"),
+                        QStringLiteral("edtSofisaAgencia"), QStringLiteral("edtSofisaDigitoAgencia"), QStringLiteral("edtSofisaConta"),
+                        QStringLiteral("edtSofisaDigitoConta"), QStringLiteral("rgpSofisaCamaraCompensacao"));
+    c.boleto(c.sub(pc, QStringLiteral("tabSofisaTituloTerceiro"), QStringLiteral("Pagamento de Títulos")));
     c.contas(c.sub(pc, QStringLiteral("tabSofisaCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSofisaCtaTriComCodigoBarra);
     auto* tp = c.sub(pc, QStringLiteral("tabSofisaPIX"), QStringLiteral("PIX"));
     c.pix(tp, ckb_Sofisa_tipo_chave_pix, QStringLiteral("ckb_Sofisa_tipo_chave_pix"), false, edt_Sofisa_chave_pix,
@@ -1021,9 +966,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaCitibank(ConstrutorModalidade& c) 
     gf.fim();
     g.linhaInteira(fil);
     g.fim();
-    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaCtb"), QStringLiteral("Pagamento de Títulos")), QStringLiteral("dbtCodBancoFornCtb"),
-             QStringLiteral("psqBancoCtb"), QStringLiteral("lblBancoFornCtb"), QStringLiteral("dbtTipoCodBarCtb"), QStringLiteral("lblTipoCodBarCtb"), edtCodBarCtb,
-             QStringLiteral("edtCodBarCtb"), rgTipoLayoutCtb, QStringLiteral("rgTipoLayoutCtb"), QStringLiteral("lblCodBarCtb"), QStringLiteral("SpeedButton20"));
+    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaCtb"), QStringLiteral("Pagamento de Títulos")));
 }
 
 // Sicoob.
@@ -1031,20 +974,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaSicoob(ConstrutorModalidade& c) {
     auto* pc = c.cabecaLista(TbSSicoob, DBLkC_ModalidadeSicoob, QStringLiteral("DBLkC_ModalidadeSicoob"), QStringLiteral("Sicoob"),
                            QStringLiteral("PnlFavorecidoSicoob"), QStringLiteral("PnlFavorecidoCPF_CNPJSicoob"), QStringLiteral("PgCSicoob"));
     auto* cc = c.sub(pc, QStringLiteral("TbSCreditoCCSicoob"), QStringLiteral("Crédito em Conta"));
-    Grade g(cc);
-    c.conta(cc, g, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("edtAgenciaFornSicoob"),
-            QStringLiteral("edtDigitoAgenciaFornSicoob"), QStringLiteral("edtContaFornSicoob"), QStringLiteral("edtDigitoContaFornSicoob"));
-    g.quebra();
-    rgpSicoobCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpSicoobCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
-                                         QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED")},
-                                         {QStringLiteral("700"), QStringLiteral("018")}, 2);
-    g.poe({}, rgpSicoobCamaraCompensacao, 2);
-    g.fim();
-    c.boleto(c.sub(pc, QStringLiteral("TbSDupBancariaSicoob"), QStringLiteral("Pagamento de Títulos")),
-             QStringLiteral("DBEdtCodBancoFornSicoob"), QStringLiteral("SpBBancoFornSicoob"), QStringLiteral("LblBancoFornSicoob"),
-             QStringLiteral("DBEdTipoCodBarSicoob"), QStringLiteral("LblTipoCodigoBarraSicoob"), EdtCodBarraSicoob,
-             QStringLiteral("EdtCodBarraSicoob"), RdGTipoLayoutSicoob, QStringLiteral("RdGTipoLayoutSicoob"),
-             QStringLiteral("Label296"), QStringLiteral("SpBCodigoBarraSicoob"));
+    rgpSicoobCamaraCompensacao =
+        c.creditoDocTed(cc, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("edtAgenciaFornSicoob"),
+                        QStringLiteral("edtDigitoAgenciaFornSicoob"), QStringLiteral("edtContaFornSicoob"),
+                        QStringLiteral("edtDigitoContaFornSicoob"), QStringLiteral("rgpSicoobCamaraCompensacao"));
+    c.boleto(c.sub(pc, QStringLiteral("TbSDupBancariaSicoob"), QStringLiteral("Pagamento de Títulos")));
     c.contas(c.sub(pc, QStringLiteral("TbSCtaTriComCodigoBarraSicoob"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSicoobCtaTriComCodigoBarra);
     c.tributoLista(c.sub(pc, QStringLiteral("TbSTributoSicoob"), QStringLiteral("Tributo ")), QStringLiteral("SicoobTributo"),
                    {QStringLiteral("Edt_CodigoPagamentoSicoob"), QStringLiteral("SpBCodigoPagamentoSicoob"), QStringLiteral("DBText25")});
