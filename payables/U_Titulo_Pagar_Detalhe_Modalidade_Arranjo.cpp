@@ -196,157 +196,157 @@ struct ArranjoModalidade {
     }
 
     Banco abaBrasil() const {
-        return { "pgFormaLancBB", "pnlFavorecidoBB", "pnlDadosFavorecidoBB",
-         {{"01,02,03,04,05,10", "TabCreditoCCBB", "TabCreditoCCBB", Favorecido::Ambos, {}},
-          {"30,31", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::Ambos, grade},
-          {"11", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::SoNome, fgts("BB", "TabTributoBB", "TabDupBancariaBB")},
-          {"16,17,18,21,22,23,24", "TabTributoBB", "TabTributoBB", Favorecido::Nenhum, tributo("BB", true, true)}},
-         {{"dbeCodBancoForn", Propriedade::Habilitado, false, "10"},
-          {"dbAgFornBB", Propriedade::Habilitado, false, "02,10"},
-          {"dbDigAgFornBB", Propriedade::Habilitado, false, "02,10"},
-          {"dbCcFornBB", Propriedade::Habilitado, false, "02,10"},
-          {"dbDigCcFornBB", Propriedade::Habilitado, false, "02,10"},
-          {"rgTipoServicoBB", Propriedade::Habilitado, false, "05", 0},
-          {"rgTipoServicoDupBB", Propriedade::Habilitado, false, "30,31"},
-          {"pnlTipoServPagBB", Propriedade::Visivel, false, "04"},
-          {"ckPagFGTSBB", Propriedade::Visivel, true, "11"}}};
+        return {"pgFormaLancBB", "pnlFavorecidoBB", "pnlDadosFavorecidoBB",
+                {{"01,02,03,04,05,10", "TabCreditoCCBB", "TabCreditoCCBB", Favorecido::Ambos, {}},
+                 {"30,31", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::Ambos, grade},
+                 {"11", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::SoNome, fgts("BB", "TabTributoBB", "TabDupBancariaBB")},
+                 {"16,17,18,21,22,23,24", "TabTributoBB", "TabTributoBB", Favorecido::Nenhum, tributo("BB", true, true)}},
+                {{"dbeCodBancoForn", Propriedade::Habilitado, false, "10"},
+                 {"dbAgFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigAgFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"dbCcFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoBB", Propriedade::Habilitado, false, "05", 0},
+                 {"rgTipoServicoDupBB", Propriedade::Habilitado, false, "30,31"},
+                 {"pnlTipoServPagBB", Propriedade::Visivel, false, "04"},
+                 {"ckPagFGTSBB", Propriedade::Visivel, true, "11"}}};
     }
 
     Banco abaBradescoCnab240() const {
-        return { "pgFormaLancBradesco", "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco",
-         {{"01,02,03,04,05,10,41,43", "TabCreditoCCBradesco", "TabCreditoCCBradesco", Favorecido::Ambos, {}},
-          {"11", "TabContasTributosComCodigoBarras", "TabContasTributosComCodigoBarras", Favorecido::Ambos,
-           [](M& m, const QString&) { m.AjustaLayoutContasTributos(QStringLiteral("B")); }},
-          {"19,30,31", "TabDupBancariaBradesco", "TabDupBancariaBradesco", Favorecido::Ambos, grade},
-          {"16,17,18,22", "TabTributoBradesco", "TabTributoBradesco", Favorecido::SoNome, tributo("Bradesco", false, false)},
-          {"25,27", "TabIpvaBradeco", "TabIpvaBradeco", Favorecido::SoNome, {}},
-          {"45,47", "TabPix", "TabPix", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixBradesco(m, codigo); }}},
-         {{"dbAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"dbDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"dbCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"dbDigCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"lblAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"lblDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"lblContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"lblDigContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,30,31,41,43", 2},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27", 3},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,04,10,41", 4},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
-          {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,06,10,30,31,41,43", 8},
-          {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "30,31", 0},
-          {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "13,30,31", 1},
-          {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "19,28", 2}}};
+        return {"pgFormaLancBradesco", "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco",
+                {{"01,02,03,04,05,10,41,43", "TabCreditoCCBradesco", "TabCreditoCCBradesco", Favorecido::Ambos, {}},
+                 {"11", "TabContasTributosComCodigoBarras", "TabContasTributosComCodigoBarras", Favorecido::Ambos,
+                  [](M& m, const QString&) { m.AjustaLayoutContasTributos(QStringLiteral("B")); }},
+                 {"19,30,31", "TabDupBancariaBradesco", "TabDupBancariaBradesco", Favorecido::Ambos, grade},
+                 {"16,17,18,22", "TabTributoBradesco", "TabTributoBradesco", Favorecido::SoNome, tributo("Bradesco", false, false)},
+                 {"25,27", "TabIpvaBradeco", "TabIpvaBradeco", Favorecido::SoNome, {}},
+                 {"45,47", "TabPix", "TabPix", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixBradesco(m, codigo); }}},
+                {{"dbAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"dbCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,30,31,41,43", 2},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27", 3},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,04,10,41", 4},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,06,10,30,31,41,43", 8},
+                 {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "30,31", 0},
+                 {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "13,30,31", 1},
+                 {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "19,28", 2}}};
     }
 
     Banco abaItau() const {
         const char* itauItem2 = "01,02,03,05,06,07,10,13,30,31,41,43";
-        return { "pgFormaLancItau", "pnlFavorecidoItau", "pnlDadosFavorecidoItau",
-         {{"01,02,03,05,06,07,10,41,43,60", "TabCreditoCCItau", "TabCreditoCCItau", Favorecido::Ambos, {}},
-          {"13,19,28,30,31", "TabDupBancariaItau", "TabDupBancariaItau", Favorecido::Ambos,
-           [this](M& m, const QString& codigo) {
-               mostra("pnlPagadorItau", CodigoEm(codigo, {QStringLiteral("30"), QStringLiteral("31")}));
-               m.MontaGridCamposBoleto();
-           }},
-          {"16,17,18,22", "TabTributoItau", "*", Favorecido::SoNome,
-           [this](M& m, const QString& codigo) {
-               for (const char* t : {"TabDupBancariaItau", "TabIpvaItau", "tbPIX"}) aba(QLatin1String(t))->setTabVisible(false);
-               tributo("Itau", false, false)(m, codigo);
-           }},
-          {"25,27", "TabIpvaItau", "TabIpvaItau", Favorecido::SoNome, {}},
-          {"45,47", "tbPIX", "*", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixItau(m, codigo); }}},
-         {{"dbAgFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"dbDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"dbCcFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"dbDigCcFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"lblAgFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"lblDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"lblContaFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"lblDigContaFornItau", Propriedade::Habilitado, false, "02,10"},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 2},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27,28,29", 3},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41,60", 4},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
-          {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 8},
-          {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 0},
-          {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 1},
-          {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "19,28", 2}}};
+        return {"pgFormaLancItau", "pnlFavorecidoItau", "pnlDadosFavorecidoItau",
+                {{"01,02,03,05,06,07,10,41,43,60", "TabCreditoCCItau", "TabCreditoCCItau", Favorecido::Ambos, {}},
+                 {"13,19,28,30,31", "TabDupBancariaItau", "TabDupBancariaItau", Favorecido::Ambos,
+                  [this](M& m, const QString& codigo) {
+                      mostra("pnlPagadorItau", CodigoEm(codigo, {QStringLiteral("30"), QStringLiteral("31")}));
+                      m.MontaGridCamposBoleto();
+                  }},
+                 {"16,17,18,22", "TabTributoItau", "*", Favorecido::SoNome,
+                  [this](M& m, const QString& codigo) {
+                      for (const char* t : {"TabDupBancariaItau", "TabIpvaItau", "tbPIX"}) aba(QLatin1String(t))->setTabVisible(false);
+                      tributo("Itau", false, false)(m, codigo);
+                  }},
+                 {"25,27", "TabIpvaItau", "TabIpvaItau", Favorecido::SoNome, {}},
+                 {"45,47", "tbPIX", "*", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixItau(m, codigo); }}},
+                {{"dbAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"dbCcFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblContaFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigContaFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 2},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27,28,29", 3},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41,60", 4},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 8},
+                 {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 0},
+                 {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 1},
+                 {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "19,28", 2}}};
     }
 
     Banco abaReal() const {
-        return { "pgFormaLancReal", "pnlFavorecidoReal", "pnlDadosFavorecidoReal",
-         {{"01,02,03,10", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos,
-           [this](M&, const QString&) {
-               mostra("pnlDataExercicio", false);
-               mostra("pnlFGTSReal", false);
-           }},
-          {"20,41,43", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos, {}},
-          {"11", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::SoNome, fgts("Real", "TabTributoReal", "TabDupBancariaReal")},
-          {"30,31", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::Ambos, grade},
-          {"16,17,18,19,22,23,24", "TabTributoReal", "TabTributoReal", Favorecido::Nenhum, tributo("Real", true, false)},
-          {"25,26,27", "TabIpvaReal", "TabIpvaReal", Favorecido::Nenhum, {}}},
-         {{"pnlParcelaIpvaReal", Propriedade::Visivel, false, "27"},
-          {"dbeCodBancoFornReal", Propriedade::Habilitado, false, "01"},
-          {"psqBancoReal1", Propriedade::Habilitado, false, "01"},
-          {"dbCcFornReal", Propriedade::Habilitado, false, "02,10"},
-          {"dbDigCcFornReal", Propriedade::Habilitado, false, "02,10"},
-          {"rgTipoServicoDupReal", Propriedade::Habilitado, false, "30,31"},
-          {"ckPagFGTSReal", Propriedade::Visivel, true, "11"}}};
+        return {"pgFormaLancReal", "pnlFavorecidoReal", "pnlDadosFavorecidoReal",
+                {{"01,02,03,10", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos,
+                  [this](M&, const QString&) {
+                      mostra("pnlDataExercicio", false);
+                      mostra("pnlFGTSReal", false);
+                  }},
+                 {"20,41,43", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos, {}},
+                 {"11", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::SoNome, fgts("Real", "TabTributoReal", "TabDupBancariaReal")},
+                 {"30,31", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::Ambos, grade},
+                 {"16,17,18,19,22,23,24", "TabTributoReal", "TabTributoReal", Favorecido::Nenhum, tributo("Real", true, false)},
+                 {"25,26,27", "TabIpvaReal", "TabIpvaReal", Favorecido::Nenhum, {}}},
+                {{"pnlParcelaIpvaReal", Propriedade::Visivel, false, "27"},
+                 {"dbeCodBancoFornReal", Propriedade::Habilitado, false, "01"},
+                 {"psqBancoReal1", Propriedade::Habilitado, false, "01"},
+                 {"dbCcFornReal", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornReal", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoDupReal", Propriedade::Habilitado, false, "30,31"},
+                 {"ckPagFGTSReal", Propriedade::Visivel, true, "11"}}};
     }
 
     Banco abaUnibanco() const {
-        return { "pgFormaLancUnb", "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb",
-         {{"01,02,03,04", "TabCreditoCCUnb", "TabCreditoCCUnb", Favorecido::Ambos, {}},
-          {"30,31", "TabDupBancariaUnb", "TabDupBancariaUnb", Favorecido::Ambos, grade},
-          {"05,06,07", "TabTributoUnb", "TabTributoUnb", Favorecido::SoNome, tributo("Unb", true, false)}},
-         {{"pnlReceitaTributoUnb", Propriedade::Visivel, true, "05"},
-          {"psqCodPagGPSUnb", Propriedade::Visivel, true, "07"},
-          {"pnlTipoDocumentoTribUnb", Propriedade::Visivel, true, "07"},
-          {"rgCamaraCompensacaoUnb", Propriedade::Habilitado, true, "01", 2},
-          {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 0},
-          {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 1},
-          {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 2},
-          {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 3},
-          {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 4},
-          {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 5}}};
+        return {"pgFormaLancUnb", "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb",
+                {{"01,02,03,04", "TabCreditoCCUnb", "TabCreditoCCUnb", Favorecido::Ambos, {}},
+                 {"30,31", "TabDupBancariaUnb", "TabDupBancariaUnb", Favorecido::Ambos, grade},
+                 {"05,06,07", "TabTributoUnb", "TabTributoUnb", Favorecido::SoNome, tributo("Unb", true, false)}},
+                {{"pnlReceitaTributoUnb", Propriedade::Visivel, true, "05"},
+                 {"psqCodPagGPSUnb", Propriedade::Visivel, true, "07"},
+                 {"pnlTipoDocumentoTribUnb", Propriedade::Visivel, true, "07"},
+                 {"rgCamaraCompensacaoUnb", Propriedade::Habilitado, true, "01", 2},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 0},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 1},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 2},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 3},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 4},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 5}}};
     }
 
     Banco abaSantander() const {
-        return { "pgFormaLancSantander", "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander",
-         {{"01,05,10", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 0, 0, 1, true)},
-          {"20", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 0, 0, 1, false)},
-          {"03", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 1, 1, 1, true)},
-          {"35", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, false, 0, 0, 1, false)},
-          {"11", "TabContasTributosComCodigoBarrasSantander", "TabContasTributosComCodigoBarrasSantander", Favorecido::Ambos,
-           [this](M& m, const QString& codigo) {
-               passoSantander(false, false, -1, -1, -1, false)(m, codigo);
-               m.AjustaLayoutContasTributos(QStringLiteral("B"));
-               if (m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
-               m.MontaGridCamposBoleto();
-           }},
-          {"30,31", "TabDupBancariaSantander", "TabDupBancariaSantander", Favorecido::Ambos,
-           [this](M& m, const QString& codigo) {
-               passoSantander(false, false, -1, -1, -1, false)(m, codigo);
-               m.MontaGridCamposBoleto();
-           }},
-          {"16,17,18,22,23,24", "TabTributoSantander", "TabTributoSantander", Favorecido::Nenhum, passoSantander(true, false, -1, -1, -1, false)},
-          {"25,26,27", "TabIpvaSantander", "TabIpvaSantander", Favorecido::Nenhum, passoSantander(true, false, -1, -1, -1, false)}},
-         {}};
+        return {"pgFormaLancSantander", "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander",
+                {{"01,05,10", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 0, 0, 1, true)},
+                 {"20", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 0, 0, 1, false)},
+                 {"03", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 1, 1, 1, true)},
+                 {"35", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, false, 0, 0, 1, false)},
+                 {"11", "TabContasTributosComCodigoBarrasSantander", "TabContasTributosComCodigoBarrasSantander", Favorecido::Ambos,
+                  [this](M& m, const QString& codigo) {
+                      passoSantander(false, false, -1, -1, -1, false)(m, codigo);
+                      m.AjustaLayoutContasTributos(QStringLiteral("B"));
+                      if (m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
+                      m.MontaGridCamposBoleto();
+                  }},
+                 {"30,31", "TabDupBancariaSantander", "TabDupBancariaSantander", Favorecido::Ambos,
+                  [this](M& m, const QString& codigo) {
+                      passoSantander(false, false, -1, -1, -1, false)(m, codigo);
+                      m.MontaGridCamposBoleto();
+                  }},
+                 {"16,17,18,22,23,24", "TabTributoSantander", "TabTributoSantander", Favorecido::Nenhum, passoSantander(true, false, -1, -1, -1, false)},
+                 {"25,26,27", "TabIpvaSantander", "TabIpvaSantander", Favorecido::Nenhum, passoSantander(true, false, -1, -1, -1, false)}},
+                {}};
     }
 
     Banco abaCitibank() const {
-        return { "pgFormaLancCtb", "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb",
-         {{"071,072,073,083", "TabCreditoCCCtb", "TabCreditoCCCtb", Favorecido::Ambos, {}},
-          {"081", "TabDupBancariaCtb", "TabDupBancariaCtb", Favorecido::Ambos, grade}},
-         {{"pnlFilialCCCtb", Propriedade::Visivel, true, "073"}}};
+        return {"pgFormaLancCtb", "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb",
+                {{"071,072,073,083", "TabCreditoCCCtb", "TabCreditoCCCtb", Favorecido::Ambos, {}},
+                 {"081", "TabDupBancariaCtb", "TabDupBancariaCtb", Favorecido::Ambos, grade}},
+                {{"pnlFilialCCCtb", Propriedade::Visivel, true, "073"}}};
     }
 
 

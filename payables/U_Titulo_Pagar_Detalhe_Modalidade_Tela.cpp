@@ -884,7 +884,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaUnibanco(ConstrutorModalidade& c) 
 // Safra.
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaSafra(ConstrutorModalidade& c) {
     auto* pc = c.cabecaLista(tabSafra, cmbSafraModalidade, QStringLiteral("cmbSafraModalidade"), QStringLiteral("Safra"),
-                           QStringLiteral("PnlSafraFavorecido"), QStringLiteral("PnlSafraDadosFavorecido"), QStringLiteral("pgcSafra"));
+                             QStringLiteral("PnlSafraFavorecido"), QStringLiteral("PnlSafraDadosFavorecido"), QStringLiteral("pgcSafra"));
     auto* cc = c.sub(pc, QStringLiteral("tabSafraContaCorrente"), QStringLiteral("DOC / TED / Crédito em Conta"));
     Grade g(cc);
     c.conta(cc, g, QStringLiteral("edtSafraBancoFornecedor"), QStringLiteral("btnSafraBancoFornecedor"), QStringLiteral("edtSafraAgencia"),
@@ -925,7 +925,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaSafra(ConstrutorModalidade& c) {
 // Sofisa.
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaSofisa(ConstrutorModalidade& c) {
     auto* pc = c.cabecaLista(tabSofisa, cmbSofisaModalidade, QStringLiteral("cmbSofisaModalidade"), QStringLiteral("Sofisa"),
-                           QStringLiteral("pnlSofisaFavorecido"), QStringLiteral("pnlSofisaDadosFavorecido"), QStringLiteral("pgcSofisa"));
+                             QStringLiteral("pnlSofisaFavorecido"), QStringLiteral("pnlSofisaDadosFavorecido"), QStringLiteral("pgcSofisa"));
     auto* cc = c.sub(pc, QStringLiteral("tabSofisaCredito"), QStringLiteral("Crédito em Conta"));
     rgpSofisaCamaraCompensacao =
         c.creditoDocTed(cc, QStringLiteral("edtSofisaBancoFornecedor"), QStringLiteral("btnSofisaBancoFornecedor"),
@@ -972,7 +972,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::montaCitibank(ConstrutorModalidade& c) 
 // Sicoob.
 void TF_Titulo_Pagar_Detalhe_Modalidade::montaSicoob(ConstrutorModalidade& c) {
     auto* pc = c.cabecaLista(TbSSicoob, DBLkC_ModalidadeSicoob, QStringLiteral("DBLkC_ModalidadeSicoob"), QStringLiteral("Sicoob"),
-                           QStringLiteral("PnlFavorecidoSicoob"), QStringLiteral("PnlFavorecidoCPF_CNPJSicoob"), QStringLiteral("PgCSicoob"));
+                             QStringLiteral("PnlFavorecidoSicoob"), QStringLiteral("PnlFavorecidoCPF_CNPJSicoob"), QStringLiteral("PgCSicoob"));
     auto* cc = c.sub(pc, QStringLiteral("TbSCreditoCCSicoob"), QStringLiteral("Crédito em Conta"));
     rgpSicoobCamaraCompensacao =
         c.creditoDocTed(cc, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("edtAgenciaFornSicoob"),

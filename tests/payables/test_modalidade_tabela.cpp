@@ -30,6 +30,12 @@ struct Esperado {
     const char* dados;
     std::vector<Grupo> grupos;
     const char* semArranjo = "";  // codes of the list that arrange nothing
+    // The credit sub-tab's bank search, and whether a payee on the title locks it.
+    const char* buscaCredito = nullptr;
+    bool travada = true;
+    // The utility-bill sub-tab's bar code and first block: code "11" takes the bar code, the blocks follow it.
+    const char* contasCodBar = nullptr;
+    const char* contasBloco = nullptr;
 };
 
 const std::vector<Esperado>& esperados() {
@@ -42,7 +48,8 @@ const std::vector<Esperado>& esperados() {
           {"10", "TabCreditoCCBB", FV::Ambos, nullptr, {"dbeCodBancoForn", "dbAgFornBB", "dbDigCcFornBB"}},
           {"30,31", "TabDupBancariaBB", FV::Ambos},
           {"11", "TabDupBancariaBB", FV::SoNome},
-          {"16,17,18,21,22,23,24", "TabTributoBB", FV::Nenhum}}},
+          {"16,17,18,21,22,23,24", "TabTributoBB", FV::Nenhum}},
+         "", "psqBancoBB1"},
         {33, false, "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander",
          {{"01", "TabCreditoCCSantander", FV::Ambos, "000", {"dbeCodBancoFornSantander", "psqBancoSantander1"},
            "possua uma conta no Banco Santander"},
@@ -51,7 +58,8 @@ const std::vector<Esperado>& esperados() {
           {"11", "TabContasTributosComCodigoBarrasSantander", FV::Ambos},
           {"30,31", "TabDupBancariaSantander", FV::Ambos},
           {"16,17,18,22,23,24", "TabTributoSantander", FV::Nenhum},
-          {"25,26,27", "TabIpvaSantander", FV::Nenhum}}},
+          {"25,26,27", "TabIpvaSantander", FV::Nenhum}},
+         "", "psqBancoSantander1", true, "edtCodBarraSantanderCtaTriComCodigoBarra", "edtLinDig1SantanderCtaTriComCodigoBarra"},
         {41, false, "PnlBanrisulFavorecido", nullptr,
          {{"01", "tabBanrisulCredito", FV::SoNome, ""},
           {"03,05", "tabBanrisulCredito", FV::SoNome, "700", {"rgpBanrisulCamaraCompensacao"}},
@@ -59,13 +67,15 @@ const std::vector<Esperado>& esperados() {
           {"45", "tabBanrisulCredito", FV::SoNome, "009"},
           {"20,30,31", "tabBanrisulTituloTerceiro", FV::SoNome},
           {"11", "tabBanrisulCtaTriComCodigoBarra", FV::SoNome},
-          {"16,17,18", "tabBanrisulTributo", FV::Nenhum}}},
+          {"16,17,18", "tabBanrisulTributo", FV::Nenhum}},
+         "", "btnBanrisulBancoFornecedor", false, "EdtCodBarraBanrisulCtaTriComCodigoBarra", "EdtLinDig1BanrisulCtaTriComCodigoBarra"},
         {237, false, nullptr, nullptr,
          {{"01,05", "TabSheet_cc", FV::Intocado},
           {"02", "TabSheet_ChequeOp", FV::Intocado},
           {"03,07,08", "TabSheet_doc", FV::Intocado},
           {"31", "TabSheet_terceiro", FV::Intocado},
-          {"30", "TabDDA", FV::Intocado}}},
+          {"30", "TabDDA", FV::Intocado}},
+         "", "SpeedButton2"},
         {237, true, "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco",
          {{"01,03,04,05,41,43", "TabCreditoCCBradesco", FV::Ambos},
           {"02,10", "TabCreditoCCBradesco", FV::Ambos, nullptr, {"dbAgFornBradesco", "dbCcFornBradesco", "lblContaFornBradesco"}},
@@ -74,14 +84,16 @@ const std::vector<Esperado>& esperados() {
           {"16,17,18,22", "TabTributoBradesco", FV::SoNome},
           {"25,27", "TabIpvaBradeco", FV::SoNome},
           {"45,47", "TabPix", FV::Intocado}},
-         "99,50,71,72,40,73,70,20,44,21,23,24,26"},
+         "99,50,71,72,40,73,70,20,44,21,23,24,26", "psqBancoBradesco", true, "edtCodBarraBradescoCtaTriComCodigoBarra",
+         "edtLinDig1BradescoCtaTriComCodigoBarra"},
         {341, false, "pnlFavorecidoItau", "pnlDadosFavorecidoItau",
          {{"01,03,05,06,07,41,43,60", "TabCreditoCCItau", FV::Ambos},
           {"02,10", "TabCreditoCCItau", FV::Ambos, nullptr, {"dbAgFornItau", "dbDigCcFornItau", "lblAgFornItau"}},
           {"13,19,28,30,31", "TabDupBancariaItau", FV::Ambos},
           {"16,17,18,22", "TabTributoItau", FV::SoNome},
           {"25,27", "TabIpvaItau", FV::SoNome},
-          {"45,47", "tbPIX", FV::Intocado}}},
+          {"45,47", "tbPIX", FV::Intocado}},
+         "", "psqBancoItau1"},
         {356, false, "pnlFavorecidoReal", "pnlDadosFavorecidoReal",
          {{"01", "TabCreditoCCReal", FV::Ambos, nullptr, {"dbeCodBancoFornReal", "psqBancoReal1"}},
           {"02,10", "TabCreditoCCReal", FV::Ambos, nullptr, {"dbCcFornReal", "dbDigCcFornReal"}},
@@ -89,17 +101,21 @@ const std::vector<Esperado>& esperados() {
           {"11", "TabDupBancariaReal", FV::SoNome},
           {"30,31", "TabDupBancariaReal", FV::Ambos, nullptr, {"rgTipoServicoDupReal"}},
           {"16,17,18,22,23,24", "TabTributoReal", FV::Nenhum},
-          {"25,26,27", "TabIpvaReal", FV::Nenhum}}},
+          {"25,26,27", "TabIpvaReal", FV::Nenhum}},
+         "", "psqBancoReal1"},
         {399, false, nullptr, nullptr,
-         {{"01,02,03,05,07,34", "TabSheet1", FV::Intocado}, {"30,31", "TabSheet2", FV::Intocado}}},
+         {{"01,02,03,05,07,34", "TabSheet1", FV::Intocado}, {"30,31", "TabSheet2", FV::Intocado}},
+         "", "SpeedButton8"},
         {409, false, "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb",
          {{"01,02,03,04", "TabCreditoCCUnb", FV::Ambos},
           {"30,31", "TabDupBancariaUnb", FV::Ambos},
-          {"05,06,07", "TabTributoUnb", FV::SoNome}}},
+          {"05,06,07", "TabTributoUnb", FV::SoNome}},
+         "", "psqBancoUnb1"},
         {422, false, "PnlSafraFavorecido", nullptr,
          {{"CC,DOC,TED", "tabSafraContaCorrente", FV::SoNome, nullptr, {"rgpSafraCamaraCompensacao"}},
           {"CHQ", "tabSafraContaCorrente", FV::SoNome},
-          {"CAB,COB", "tabSafraTitulo", FV::SoNome}}},
+          {"CAB,COB", "tabSafraTitulo", FV::SoNome}},
+         "", "btnSafraBancoFornecedor", false},
         {637, false, "pnlSofisaFavorecido", nullptr,
          {{"01,04,05,50,70", "tabSofisaCredito", FV::SoNome, ""},
           {"03", "tabSofisaCredito", FV::SoNome, "700", {"rgpSofisaCamaraCompensacao"}},
@@ -108,16 +124,19 @@ const std::vector<Esperado>& esperados() {
           {"11", "tabSofisaCtaTriComCodigoBarra", FV::SoNome},
           {"16,17,18,22,25", "tabSofisaTributo", FV::Nenhum},
           {"45", "tabSofisaPIX", FV::SoNome, nullptr, {"edt_sofisa_pix_qrcode"}},
-          {"47", "tabSofisaPIX", FV::SoNome, nullptr, {"edt_Sofisa_chave_pix", "ckb_Sofisa_tipo_chave_pix"}}}},
+          {"47", "tabSofisaPIX", FV::SoNome, nullptr, {"edt_Sofisa_chave_pix", "ckb_Sofisa_tipo_chave_pix"}}},
+         "", "btnSofisaBancoFornecedor", false, "EdtCodBarraSofisaCtaTriComCodigoBarra", "EdtLinDig1SofisaCtaTriComCodigoBarra"},
         {745, false, "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb",
-         {{"071,072,073,083", "TabCreditoCCCtb", FV::Ambos}, {"081", "TabDupBancariaCtb", FV::Ambos}}},
+         {{"071,072,073,083", "TabCreditoCCCtb", FV::Ambos}, {"081", "TabDupBancariaCtb", FV::Ambos}},
+         "", "psqBancoCtb1"},
         {756, false, "PnlFavorecidoSicoob", nullptr,
          {{"01,05", "TbSCreditoCCSicoob", FV::SoNome, ""},
           {"03", "TbSCreditoCCSicoob", FV::SoNome, "700", {"rgpSicoobCamaraCompensacao"}},
           {"41,43", "TbSCreditoCCSicoob", FV::SoNome, "018", {"rgpSicoobCamaraCompensacao"}},
           {"30,31", "TbSDupBancariaSicoob", FV::SoNome},
           {"11", "TbSCtaTriComCodigoBarraSicoob", FV::SoNome},
-          {"16,17,18", "TbSTributoSicoob", FV::Nenhum}}},
+          {"16,17,18", "TbSTributoSicoob", FV::Nenhum}},
+         "", "SpeedButton29", true, "EdtCodBarraSicoobCtaTriComCodigoBarra", "EdtLinDig1SicoobCtaTriComCodigoBarra"},
     };
     return e;
 }
@@ -194,6 +213,10 @@ TEST_P(LinhaDoBanco, EachCodeOfItsListShowsItsSubTabPayeeFieldsAndChannel) {
                 }
             }
             for (const char* c : g->desligados) EXPECT_FALSE(w(f, c)->isEnabled()) << c;
+            if (codigo == QLatin1String("11") && e->contasCodBar) {
+                EXPECT_FALSE(w<ui::DBEdit>(f, e->contasCodBar)->ReadOnly());
+                EXPECT_TRUE(w<ui::DBEdit>(f, e->contasBloco)->ReadOnly());
+            }
             if (g->compensacao) {
                 EXPECT_EQ(campo("CODIGO_COMPENSACAO").AsString(), QLatin1String(g->compensacao));
             }
@@ -207,6 +230,33 @@ TEST_P(LinhaDoBanco, EachCodeOfItsListShowsItsSubTabPayeeFieldsAndChannel) {
     for (const Grupo& g : e->grupos)
         for (const QString& c : QString::fromLatin1(g.codigos).split(QLatin1Char(',')))
             EXPECT_TRUE(vistos.contains(c)) << b.codigo << " " << c.toStdString();
+}
+
+// A payee on the title locks the bank's credit search where the bank says so, on opening a row of the bank.
+TEST_P(LinhaDoBanco, APayeeOnTheTitleLocksTheCreditSearchWhereTheBankSaysSo) {
+    const BancoModalidade& b = TabelaBancos()[GetParam()];
+    const Esperado* e = nullptr;
+    for (const Esperado& x : esperados())
+        if (x.banco == b.codigo && x.cnab240 == (b.leiaute == LeiauteBanco::Cnab240)) e = &x;
+    ASSERT_NE(e, nullptr) << "no cases for bank " << b.codigo;
+    sql(QStringLiteral("UPDATE PALUN_FIN.TITULO_PAGAR SET CODIGO_FAVORECIDO = 2 WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo});
+    if (b.leiaute == LeiauteBanco::Outro)
+        sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = 'CNAB 400' WHERE CODIGO_BANCO = :1"), {b.codigo});
+    const QString codigo = QString::fromLatin1(e->grupos.front().codigos).section(QLatin1Char(','), 0, 0);
+    sql(QStringLiteral("INSERT INTO PALUN_FIN.TITULO_PAGAR_MODALIDADE (ID_TITULO_PAGAR_MODALIDADE, SEQUENCIAL_TITULO_PAGAR, VALOR, "
+                       "MODALIDADE_PAGAMENTO, CODIGO_BANCO_MODALIDADE) VALUES (601, :1, 10, :2, :3)"),
+        {kTitulo, codigo, b.codigo});
+    abre();
+    modal().expect(QStringLiteral("F_Titulo_Pagar_Detalhe_Modalidade"), [&](ui::Form& form) {
+        auto& f = static_cast<F&>(form);
+        EXPECT_TRUE(w<ui::TabSheet>(f, b.aba)->TabVisible());
+        EXPECT_EQ(w(f, e->buscaCredito)->isEnabled(), !e->travada) << e->buscaCredito;
+        // Leaves without saving what the show filled in (Itaú's payer and drawer).
+        f.Cancela();
+        f.Close();
+    });
+    form->AlteraRegistro(*q);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Bancos, LinhaDoBanco, ::testing::ValuesIn(linhasComAba()), [](const auto& info) {
