@@ -53,34 +53,58 @@ struct Banco {
 
 // The tax panels of a tax code: 1 shown, 0 hidden, -1 untouched.
 struct Tributo {
-    const char* bancos;  // suffixes
     const char* codigos;
     int periodo, parcela, receita, outras, ie, divida, honorario, codPagamento, referencia, servico;
     const char* legenda;
 };
 
-const std::vector<Tributo>& tributos() {
-    static const std::vector<Tributo> t = {
-        {"BB", "16", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (DDMMAAAA)"},
-        {"BB", "17", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
-        {"BB", "18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
-        {"BB", "21", 1, 0, 0, 0, 1, 0, -1, -1, -1, 0, "Exercício (MMAAAA) / N° Parcela"},
-        {"BB", "22,23,24", 1, 1, 0, 1, 1, 1, -1, -1, -1, 0, "Exercício (MMAAAA)"},
-        {"Real,Santander", "16", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (\"DDMMAAAA\")"},
-        {"Real,Santander", "17", 1, 0, 0, 1, 0, 0, -1, -1, 0, 1, "Exercício (\"MMAAAA\")"},
-        {"Real,Santander", "18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 1, "Exercício (\"DDMMAAAA\")"},
-        {"Real", "19", 0, 0, 0, 0, 0, 0, -1, -1, -1, 1, nullptr},
-        {"Real,Santander", "22,23,24", 1, 1, 0, 0, 1, 1, -1, -1, -1, 1, "Exercício (\"MMAAAA\")"},
-        {"Unb", "05", 1, 0, 1, 1, 0, 0, -1, -1, 0, 1, "Exercício (AAAAMMDD)"},
-        {"Unb", "06", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMMDD)"},
-        {"Unb", "07", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMM)"},
-        {"Itau,Bradesco", "16", 1, 0, 0, 1, 0, 0, 0, 1, 1, 1, "Exercício (DDMMAAAA)"},
-        {"Itau,Bradesco", "17", 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, "Exercício (MMAAAA)"},
-        {"Itau,Bradesco", "18", 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, "Exercício (DDMMAAAA)"},
-        {"Itau,Bradesco", "22", 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, "Exercício (MMAAAA)"},
-    };
+const std::vector<Tributo> kTributosBB = {
+    {"16", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (DDMMAAAA)"},
+    {"17", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
+    {"18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
+    {"21", 1, 0, 0, 0, 1, 0, -1, -1, -1, 0, "Exercício (MMAAAA) / N° Parcela"},
+    {"22,23,24", 1, 1, 0, 1, 1, 1, -1, -1, -1, 0, "Exercício (MMAAAA)"},
+};
+const std::vector<Tributo> kTributosSantander = {
+    {"16", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (\"DDMMAAAA\")"},
+    {"17", 1, 0, 0, 1, 0, 0, -1, -1, 0, 1, "Exercício (\"MMAAAA\")"},
+    {"18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 1, "Exercício (\"DDMMAAAA\")"},
+    {"22,23,24", 1, 1, 0, 0, 1, 1, -1, -1, -1, 1, "Exercício (\"MMAAAA\")"},
+};
+// Banco Real's are Santander's and its IPTU.
+const std::vector<Tributo> kTributosReal = [] {
+    std::vector<Tributo> t = kTributosSantander;
+    t.push_back({"19", 0, 0, 0, 0, 0, 0, -1, -1, -1, 1, nullptr});
     return t;
-}
+}();
+const std::vector<Tributo> kTributosUnb = {
+    {"05", 1, 0, 1, 1, 0, 0, -1, -1, 0, 1, "Exercício (AAAAMMDD)"},
+    {"06", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMMDD)"},
+    {"07", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMM)"},
+};
+const std::vector<Tributo> kTributosItauBradesco = {
+    {"16", 1, 0, 0, 1, 0, 0, 0, 1, 1, 1, "Exercício (DDMMAAAA)"},
+    {"17", 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, "Exercício (MMAAAA)"},
+    {"18", 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, "Exercício (DDMMAAAA)"},
+    {"22", 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, "Exercício (MMAAAA)"},
+};
+
+// A bank's tax sub-tab: the suffix of its panels' names and of its period panel and caption
+// (Banco Real's have none), its payment-code panel, shown with the fee and reference panels
+// (nullptr: none, the reference is an edit enabled or not), and its rows by code.
+struct TributosBanco {
+    const char* sufixo;
+    const char* sufixoPeriodo;
+    const char* codPagamento;
+    const std::vector<Tributo>& linhas;
+};
+
+const TributosBanco kTributoBB{"BB", "BB", nullptr, kTributosBB};
+const TributosBanco kTributoSantander{"Santander", "Santander", nullptr, kTributosSantander};
+const TributosBanco kTributoReal{"Real", "", nullptr, kTributosReal};
+const TributosBanco kTributoUnb{"Unb", "Unb", nullptr, kTributosUnb};
+const TributosBanco kTributoItau{"Itau", "Itau", "pnlCodigoPagamento", kTributosItauBradesco};
+const TributosBanco kTributoBradesco{"Bradesco", "Bradesco", "pnlCodigoPagamentoBradesco", kTributosItauBradesco};
 
 }  // namespace
 
@@ -92,10 +116,11 @@ struct ArranjoModalidade {
     ui::TabSheet* aba(const QString& nome) const { return static_cast<ui::TabSheet*>(w(nome)); }
     void mostra(const char* nome, bool v) const { w(QLatin1String(nome))->setVisible(v); }
 
-    void painelTributo(const QString& suf, const QString& codigo) const {
-        for (const Tributo& t : tributos()) {
-            if (!lista(t.bancos).contains(suf) || !lista(t.codigos).contains(codigo)) continue;
-            const QString sp = suf == QLatin1String("Real") ? QString() : suf;
+    void painelTributo(const TributosBanco& tb, const QString& codigo) const {
+        const QString suf = QLatin1String(tb.sufixo);
+        const QString sp = QLatin1String(tb.sufixoPeriodo);
+        for (const Tributo& t : tb.linhas) {
+            if (!lista(t.codigos).contains(codigo)) continue;
             auto poe = [&](const QString& nome, int v) {
                 if (v >= 0) w(nome)->setVisible(v == 1);
             };
@@ -105,10 +130,9 @@ struct ArranjoModalidade {
             poe(QStringLiteral("pnlValorOutrasEntidades") + suf, t.outras);
             poe(QStringLiteral("pnlIeTributo") + suf, t.ie);
             poe(QStringLiteral("pnlDividaAtivaTributo") + suf, t.divida);
-            if (suf == QLatin1String("Itau") || suf == QLatin1String("Bradesco")) {
+            if (tb.codPagamento) {
                 poe(QStringLiteral("pnlHonorario") + suf, t.honorario);
-                poe(suf == QLatin1String("Itau") ? QStringLiteral("pnlCodigoPagamento") : QStringLiteral("pnlCodigoPagamentoBradesco"),
-                    t.codPagamento);
+                poe(QLatin1String(tb.codPagamento), t.codPagamento);
                 poe(QStringLiteral("pnlNumReferencia") + suf, t.referencia);
             } else if (t.referencia >= 0) {
                 w(QStringLiteral("lblReferenciaTributo") + sp)->setEnabled(t.referencia == 1);
@@ -153,27 +177,27 @@ struct ArranjoModalidade {
     using M = TF_Titulo_Pagar_Detalhe_Modalidade;
     using Passo = std::function<void(M&, const QString&)>;
 
-    Passo fgts(const char* suf, const char* abaTributo, const char* abaDup) const {
-        return [this, suf, abaTributo, abaDup](M& m, const QString&) {
+    Passo fgts(const TributosBanco& tb, const char* abaTributo, const char* abaDup) const {
+        return [this, &tb, abaTributo, abaDup](M& m, const QString&) {
             const bool comFgts = m.campo("PAGAMENTO_FGTS").AsInteger() == 1;
             aba(QLatin1String(abaTributo))->setTabVisible(comFgts);
             aba(QLatin1String(abaDup))->setTabVisible(true);
-            const QString s = QLatin1String(suf);
+            const QString s = QLatin1String(tb.sufixo);
             for (const char* p : {"pnlDadosTributo", "pnlParcelaTributo", "pnlReceitaTributo", "pnlValorOutrasEntidades",
                                   "pnlIeTributo", "pnlDividaAtivaTributo", "pnlTipoServicoTributo"})
                 w(QLatin1String(p) + s)->setVisible(false);
-            w((s == QLatin1String("Real") ? QStringLiteral("pnlDataExercicio") : QStringLiteral("pnlDataExercicio") + s))->setVisible(false);
+            w(QStringLiteral("pnlDataExercicio") + QLatin1String(tb.sufixoPeriodo))->setVisible(false);
             w(QStringLiteral("pnlFGTS") + s)->setVisible(comFgts);
             if (!comFgts && m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
             m.MontaGridCamposBoleto();
         };
     }
     static void grade(M& m, const QString&) { m.MontaGridCamposBoleto(); }
-    Passo tributo(const char* suf, bool escondeFgts, bool escondeServico) const {
-        return [this, suf, escondeFgts, escondeServico](M&, const QString& codigo) {
-            const QString s = QLatin1String(suf);
+    Passo tributo(const TributosBanco& tb, bool escondeFgts, bool escondeServico) const {
+        return [this, &tb, escondeFgts, escondeServico](M&, const QString& codigo) {
+            const QString s = QLatin1String(tb.sufixo);
             w(QStringLiteral("pnlDadosTributo") + s)->setVisible(true);
-            painelTributo(s, codigo);
+            painelTributo(tb, codigo);
             if (escondeFgts) w(QStringLiteral("pnlFGTS") + s)->setVisible(false);
             if (escondeServico) w(QStringLiteral("pnlTipoServicoTributo") + s)->setVisible(false);
         };
@@ -191,7 +215,7 @@ struct ArranjoModalidade {
             if (servico >= 0) mostra("pnlTipoServicoSantander", servico == 1);
             if (escondeFgts) mostra("pnlFGTSSantander", false);
             if (ehTributo && codigo.size() == 2 && !CodigoEm(codigo, {QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("27")}))
-                painelTributo(QStringLiteral("Santander"), codigo);
+                painelTributo(kTributoSantander, codigo);
         };
     }
 
@@ -199,8 +223,8 @@ struct ArranjoModalidade {
         return {"pgFormaLancBB", "pnlFavorecidoBB", "pnlDadosFavorecidoBB",
                 {{"01,02,03,04,05,10", "TabCreditoCCBB", "TabCreditoCCBB", Favorecido::Ambos, {}},
                  {"30,31", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::Ambos, grade},
-                 {"11", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::SoNome, fgts("BB", "TabTributoBB", "TabDupBancariaBB")},
-                 {"16,17,18,21,22,23,24", "TabTributoBB", "TabTributoBB", Favorecido::Nenhum, tributo("BB", true, true)}},
+                 {"11", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::SoNome, fgts(kTributoBB, "TabTributoBB", "TabDupBancariaBB")},
+                 {"16,17,18,21,22,23,24", "TabTributoBB", "TabTributoBB", Favorecido::Nenhum, tributo(kTributoBB, true, true)}},
                 {{"dbeCodBancoForn", Propriedade::Habilitado, false, "10"},
                  {"dbAgFornBB", Propriedade::Habilitado, false, "02,10"},
                  {"dbDigAgFornBB", Propriedade::Habilitado, false, "02,10"},
@@ -218,7 +242,7 @@ struct ArranjoModalidade {
                  {"11", "TabContasTributosComCodigoBarras", "TabContasTributosComCodigoBarras", Favorecido::Ambos,
                   [](M& m, const QString&) { m.AjustaLayoutContasTributos(QStringLiteral("B")); }},
                  {"19,30,31", "TabDupBancariaBradesco", "TabDupBancariaBradesco", Favorecido::Ambos, grade},
-                 {"16,17,18,22", "TabTributoBradesco", "TabTributoBradesco", Favorecido::SoNome, tributo("Bradesco", false, false)},
+                 {"16,17,18,22", "TabTributoBradesco", "TabTributoBradesco", Favorecido::SoNome, tributo(kTributoBradesco, false, false)},
                  {"25,27", "TabIpvaBradeco", "TabIpvaBradeco", Favorecido::SoNome, {}},
                  {"45,47", "TabPix", "TabPix", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixBradesco(m, codigo); }}},
                 {{"dbAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
@@ -255,7 +279,7 @@ struct ArranjoModalidade {
                  {"16,17,18,22", "TabTributoItau", "*", Favorecido::SoNome,
                   [this](M& m, const QString& codigo) {
                       for (const char* t : {"TabDupBancariaItau", "TabIpvaItau", "tbPIX"}) aba(QLatin1String(t))->setTabVisible(false);
-                      tributo("Itau", false, false)(m, codigo);
+                      tributo(kTributoItau, false, false)(m, codigo);
                   }},
                  {"25,27", "TabIpvaItau", "TabIpvaItau", Favorecido::SoNome, {}},
                  {"45,47", "tbPIX", "*", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixItau(m, codigo); }}},
@@ -289,9 +313,9 @@ struct ArranjoModalidade {
                       mostra("pnlFGTSReal", false);
                   }},
                  {"20,41,43", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos, {}},
-                 {"11", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::SoNome, fgts("Real", "TabTributoReal", "TabDupBancariaReal")},
+                 {"11", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::SoNome, fgts(kTributoReal, "TabTributoReal", "TabDupBancariaReal")},
                  {"30,31", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::Ambos, grade},
-                 {"16,17,18,19,22,23,24", "TabTributoReal", "TabTributoReal", Favorecido::Nenhum, tributo("Real", true, false)},
+                 {"16,17,18,19,22,23,24", "TabTributoReal", "TabTributoReal", Favorecido::Nenhum, tributo(kTributoReal, true, false)},
                  {"25,26,27", "TabIpvaReal", "TabIpvaReal", Favorecido::Nenhum, {}}},
                 {{"pnlParcelaIpvaReal", Propriedade::Visivel, false, "27"},
                  {"dbeCodBancoFornReal", Propriedade::Habilitado, false, "01"},
@@ -306,7 +330,7 @@ struct ArranjoModalidade {
         return {"pgFormaLancUnb", "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb",
                 {{"01,02,03,04", "TabCreditoCCUnb", "TabCreditoCCUnb", Favorecido::Ambos, {}},
                  {"30,31", "TabDupBancariaUnb", "TabDupBancariaUnb", Favorecido::Ambos, grade},
-                 {"05,06,07", "TabTributoUnb", "TabTributoUnb", Favorecido::SoNome, tributo("Unb", true, false)}},
+                 {"05,06,07", "TabTributoUnb", "TabTributoUnb", Favorecido::SoNome, tributo(kTributoUnb, true, false)}},
                 {{"pnlReceitaTributoUnb", Propriedade::Visivel, true, "05"},
                  {"psqCodPagGPSUnb", Propriedade::Visivel, true, "07"},
                  {"pnlTipoDocumentoTribUnb", Propriedade::Visivel, true, "07"},
