@@ -9,6 +9,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/DataSource.h"
 #include "platform/db/Database.h"
@@ -126,6 +127,19 @@ int TF_Titulo_Pagar_Detalhe_Modalidade::bancoModalidade() const {
     return MainTable && MainTable->Active() ? int(campo("CODIGO_BANCO_MODALIDADE").AsFloat()) : 0;
 }
 QString TF_Titulo_Pagar_Detalhe_Modalidade::codigoModalidade() const { return texto("MODALIDADE_PAGAMENTO"); }
+const BancoModalidade* TF_Titulo_Pagar_Detalhe_Modalidade::bancoDaModalidade() const {
+    if (!MainTable || !MainTable->Active()) return nullptr;
+    return BancoModalidadeDe(bancoModalidade(), leiaute_pagfor == QLatin1String("CNAB 240"));
+}
+int TF_Titulo_Pagar_Detalhe_Modalidade::codigoDaAba(const ui::TabSheet* aba) const {
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.tab && this->*b.tab == aba) return b.codigo;
+    return 0;
+}
+bool TF_Titulo_Pagar_Detalhe_Modalidade::abaDoBanco(const ui::TabSheet* aba) const {
+    const BancoModalidade* b = bancoDaModalidade();
+    return b && b->tab && this->*b->tab == aba;
+}
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(QObject* Sender) {
     TF_DetailGrid2::FormCreate(Sender);
@@ -135,41 +149,36 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormCreate(QObject* Sender) {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::Grava() {
-    if (MainTable && bancoModalidade() == 41) {
-        const QString codigo = codigoModalidade();
-        if (rgpBanrisulCamaraCompensacao->ItemIndex() == 2 && codigo != QLatin1String("45"))
-            recusa(QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""));
-        if (codigo == QLatin1String("45")) {
-            const int tipo = ckb_Banrisul_tipo_chave_pix->ItemIndex();
-            if (tipo < 0)
-                recusa(QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo "
-                                      "\"Tipo PIX\" prenchido! Por favor verifique"));
-            if (tipo < 4 && edt_Banrisul_chave_pix->Text().trimmed().isEmpty())
-                recusa(QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo "
-                                      "\"CHAVE PIX\" prenchido! Por favor verifique"));
-        }
-    }
+    if (const BancoModalidade* b = bancoDaModalidade(); b && b->fecha) (this->*b->fecha)();
     TF_DetailGrid2::Grava();
 }
 
-void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
-    const bool aberta = MainTable && MainTable->Active();
-    const int banco = aberta ? bancoModalidade() : -1;
-    const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
-    const std::pair<ui::TabSheet*, bool> abas[] = {
-        {TabBrasil, banco == 1},          {TabSantander, banco == 33},           {tabBanrisul, banco == 41},
-        {TabBradesco, banco == 237 && !cnab240}, {TabBradescoCNAB240, banco == 237 && cnab240}, {TabItau, banco == 341},
-        {TabReal, banco == 356},          {TabHSBC, banco == 399},               {TabUnibanco, banco == 409},
-        {TabCitibank, banco == 745},      {tabSofisa, banco == 637},             {TbSSicoob, banco == 756},
-        {tabSafra, banco == 422},
-    };
-    for (const auto& [aba, mostra] : abas) {
-        aba->setTabVisible(mostra);
-        if (mostra) PageControl1->setActivePage(aba);
+void TF_Titulo_Pagar_Detalhe_Modalidade::FechaBanrisul() {
+    const QString codigo = codigoModalidade();
+    if (rgpBanrisulCamaraCompensacao->ItemIndex() == 2 && codigo != QLatin1String("45"))
+        recusa(QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""));
+    if (codigo == QLatin1String("45")) {
+        const int tipo = ckb_Banrisul_tipo_chave_pix->ItemIndex();
+        if (tipo < 0)
+            recusa(QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo "
+                                  "\"Tipo PIX\" prenchido! Por favor verifique"));
+        if (tipo < 4 && edt_Banrisul_chave_pix->Text().trimmed().isEmpty())
+            recusa(QStringLiteral("Atenção: para Forma de Lançamento = \"Transferências via PIX\" é obrigatório o campo "
+                                  "\"CHAVE PIX\" prenchido! Por favor verifique"));
     }
-    if (!aberta) return;
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraTabBanco() {
+    const BancoModalidade* atual = bancoDaModalidade();
+    for (const BancoModalidade& b : TabelaBancos()) {
+        if (!b.temAba()) continue;
+        ui::TabSheet* aba = this->*b.tab;
+        aba->setTabVisible(&b == atual);
+        if (&b == atual) PageControl1->setActivePage(aba);
+    }
+    if (!MainTable || !MainTable->Active()) return;
     V_ModalidadePagamento.clear();
-    if (banco == 41 || banco == 422 || banco == 637 || banco == 756) AbreListasBanco();
+    if (atual && atual->listasDoBanco) AbreListasBanco();
     ExibeCamposModalidade();
 }
 
@@ -193,18 +202,15 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender) {
     if (!CodigoEm(codigoModalidade(), {QStringLiteral("45"), QStringLiteral("47")}) &&
         !static_cast<ui::DBEdit*>(Controle(QStringLiteral("DBEdit19")))->text().trimmed().isEmpty())
         BancoFornecedorCreditoExit(Controle(QStringLiteral("DBEdit19")));
-    for (ui::Edit* e : {ed_Codigo_Barra, edtCodBarHSBC, edtCodBarBB, edtCodBarReal, edtCodBarUnb, edtCodBarCtb, edtCodBarItau,
-                        edtCodBarSantander, edtCodBarBradesco})
-        e->Clear();
-    for (const char* g : {"rg_Linha_Barra", "rgTipoLayoutHSBC", "rgTipoLayoutBB", "rgTipoLayoutReal", "rgTipoLayoutUnb", "rgTipoLayoutCtb",
-                          "rgTipoLayoutItau", "rgTipoLayoutSantander", "rgTipoLayoutBradesco", "RdGTipoLayoutSicoob",
-                          "RdGTipoLayoutTributosSicoob", "rgTipoLayoutSantanderCtaTriComCodigoBarra",
-                          "rgTipoLayoutBradescoCtaTriComCodigoBarra"})
-        static_cast<ui::RadioGroup*>(Controle(QLatin1String(g)))->setItemIndex(0);
-    if (TabBradesco->TabVisible()) ArranjaBradesco(codigoModalidade(), false);
-    else if (TabHSBC->TabVisible()) ArranjaHSBC(codigoModalidade(), false);
+    // The bar codes emptied first, then the layout groups back on the bar code (their clicks run).
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.reiniciaCodBar) (this->*b.codbar)->Clear();
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.reiniciaLayout) (this->*b.corte)->setItemIndex(0);
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.reiniciaLayoutContas) static_cast<ui::RadioGroup*>(Controle(QLatin1String(b.contas->grupo)))->setItemIndex(0);
     static_cast<ui::TabSheet*>(Controle(QStringLiteral("TabPix")))->setTabVisible(false);
-    DefineModalidadeBB();
+    if (const BancoModalidade* b = bancoDaModalidade(); b && b->aoMostrar) (this->*b->aoMostrar)();
     ExibeCamposModalidade();
     if (inserindo() && F_Titulo_Pagar) {
         const db::Variant fornecedor = F_Titulo_Pagar->Q_TituloPagar->FieldByName(QStringLiteral("CODIGO_FORNECEDOR")).Value();
@@ -247,9 +253,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::FormShow(QObject* Sender) {
             w->setEnabled(false);
     }
     if (favorecido > 0) {
-        for (const char* b : {"SpeedButton29", "SpeedButton2", "SpeedButton8", "psqBancoBB1", "psqBancoReal1", "psqBancoUnb1",
-                              "psqBancoCtb1", "psqBancoItau1", "psqBancoSantander1", "psqBancoBradesco"})
-            Controle(QLatin1String(b))->setEnabled(false);
+        for (const BancoModalidade& b : TabelaBancos())
+            if (b.buscaTravadaComFavorecido) Controle(QLatin1String(b.buscaCredito))->setEnabled(false);
         static const QStringList travados{QStringLiteral("CODIGO_BANCO_FORNECEDOR"),  QStringLiteral("CODIGO_AGENCIA_FORNECEDOR"),
                                           QStringLiteral("DIGITO_AGENCIA_FORNECEDOR"), QStringLiteral("DIGITO_CONTA_FORNECEDOR"),
                                           QStringLiteral("RAZAO_SOCIAL_FAVORECIDO"),   QStringLiteral("CONTA_CORRENTE_FORNECEDOR"),
@@ -354,9 +359,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_AtualizaCadFornClick(QObject*) {
                        Caption(), ui::MB_YESNO | ui::MB_ICONINFORMATION) != ui::IDYES)
         return;
     try {
-        const int banco = bancoModalidade();
-        const bool bancoPix = banco == 341 || banco == 237 || banco == 41 || banco == 637;
-        if (!bancoPix || !CodigoEm(codigoModalidade(), {QStringLiteral("45"), QStringLiteral("47")})) {
+        const BancoModalidade* b = bancoDaModalidade();
+        if (!b || !b->pixNoFornecedor || !CodigoEm(codigoModalidade(), {QStringLiteral("45"), QStringLiteral("47")})) {
             AtualizaContaFornecedor();
             return;
         }

@@ -7,7 +7,8 @@
 // bank's bar-code edit and cut into the row by the bar-code type's field layout, shown in an
 // editable field grid (Q_Grid, in memory). The units of this form:
 //   U_Titulo_Pagar_Detalhe_Modalidade.cpp         creation, show, save, paying bank, supplier update
-//   U_Titulo_Pagar_Detalhe_Modalidade_Tela.cpp    the control tree of the thirteen bank tabs
+//   U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.cpp the banks, one row each, read by the rest
+//   U_Titulo_Pagar_Detalhe_Modalidade_Tela.cpp    the control tree, one builder per bank tab
 //   U_Titulo_Pagar_Detalhe_Modalidade_Arranjo.cpp the arrangement by payment code (tables)
 //   U_Titulo_Pagar_Detalhe_Modalidade_CodBar.cpp  slip cutting, the field grid, the reader
 //   U_Titulo_Pagar_Detalhe_Modalidade_Pix.cpp     the PIX key family
@@ -59,10 +60,10 @@ struct TCodBarFEBRABAN {
     double Valor = 0;
 };
 
-// A "Contas e Tributos com Código de Barras" sub-tab: its paying bank and the names of its bar
-// code, four blocks, layout group, due date, value, clear buttons and reader lamp (empty: none).
+// A "Contas e Tributos com Código de Barras" sub-tab: the names of its bar code, four blocks,
+// layout group, due date, value, clear buttons and reader lamp (empty: none); whether the bill's
+// value is also the document's, and whether a refused block sends the focus on (else it stays).
 struct AbaContasTributos {
-    int banco;
     const char* codbar;
     const char* blocos[4];
     const char* grupo;
@@ -72,8 +73,11 @@ struct AbaContasTributos {
     const char* limpaBlocos;
     const char* lampada;
     const char* rotulo;
+    bool valorDocumento;
+    bool focaAoRecusar;
 };
-const std::vector<AbaContasTributos>& AbasContasTributos();
+struct BancoModalidade;
+struct ConstrutorModalidade;
 
 // A slip code as printed or read, without its dots, blanks and leading byte-order mark.
 QString NormalizaCodigoBoleto(const QString& Codigo);
@@ -96,6 +100,9 @@ class TF_Titulo_Pagar_Detalhe_Modalidade : public TF_DetailGrid2 {
 public:
     explicit TF_Titulo_Pagar_Detalhe_Modalidade(QWidget* owner = nullptr);
     ~TF_Titulo_Pagar_Detalhe_Modalidade() override;
+
+    // The code of the bank whose tab it is, from the bank table (0: none).
+    int codigoDaAba(const ui::TabSheet* aba) const;
 
     // Whole-code membership of a payment code in a list ("45" is not in "450"; an empty code is in none).
     static bool CodigoEm(const QString& codigo, const QStringList& lista);
@@ -253,6 +260,50 @@ public:
 
 private:
     friend struct ArranjoModalidade;
+    friend struct LinhasDaTabelaBancos;
+    // The row of the paying bank on the row's file layout (nullptr: none or no row open).
+    const BancoModalidade* bancoDaModalidade() const;
+    // Whether the tab is the paying bank's.
+    bool abaDoBanco(const ui::TabSheet* aba) const;
+    // The paying bank's utility-bill sub-tab (nullptr: none).
+    const AbaContasTributos* abaContas() const;
+    // The tab builders, one per row of the bank table.
+    void montaBrasil(ConstrutorModalidade& c);
+    void montaSantander(ConstrutorModalidade& c);
+    void montaBanrisul(ConstrutorModalidade& c);
+    void montaBradesco(ConstrutorModalidade& c);
+    void montaBradescoCnab240(ConstrutorModalidade& c);
+    void montaItau(ConstrutorModalidade& c);
+    void montaReal(ConstrutorModalidade& c);
+    void montaHSBC(ConstrutorModalidade& c);
+    void montaUnibanco(ConstrutorModalidade& c);
+    void montaSafra(ConstrutorModalidade& c);
+    void montaSofisa(ConstrutorModalidade& c);
+    void montaCitibank(ConstrutorModalidade& c);
+    void montaSicoob(ConstrutorModalidade& c);
+    // The banks' arrangements by payment code.
+    void ExibeBrasil(const QString& codigo);
+    void ExibeSantander(const QString& codigo);
+    void ExibeBanrisul(const QString& codigo);
+    void ExibeBradesco(const QString& codigo);
+    void ExibeBradescoCnab240(const QString& codigo);
+    void ExibeItau(const QString& codigo);
+    void ExibeReal(const QString& codigo);
+    void ExibeUnibanco(const QString& codigo);
+    void ExibeSafra(const QString& codigo);
+    void ExibeSofisa(const QString& codigo);
+    void ExibeCitibank(const QString& codigo);
+    void ExibeSicoob(const QString& codigo);
+    // What showing the form arranges first on the Bradesco (other layout) and HSBC tabs.
+    void MostraBradesco();
+    void MostraHSBC();
+    // The fixed payment-form lists' texts.
+    static QStringList ItensCitibank();
+    static QStringList ItensItau();
+    static QStringList ItensSantander();
+    static QStringList ItensBradescoCnab240();
+    // Banrisul's refusals on saving.
+    void FechaBanrisul();
     void criaConsultas();
     void criaTela();
     void ligaEventos();

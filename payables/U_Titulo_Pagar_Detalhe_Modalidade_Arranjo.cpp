@@ -1,10 +1,12 @@
 // The arrangement of a bank tab by the payment code: which sub-tab is in front and which are
 // shown, the payee panels, the per-code rules of enabled and visible controls, the tax panels
-// and the defaults. Each bank is a table; ExibeCamposModalidade applies the paying bank's.
+// and the defaults. ExibeCamposModalidade runs the paying bank's arrangement (its row's); those
+// of the banks whose codes are fixed lists are tables here, applied by ArranjoModalidade.
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -40,9 +42,8 @@ struct Regra {
     int item = -1;
 };
 
+// A bank's arrangement: its sub-tabs, payee panels, the rows by code and the closing rules.
 struct Banco {
-    int codigo;
-    bool cnab240;  // for 237 only
     const char* paginas;
     const char* favorecido;
     const char* dadosFavorecido;
@@ -52,34 +53,58 @@ struct Banco {
 
 // The tax panels of a tax code: 1 shown, 0 hidden, -1 untouched.
 struct Tributo {
-    const char* bancos;  // suffixes
     const char* codigos;
     int periodo, parcela, receita, outras, ie, divida, honorario, codPagamento, referencia, servico;
     const char* legenda;
 };
 
-const std::vector<Tributo>& tributos() {
-    static const std::vector<Tributo> t = {
-        {"BB", "16", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (DDMMAAAA)"},
-        {"BB", "17", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
-        {"BB", "18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
-        {"BB", "21", 1, 0, 0, 0, 1, 0, -1, -1, -1, 0, "Exercício (MMAAAA) / N° Parcela"},
-        {"BB", "22,23,24", 1, 1, 0, 1, 1, 1, -1, -1, -1, 0, "Exercício (MMAAAA)"},
-        {"Real,Santander", "16", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (\"DDMMAAAA\")"},
-        {"Real,Santander", "17", 1, 0, 0, 1, 0, 0, -1, -1, 0, 1, "Exercício (\"MMAAAA\")"},
-        {"Real,Santander", "18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 1, "Exercício (\"DDMMAAAA\")"},
-        {"Real", "19", 0, 0, 0, 0, 0, 0, -1, -1, -1, 1, nullptr},
-        {"Real,Santander", "22,23,24", 1, 1, 0, 0, 1, 1, -1, -1, -1, 1, "Exercício (\"MMAAAA\")"},
-        {"Unb", "05", 1, 0, 1, 1, 0, 0, -1, -1, 0, 1, "Exercício (AAAAMMDD)"},
-        {"Unb", "06", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMMDD)"},
-        {"Unb", "07", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMM)"},
-        {"Itau,Bradesco", "16", 1, 0, 0, 1, 0, 0, 0, 1, 1, 1, "Exercício (DDMMAAAA)"},
-        {"Itau,Bradesco", "17", 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, "Exercício (MMAAAA)"},
-        {"Itau,Bradesco", "18", 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, "Exercício (DDMMAAAA)"},
-        {"Itau,Bradesco", "22", 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, "Exercício (MMAAAA)"},
-    };
+const std::vector<Tributo> kTributosBB = {
+    {"16", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (DDMMAAAA)"},
+    {"17", 1, 0, 0, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
+    {"18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 0, "Exercício (MMAAAA)"},
+    {"21", 1, 0, 0, 0, 1, 0, -1, -1, -1, 0, "Exercício (MMAAAA) / N° Parcela"},
+    {"22,23,24", 1, 1, 0, 1, 1, 1, -1, -1, -1, 0, "Exercício (MMAAAA)"},
+};
+const std::vector<Tributo> kTributosSantander = {
+    {"16", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (\"DDMMAAAA\")"},
+    {"17", 1, 0, 0, 1, 0, 0, -1, -1, 0, 1, "Exercício (\"MMAAAA\")"},
+    {"18", 1, 0, 1, 1, 0, 0, -1, -1, -1, 1, "Exercício (\"DDMMAAAA\")"},
+    {"22,23,24", 1, 1, 0, 0, 1, 1, -1, -1, -1, 1, "Exercício (\"MMAAAA\")"},
+};
+// Banco Real's are Santander's and its IPTU.
+const std::vector<Tributo> kTributosReal = [] {
+    std::vector<Tributo> t = kTributosSantander;
+    t.push_back({"19", 0, 0, 0, 0, 0, 0, -1, -1, -1, 1, nullptr});
     return t;
-}
+}();
+const std::vector<Tributo> kTributosUnb = {
+    {"05", 1, 0, 1, 1, 0, 0, -1, -1, 0, 1, "Exercício (AAAAMMDD)"},
+    {"06", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMMDD)"},
+    {"07", 1, 0, 0, 1, 0, 0, -1, -1, 1, 1, "Exercício (AAAAMM)"},
+};
+const std::vector<Tributo> kTributosItauBradesco = {
+    {"16", 1, 0, 0, 1, 0, 0, 0, 1, 1, 1, "Exercício (DDMMAAAA)"},
+    {"17", 1, 0, 0, 1, 0, 0, 0, 0, 0, 1, "Exercício (MMAAAA)"},
+    {"18", 1, 0, 1, 1, 0, 0, 0, 0, 0, 1, "Exercício (DDMMAAAA)"},
+    {"22", 1, 1, 0, 0, 1, 1, 1, 0, 0, 1, "Exercício (MMAAAA)"},
+};
+
+// A bank's tax sub-tab: the suffix of its panels' names and of its period panel and caption
+// (Banco Real's have none), its payment-code panel, shown with the fee and reference panels
+// (nullptr: none, the reference is an edit enabled or not), and its rows by code.
+struct TributosBanco {
+    const char* sufixo;
+    const char* sufixoPeriodo;
+    const char* codPagamento;
+    const std::vector<Tributo>& linhas;
+};
+
+const TributosBanco kTributoBB{"BB", "BB", nullptr, kTributosBB};
+const TributosBanco kTributoSantander{"Santander", "Santander", nullptr, kTributosSantander};
+const TributosBanco kTributoReal{"Real", "", nullptr, kTributosReal};
+const TributosBanco kTributoUnb{"Unb", "Unb", nullptr, kTributosUnb};
+const TributosBanco kTributoItau{"Itau", "Itau", "pnlCodigoPagamento", kTributosItauBradesco};
+const TributosBanco kTributoBradesco{"Bradesco", "Bradesco", "pnlCodigoPagamentoBradesco", kTributosItauBradesco};
 
 }  // namespace
 
@@ -91,10 +116,11 @@ struct ArranjoModalidade {
     ui::TabSheet* aba(const QString& nome) const { return static_cast<ui::TabSheet*>(w(nome)); }
     void mostra(const char* nome, bool v) const { w(QLatin1String(nome))->setVisible(v); }
 
-    void painelTributo(const QString& suf, const QString& codigo) const {
-        for (const Tributo& t : tributos()) {
-            if (!lista(t.bancos).contains(suf) || !lista(t.codigos).contains(codigo)) continue;
-            const QString sp = suf == QLatin1String("Real") ? QString() : suf;
+    void painelTributo(const TributosBanco& tb, const QString& codigo) const {
+        const QString suf = QLatin1String(tb.sufixo);
+        const QString sp = QLatin1String(tb.sufixoPeriodo);
+        for (const Tributo& t : tb.linhas) {
+            if (!lista(t.codigos).contains(codigo)) continue;
             auto poe = [&](const QString& nome, int v) {
                 if (v >= 0) w(nome)->setVisible(v == 1);
             };
@@ -104,10 +130,9 @@ struct ArranjoModalidade {
             poe(QStringLiteral("pnlValorOutrasEntidades") + suf, t.outras);
             poe(QStringLiteral("pnlIeTributo") + suf, t.ie);
             poe(QStringLiteral("pnlDividaAtivaTributo") + suf, t.divida);
-            if (suf == QLatin1String("Itau") || suf == QLatin1String("Bradesco")) {
+            if (tb.codPagamento) {
                 poe(QStringLiteral("pnlHonorario") + suf, t.honorario);
-                poe(suf == QLatin1String("Itau") ? QStringLiteral("pnlCodigoPagamento") : QStringLiteral("pnlCodigoPagamentoBradesco"),
-                    t.codPagamento);
+                poe(QLatin1String(tb.codPagamento), t.codPagamento);
                 poe(QStringLiteral("pnlNumReferencia") + suf, t.referencia);
             } else if (t.referencia >= 0) {
                 w(QStringLiteral("lblReferenciaTributo") + sp)->setEnabled(t.referencia == 1);
@@ -149,185 +174,205 @@ struct ArranjoModalidade {
         }
     }
 
-    std::vector<Banco> bancos() const {
-        using M = TF_Titulo_Pagar_Detalhe_Modalidade;
-        auto fgts = [this](const char* suf, const char* abaTributo, const char* abaDup) {
-            return [this, suf, abaTributo, abaDup](M& m, const QString&) {
-                const bool comFgts = m.campo("PAGAMENTO_FGTS").AsInteger() == 1;
-                aba(QLatin1String(abaTributo))->setTabVisible(comFgts);
-                aba(QLatin1String(abaDup))->setTabVisible(true);
-                const QString s = QLatin1String(suf);
-                for (const char* p : {"pnlDadosTributo", "pnlParcelaTributo", "pnlReceitaTributo", "pnlValorOutrasEntidades",
-                                      "pnlIeTributo", "pnlDividaAtivaTributo", "pnlTipoServicoTributo"})
-                    w(QLatin1String(p) + s)->setVisible(false);
-                w((s == QLatin1String("Real") ? QStringLiteral("pnlDataExercicio") : QStringLiteral("pnlDataExercicio") + s))->setVisible(false);
-                w(QStringLiteral("pnlFGTS") + s)->setVisible(comFgts);
-                if (!comFgts && m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
-                m.MontaGridCamposBoleto();
-            };
-        };
-        auto grade = [](M& m, const QString&) { m.MontaGridCamposBoleto(); };
-        auto tributo = [this](const char* suf, bool escondeFgts, bool escondeServico) {
-            return [this, suf, escondeFgts, escondeServico](M&, const QString& codigo) {
-                const QString s = QLatin1String(suf);
-                w(QStringLiteral("pnlDadosTributo") + s)->setVisible(true);
-                painelTributo(s, codigo);
-                if (escondeFgts) w(QStringLiteral("pnlFGTS") + s)->setVisible(false);
-                if (escondeServico) w(QStringLiteral("pnlTipoServicoTributo") + s)->setVisible(false);
-            };
-        };
-        auto santander = [this](bool tributo, bool observacao, int conta, int camara, int servico, bool escondeFgts) {
-            return [this, tributo, observacao, conta, camara, servico, escondeFgts](M& m, const QString& codigo) {
-                auto* lst = m.dbFormaLancamentoSantander;
-                QString d = lst->Text();
-                if (d.isEmpty()) d = m.texto("DESCRICAO_MODALIDADE");
-                auto* pc = static_cast<ui::PageControl*>(w(QStringLiteral("pgFormaLancSantander")));
-                pc->ActivePage()->setCaption(tributo ? QStringLiteral("Tributos e Impostos SEM código de barras - ") + d : d);
-                if (observacao) exibeObservacao = true;
-                if (conta >= 0) mostra("pnlTipoContaSantander", conta == 1);
-                if (camara >= 0) mostra("pnlCamaraCompensacaoSantander", camara == 1);
-                if (servico >= 0) mostra("pnlTipoServicoSantander", servico == 1);
-                if (escondeFgts) mostra("pnlFGTSSantander", false);
-                if (tributo && codigo.size() == 2 && !CodigoEm(codigo, {QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("27")}))
-                    painelTributo(QStringLiteral("Santander"), codigo);
-            };
-        };
-        const char* itauItem2 = "01,02,03,05,06,07,10,13,30,31,41,43";
-        return {
-            {1, false, "pgFormaLancBB", "pnlFavorecidoBB", "pnlDadosFavorecidoBB",
-             {{"01,02,03,04,05,10", "TabCreditoCCBB", "TabCreditoCCBB", Favorecido::Ambos, {}},
-              {"30,31", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::Ambos, grade},
-              {"11", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::SoNome, fgts("BB", "TabTributoBB", "TabDupBancariaBB")},
-              {"16,17,18,21,22,23,24", "TabTributoBB", "TabTributoBB", Favorecido::Nenhum, tributo("BB", true, true)}},
-             {{"dbeCodBancoForn", Propriedade::Habilitado, false, "10"},
-              {"dbAgFornBB", Propriedade::Habilitado, false, "02,10"},
-              {"dbDigAgFornBB", Propriedade::Habilitado, false, "02,10"},
-              {"dbCcFornBB", Propriedade::Habilitado, false, "02,10"},
-              {"dbDigCcFornBB", Propriedade::Habilitado, false, "02,10"},
-              {"rgTipoServicoBB", Propriedade::Habilitado, false, "05", 0},
-              {"rgTipoServicoDupBB", Propriedade::Habilitado, false, "30,31"},
-              {"pnlTipoServPagBB", Propriedade::Visivel, false, "04"},
-              {"ckPagFGTSBB", Propriedade::Visivel, true, "11"}}},
-            {237, true, "pgFormaLancBradesco", "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco",
-             {{"01,02,03,04,05,10,41,43", "TabCreditoCCBradesco", "TabCreditoCCBradesco", Favorecido::Ambos, {}},
-              {"11", "TabContasTributosComCodigoBarras", "TabContasTributosComCodigoBarras", Favorecido::Ambos,
-               [](M& m, const QString&) { m.AjustaLayoutContasTributos(QStringLiteral("B")); }},
-              {"19,30,31", "TabDupBancariaBradesco", "TabDupBancariaBradesco", Favorecido::Ambos, grade},
-              {"16,17,18,22", "TabTributoBradesco", "TabTributoBradesco", Favorecido::SoNome, tributo("Bradesco", false, false)},
-              {"25,27", "TabIpvaBradeco", "TabIpvaBradeco", Favorecido::SoNome, {}},
-              {"45,47", "TabPix", "TabPix", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixBradesco(m, codigo); }}},
-             {{"dbAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"dbDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"dbCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"dbDigCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"lblAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"lblDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"lblContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"lblDigContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,30,31,41,43", 2},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27", 3},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,04,10,41", 4},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
-              {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,06,10,30,31,41,43", 8},
-              {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "30,31", 0},
-              {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "13,30,31", 1},
-              {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "19,28", 2}}},
-            {341, false, "pgFormaLancItau", "pnlFavorecidoItau", "pnlDadosFavorecidoItau",
-             {{"01,02,03,05,06,07,10,41,43,60", "TabCreditoCCItau", "TabCreditoCCItau", Favorecido::Ambos, {}},
-              {"13,19,28,30,31", "TabDupBancariaItau", "TabDupBancariaItau", Favorecido::Ambos,
-               [this](M& m, const QString& codigo) {
-                   mostra("pnlPagadorItau", CodigoEm(codigo, {QStringLiteral("30"), QStringLiteral("31")}));
-                   m.MontaGridCamposBoleto();
-               }},
-              {"16,17,18,22", "TabTributoItau", "*", Favorecido::SoNome,
-               [this, tributo](M& m, const QString& codigo) {
-                   for (const char* t : {"TabDupBancariaItau", "TabIpvaItau", "tbPIX"}) aba(QLatin1String(t))->setTabVisible(false);
-                   tributo("Itau", false, false)(m, codigo);
-               }},
-              {"25,27", "TabIpvaItau", "TabIpvaItau", Favorecido::SoNome, {}},
-              {"45,47", "tbPIX", "*", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixItau(m, codigo); }}},
-             {{"dbAgFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"dbDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"dbCcFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"dbDigCcFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"lblAgFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"lblDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"lblContaFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"lblDigContaFornItau", Propriedade::Habilitado, false, "02,10"},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 2},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27,28,29", 3},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41,60", 4},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
-              {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 8},
-              {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 0},
-              {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 1},
-              {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "19,28", 2}}},
-            {356, false, "pgFormaLancReal", "pnlFavorecidoReal", "pnlDadosFavorecidoReal",
-             {{"01,02,03,10", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos,
-               [this](M&, const QString&) {
-                   mostra("pnlDataExercicio", false);
-                   mostra("pnlFGTSReal", false);
-               }},
-              {"20,41,43", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos, {}},
-              {"11", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::SoNome, fgts("Real", "TabTributoReal", "TabDupBancariaReal")},
-              {"30,31", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::Ambos, grade},
-              {"16,17,18,19,22,23,24", "TabTributoReal", "TabTributoReal", Favorecido::Nenhum, tributo("Real", true, false)},
-              {"25,26,27", "TabIpvaReal", "TabIpvaReal", Favorecido::Nenhum, {}}},
-             {{"pnlParcelaIpvaReal", Propriedade::Visivel, false, "27"},
-              {"dbeCodBancoFornReal", Propriedade::Habilitado, false, "01"},
-              {"psqBancoReal1", Propriedade::Habilitado, false, "01"},
-              {"dbCcFornReal", Propriedade::Habilitado, false, "02,10"},
-              {"dbDigCcFornReal", Propriedade::Habilitado, false, "02,10"},
-              {"rgTipoServicoDupReal", Propriedade::Habilitado, false, "30,31"},
-              {"ckPagFGTSReal", Propriedade::Visivel, true, "11"}}},
-            {409, false, "pgFormaLancUnb", "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb",
-             {{"01,02,03,04", "TabCreditoCCUnb", "TabCreditoCCUnb", Favorecido::Ambos, {}},
-              {"30,31", "TabDupBancariaUnb", "TabDupBancariaUnb", Favorecido::Ambos, grade},
-              {"05,06,07", "TabTributoUnb", "TabTributoUnb", Favorecido::SoNome, tributo("Unb", true, false)}},
-             {{"pnlReceitaTributoUnb", Propriedade::Visivel, true, "05"},
-              {"psqCodPagGPSUnb", Propriedade::Visivel, true, "07"},
-              {"pnlTipoDocumentoTribUnb", Propriedade::Visivel, true, "07"},
-              {"rgCamaraCompensacaoUnb", Propriedade::Habilitado, true, "01", 2},
-              {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 0},
-              {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 1},
-              {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 2},
-              {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 3},
-              {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 4},
-              {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 5}}},
-            {33, false, "pgFormaLancSantander", "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander",
-             {{"01,05,10", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, santander(false, true, 0, 0, 1, true)},
-              {"20", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, santander(false, true, 0, 0, 1, false)},
-              {"03", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, santander(false, true, 1, 1, 1, true)},
-              {"35", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, santander(false, false, 0, 0, 1, false)},
-              {"11", "TabContasTributosComCodigoBarrasSantander", "TabContasTributosComCodigoBarrasSantander", Favorecido::Ambos,
-               [santander](M& m, const QString& codigo) {
-                   santander(false, false, -1, -1, -1, false)(m, codigo);
-                   m.AjustaLayoutContasTributos(QStringLiteral("B"));
-                   if (m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
-                   m.MontaGridCamposBoleto();
-               }},
-              {"30,31", "TabDupBancariaSantander", "TabDupBancariaSantander", Favorecido::Ambos,
-               [santander](M& m, const QString& codigo) {
-                   santander(false, false, -1, -1, -1, false)(m, codigo);
-                   m.MontaGridCamposBoleto();
-               }},
-              {"16,17,18,22,23,24", "TabTributoSantander", "TabTributoSantander", Favorecido::Nenhum, santander(true, false, -1, -1, -1, false)},
-              {"25,26,27", "TabIpvaSantander", "TabIpvaSantander", Favorecido::Nenhum, santander(true, false, -1, -1, -1, false)}},
-             {}},
-            {745, false, "pgFormaLancCtb", "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb",
-             {{"071,072,073,083", "TabCreditoCCCtb", "TabCreditoCCCtb", Favorecido::Ambos, {}},
-              {"081", "TabDupBancariaCtb", "TabDupBancariaCtb", Favorecido::Ambos, grade}},
-             {{"pnlFilialCCCtb", Propriedade::Visivel, true, "073"}}},
+    using M = TF_Titulo_Pagar_Detalhe_Modalidade;
+    using Passo = std::function<void(M&, const QString&)>;
+
+    Passo fgts(const TributosBanco& tb, const char* abaTributo, const char* abaDup) const {
+        return [this, &tb, abaTributo, abaDup](M& m, const QString&) {
+            const bool comFgts = m.campo("PAGAMENTO_FGTS").AsInteger() == 1;
+            aba(QLatin1String(abaTributo))->setTabVisible(comFgts);
+            aba(QLatin1String(abaDup))->setTabVisible(true);
+            const QString s = QLatin1String(tb.sufixo);
+            for (const char* p : {"pnlDadosTributo", "pnlParcelaTributo", "pnlReceitaTributo", "pnlValorOutrasEntidades",
+                                  "pnlIeTributo", "pnlDividaAtivaTributo", "pnlTipoServicoTributo"})
+                w(QLatin1String(p) + s)->setVisible(false);
+            w(QStringLiteral("pnlDataExercicio") + QLatin1String(tb.sufixoPeriodo))->setVisible(false);
+            w(QStringLiteral("pnlFGTS") + s)->setVisible(comFgts);
+            if (!comFgts && m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
+            m.MontaGridCamposBoleto();
         };
     }
+    static void grade(M& m, const QString&) { m.MontaGridCamposBoleto(); }
+    Passo tributo(const TributosBanco& tb, bool escondeFgts, bool escondeServico) const {
+        return [this, &tb, escondeFgts, escondeServico](M&, const QString& codigo) {
+            const QString s = QLatin1String(tb.sufixo);
+            w(QStringLiteral("pnlDadosTributo") + s)->setVisible(true);
+            painelTributo(tb, codigo);
+            if (escondeFgts) w(QStringLiteral("pnlFGTS") + s)->setVisible(false);
+            if (escondeServico) w(QStringLiteral("pnlTipoServicoTributo") + s)->setVisible(false);
+        };
+    }
+    Passo passoSantander(bool ehTributo, bool observacao, int conta, int camara, int servico, bool escondeFgts) const {
+        return [this, ehTributo, observacao, conta, camara, servico, escondeFgts](M& m, const QString& codigo) {
+            auto* lst = m.dbFormaLancamentoSantander;
+            QString d = lst->Text();
+            if (d.isEmpty()) d = m.texto("DESCRICAO_MODALIDADE");
+            auto* pc = static_cast<ui::PageControl*>(w(QStringLiteral("pgFormaLancSantander")));
+            pc->ActivePage()->setCaption(ehTributo ? QStringLiteral("Tributos e Impostos SEM código de barras - ") + d : d);
+            if (observacao) exibeObservacao = true;
+            if (conta >= 0) mostra("pnlTipoContaSantander", conta == 1);
+            if (camara >= 0) mostra("pnlCamaraCompensacaoSantander", camara == 1);
+            if (servico >= 0) mostra("pnlTipoServicoSantander", servico == 1);
+            if (escondeFgts) mostra("pnlFGTSSantander", false);
+            if (ehTributo && codigo.size() == 2 && !CodigoEm(codigo, {QStringLiteral("25"), QStringLiteral("26"), QStringLiteral("27")}))
+                painelTributo(kTributoSantander, codigo);
+        };
+    }
+
+    Banco abaBrasil() const {
+        return {"pgFormaLancBB", "pnlFavorecidoBB", "pnlDadosFavorecidoBB",
+                {{"01,02,03,04,05,10", "TabCreditoCCBB", "TabCreditoCCBB", Favorecido::Ambos, {}},
+                 {"30,31", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::Ambos, grade},
+                 {"11", "TabDupBancariaBB", "TabDupBancariaBB", Favorecido::SoNome, fgts(kTributoBB, "TabTributoBB", "TabDupBancariaBB")},
+                 {"16,17,18,21,22,23,24", "TabTributoBB", "TabTributoBB", Favorecido::Nenhum, tributo(kTributoBB, true, true)}},
+                {{"dbeCodBancoForn", Propriedade::Habilitado, false, "10"},
+                 {"dbAgFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigAgFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"dbCcFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornBB", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoBB", Propriedade::Habilitado, false, "05", 0},
+                 {"rgTipoServicoDupBB", Propriedade::Habilitado, false, "30,31"},
+                 {"pnlTipoServPagBB", Propriedade::Visivel, false, "04"},
+                 {"ckPagFGTSBB", Propriedade::Visivel, true, "11"}}};
+    }
+
+    Banco abaBradescoCnab240() const {
+        return {"pgFormaLancBradesco", "pnlFavorecidoBradesco", "pnlDadosFavorecidoBradesco",
+                {{"01,02,03,04,05,10,41,43", "TabCreditoCCBradesco", "TabCreditoCCBradesco", Favorecido::Ambos, {}},
+                 {"11", "TabContasTributosComCodigoBarras", "TabContasTributosComCodigoBarras", Favorecido::Ambos,
+                  [](M& m, const QString&) { m.AjustaLayoutContasTributos(QStringLiteral("B")); }},
+                 {"19,30,31", "TabDupBancariaBradesco", "TabDupBancariaBradesco", Favorecido::Ambos, grade},
+                 {"16,17,18,22", "TabTributoBradesco", "TabTributoBradesco", Favorecido::SoNome, tributo(kTributoBradesco, false, false)},
+                 {"25,27", "TabIpvaBradeco", "TabIpvaBradeco", Favorecido::SoNome, {}},
+                 {"45,47", "TabPix", "TabPix", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixBradesco(m, codigo); }}},
+                {{"dbAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"dbCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigAgFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigContaFornBradesco", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,30,31,41,43", 2},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27", 3},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,04,10,41", 4},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
+                 {"rgTipoServicoBradesco", Propriedade::Habilitado, true, "01,02,03,05,06,10,30,31,41,43", 8},
+                 {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "30,31", 0},
+                 {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "13,30,31", 1},
+                 {"rgTipoServicoDupBradesco", Propriedade::Habilitado, true, "19,28", 2}}};
+    }
+
+    Banco abaItau() const {
+        const char* itauItem2 = "01,02,03,05,06,07,10,13,30,31,41,43";
+        return {"pgFormaLancItau", "pnlFavorecidoItau", "pnlDadosFavorecidoItau",
+                {{"01,02,03,05,06,07,10,41,43,60", "TabCreditoCCItau", "TabCreditoCCItau", Favorecido::Ambos, {}},
+                 {"13,19,28,30,31", "TabDupBancariaItau", "TabDupBancariaItau", Favorecido::Ambos,
+                  [this](M& m, const QString& codigo) {
+                      mostra("pnlPagadorItau", CodigoEm(codigo, {QStringLiteral("30"), QStringLiteral("31")}));
+                      m.MontaGridCamposBoleto();
+                  }},
+                 {"16,17,18,22", "TabTributoItau", "*", Favorecido::SoNome,
+                  [this](M& m, const QString& codigo) {
+                      for (const char* t : {"TabDupBancariaItau", "TabIpvaItau", "tbPIX"}) aba(QLatin1String(t))->setTabVisible(false);
+                      tributo(kTributoItau, false, false)(m, codigo);
+                  }},
+                 {"25,27", "TabIpvaItau", "TabIpvaItau", Favorecido::SoNome, {}},
+                 {"45,47", "tbPIX", "*", Favorecido::Intocado, [this](M& m, const QString& codigo) { pixItau(m, codigo); }}},
+                {{"dbAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"dbCcFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigAgFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblContaFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"lblDigContaFornItau", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 0},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 1},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 2},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "16,17,18,19,21,22,25,27,28,29", 3},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41,60", 4},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,05,10,41", 5},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 6},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, "01,02,03,10,41", 7},
+                 {"rgTipoServicoItau", Propriedade::Habilitado, true, itauItem2, 8},
+                 {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 0},
+                 {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "13,30,31", 1},
+                 {"rgTipoServicoDupItau", Propriedade::Habilitado, true, "19,28", 2}}};
+    }
+
+    Banco abaReal() const {
+        return {"pgFormaLancReal", "pnlFavorecidoReal", "pnlDadosFavorecidoReal",
+                {{"01,02,03,10", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos,
+                  [this](M&, const QString&) {
+                      mostra("pnlDataExercicio", false);
+                      mostra("pnlFGTSReal", false);
+                  }},
+                 {"20,41,43", "TabCreditoCCReal", "TabCreditoCCReal", Favorecido::Ambos, {}},
+                 {"11", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::SoNome, fgts(kTributoReal, "TabTributoReal", "TabDupBancariaReal")},
+                 {"30,31", "TabDupBancariaReal", "TabDupBancariaReal", Favorecido::Ambos, grade},
+                 {"16,17,18,19,22,23,24", "TabTributoReal", "TabTributoReal", Favorecido::Nenhum, tributo(kTributoReal, true, false)},
+                 {"25,26,27", "TabIpvaReal", "TabIpvaReal", Favorecido::Nenhum, {}}},
+                {{"pnlParcelaIpvaReal", Propriedade::Visivel, false, "27"},
+                 {"dbeCodBancoFornReal", Propriedade::Habilitado, false, "01"},
+                 {"psqBancoReal1", Propriedade::Habilitado, false, "01"},
+                 {"dbCcFornReal", Propriedade::Habilitado, false, "02,10"},
+                 {"dbDigCcFornReal", Propriedade::Habilitado, false, "02,10"},
+                 {"rgTipoServicoDupReal", Propriedade::Habilitado, false, "30,31"},
+                 {"ckPagFGTSReal", Propriedade::Visivel, true, "11"}}};
+    }
+
+    Banco abaUnibanco() const {
+        return {"pgFormaLancUnb", "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb",
+                {{"01,02,03,04", "TabCreditoCCUnb", "TabCreditoCCUnb", Favorecido::Ambos, {}},
+                 {"30,31", "TabDupBancariaUnb", "TabDupBancariaUnb", Favorecido::Ambos, grade},
+                 {"05,06,07", "TabTributoUnb", "TabTributoUnb", Favorecido::SoNome, tributo(kTributoUnb, true, false)}},
+                {{"pnlReceitaTributoUnb", Propriedade::Visivel, true, "05"},
+                 {"psqCodPagGPSUnb", Propriedade::Visivel, true, "07"},
+                 {"pnlTipoDocumentoTribUnb", Propriedade::Visivel, true, "07"},
+                 {"rgCamaraCompensacaoUnb", Propriedade::Habilitado, true, "01", 2},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 0},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 1},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 2},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "01,02", 3},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 4},
+                 {"rgTipoServicoUnb", Propriedade::Habilitado, true, "04,''", 5}}};
+    }
+
+    Banco abaSantander() const {
+        return {"pgFormaLancSantander", "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander",
+                {{"01,05,10", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 0, 0, 1, true)},
+                 {"20", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 0, 0, 1, false)},
+                 {"03", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, true, 1, 1, 1, true)},
+                 {"35", "TabCreditoCCSantander", "TabCreditoCCSantander", Favorecido::Ambos, passoSantander(false, false, 0, 0, 1, false)},
+                 {"11", "TabContasTributosComCodigoBarrasSantander", "TabContasTributosComCodigoBarrasSantander", Favorecido::Ambos,
+                  [this](M& m, const QString& codigo) {
+                      passoSantander(false, false, -1, -1, -1, false)(m, codigo);
+                      m.AjustaLayoutContasTributos(QStringLiteral("B"));
+                      if (m.emEdicao()) m.campo("FINALIDADE_DOC").setAsString(QStringLiteral("98"));
+                      m.MontaGridCamposBoleto();
+                  }},
+                 {"30,31", "TabDupBancariaSantander", "TabDupBancariaSantander", Favorecido::Ambos,
+                  [this](M& m, const QString& codigo) {
+                      passoSantander(false, false, -1, -1, -1, false)(m, codigo);
+                      m.MontaGridCamposBoleto();
+                  }},
+                 {"16,17,18,22,23,24", "TabTributoSantander", "TabTributoSantander", Favorecido::Nenhum, passoSantander(true, false, -1, -1, -1, false)},
+                 {"25,26,27", "TabIpvaSantander", "TabIpvaSantander", Favorecido::Nenhum, passoSantander(true, false, -1, -1, -1, false)}},
+                {}};
+    }
+
+    Banco abaCitibank() const {
+        return {"pgFormaLancCtb", "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb",
+                {{"071,072,073,083", "TabCreditoCCCtb", "TabCreditoCCCtb", Favorecido::Ambos, {}},
+                 {"081", "TabDupBancariaCtb", "TabDupBancariaCtb", Favorecido::Ambos, grade}},
+                {{"pnlFilialCCCtb", Propriedade::Visivel, true, "073"}}};
+    }
+
 
     void pixBradesco(TF_Titulo_Pagar_Detalhe_Modalidade& m, const QString& codigo) const {
         const bool chave = codigo == QLatin1String("45");
@@ -352,40 +397,73 @@ struct ArranjoModalidade {
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCamposModalidade() {
     if (!MainTable || !MainTable->Active()) return;
-    ArranjoModalidade a{*this};
     static_cast<ui::TabSheet*>(Controle(QStringLiteral("TabPix")))->setTabVisible(false);
     Controle(QStringLiteral("pnlObservacao"))->setVisible(false);
-    const int banco = bancoModalidade();
-    const QString codigo = codigoModalidade();
-    const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
-    if (banco == 41) {
-        MostraModalidadeBanrisul();
-        LimpaCamposBanrisul();
-    } else if (banco == 422) {
-        MostraModalidadeSafra();
-        LimpaCamposSafra();
-    } else if (banco == 637) {
-        MostraModalidadeSofisa();
-        LimpaCamposSofisa();
-    } else if (banco == 756) {
-        MostraModalidadeSicoob();
-        LimpaCamposSicoob();
-    } else if (banco == 237 && !cnab240) {
-        ArranjaBradesco(codigo, false);
-    } else {
-        for (const Banco& b : a.bancos()) {
-            if (b.codigo != banco || (banco == 237 && !b.cnab240)) continue;
-            a.aplica(b, codigo);
-            if (banco == 33) {
-                Controle(QStringLiteral("dbeCodBancoFornSantander"))->setEnabled(codigo != QLatin1String("01") && codigoFavorecido() == 0);
-                Controle(QStringLiteral("psqBancoSantander1"))->setEnabled(codigo != QLatin1String("01") && codigoFavorecido() == 0);
-                Controle(QStringLiteral("pnlObservacao"))->setVisible(a.exibeObservacao);
-            }
-            if (banco == 745 && static_cast<ui::TabSheet*>(Controle(QStringLiteral("TabCreditoCCCtb")))->TabVisible())
-                dbeFilialCitiBankExit(nullptr);
-        }
-    }
+    if (const BancoModalidade* b = bancoDaModalidade(); b && b->exibe) (this->*b->exibe)(codigoModalidade());
     PadroesFavorecido();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeBrasil(const QString& codigo) {
+    ArranjoModalidade a{*this};
+    a.aplica(a.abaBrasil(), codigo);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeBradescoCnab240(const QString& codigo) {
+    ArranjoModalidade a{*this};
+    a.aplica(a.abaBradescoCnab240(), codigo);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeItau(const QString& codigo) {
+    ArranjoModalidade a{*this};
+    a.aplica(a.abaItau(), codigo);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeReal(const QString& codigo) {
+    ArranjoModalidade a{*this};
+    a.aplica(a.abaReal(), codigo);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeUnibanco(const QString& codigo) {
+    ArranjoModalidade a{*this};
+    a.aplica(a.abaUnibanco(), codigo);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeSantander(const QString& codigo) {
+    ArranjoModalidade a{*this};
+    a.aplica(a.abaSantander(), codigo);
+    // The payee's bank is Santander's own for a credit in its account, and the supplier's while no payee is on the title.
+    const bool banco = codigo != QLatin1String("01") && codigoFavorecido() == 0;
+    Controle(QStringLiteral("dbeCodBancoFornSantander"))->setEnabled(banco);
+    Controle(QStringLiteral("psqBancoSantander1"))->setEnabled(banco);
+    Controle(QStringLiteral("pnlObservacao"))->setVisible(a.exibeObservacao);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeCitibank(const QString& codigo) {
+    ArranjoModalidade a{*this};
+    a.aplica(a.abaCitibank(), codigo);
+    if (static_cast<ui::TabSheet*>(Controle(QStringLiteral("TabCreditoCCCtb")))->TabVisible()) dbeFilialCitiBankExit(nullptr);
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeBradesco(const QString& codigo) { ArranjaBradesco(codigo, false); }
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeBanrisul(const QString&) {
+    MostraModalidadeBanrisul();
+    LimpaCamposBanrisul();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeSafra(const QString&) {
+    MostraModalidadeSafra();
+    LimpaCamposSafra();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeSofisa(const QString&) {
+    MostraModalidadeSofisa();
+    LimpaCamposSofisa();
+}
+
+void TF_Titulo_Pagar_Detalhe_Modalidade::ExibeSicoob(const QString&) {
+    MostraModalidadeSicoob();
+    LimpaCamposSicoob();
 }
 
 double TF_Titulo_Pagar_Detalhe_Modalidade::codigoFavorecido() const {
@@ -406,7 +484,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PadroesFavorecido() {
          abaVisivel("TabBradescoCNAB240") || abaVisivel("TabHSBC") || proprio("PnlFavorecidoSicoob")))
         campo("RAZAO_SOCIAL_FAVORECIDO").setValue(titulo("RAZAO_SOCIAL_FORNECEDOR"));
     // The Itaú payer and drawer belong to Itaú's rows only: another bank's row, reopened, is left as stored.
-    const bool itau = bancoModalidade() == 341 && proprio("pnlFavorecidoItau");
+    const BancoModalidade* banco = bancoDaModalidade();
+    const bool itau = banco && banco->pagadorSacador && proprio("pnlFavorecidoItau");
     if (itau) {
         Q_EmpresaLocal->Close();
         Q_EmpresaLocal->ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(t.FieldByName(QStringLiteral("CODIGO_EMPRESA_LOCAL")).AsFloat());
@@ -441,41 +520,22 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::PadroesFavorecido() {
         campo("DIGITO_CONTA_FORNECEDOR").setValue(titulo("DIGITO_CONTA_FAVORECIDO_CCE"));
         campo("RAZAO_SOCIAL_FAVORECIDO").setValue(titulo("RAZAO_FAVORECIDO"));
     }
-    if (!novo) return;
-    const int banco = bancoModalidade();
-    const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
+    if (!novo || !banco || !banco->favorecidoOculto) return;
     auto escondido = [&](const char* nome) {
         QWidget* c = Controle(QLatin1String(nome));
         if (auto* a = dynamic_cast<ui::TabSheet*>(c)) return !a->TabVisible();
         return c->isHidden();
     };
-    struct Paineis {
-        int banco;
-        int cnab;  // -1 any
-        const char* nome;
-        const char* dados;
-    };
-    static const Paineis paineis[] = {
-        {341, -1, "pnlFavorecidoItau", "pnlDadosFavorecidoItau"},   {237, 0, "TabBradesco", "TabBradesco"},
-        {237, 1, "pnlDadosFavorecidoBradesco", "pnlDadosFavorecidoBradesco"},
-        {1, -1, "pnlFavorecidoBB", "pnlDadosFavorecidoBB"},          {33, -1, "pnlFavorecidoSantander", "pnlDadosFavorecidoSantander"},
-        {41, -1, "PnlBanrisulFavorecido", "PnlBanrisulFavorecido"},   {422, -1, "PnlSafraFavorecido", "PnlSafraFavorecido"},
-        {356, -1, "pnlFavorecidoReal", "pnlDadosFavorecidoReal"},    {409, -1, "pnlFavorecidoUnb", "pnlDadosFavorecidoUnb"},
-        {745, -1, "pnlFavorecidoCtb", "pnlDadosFavorecidoCtb"},      {399, -1, "TabHSBC", "TabHSBC"},
-        {637, -1, "pnlSofisaFavorecido", "pnlSofisaFavorecido"},     {756, -1, "PnlFavorecidoCPF_CNPJSicoob", "PnlFavorecidoCPF_CNPJSicoob"},
-    };
-    for (const Paineis& p : paineis) {
-        if (p.banco != banco || (p.cnab >= 0 && p.cnab != int(cnab240))) continue;
-        if (!campo("RAZAO_SOCIAL_FAVORECIDO").IsNull() && escondido(p.nome)) campo("RAZAO_SOCIAL_FAVORECIDO").Clear();
-        if (!campo("CNPJ_CPF_FAVORECIDO").IsNull() && escondido(p.dados)) {
-            campo("TIPO_PESSOA_FAVORECIDO").Clear();
-            campo("CNPJ_CPF_FAVORECIDO").Clear();
-        }
+    if (!campo("RAZAO_SOCIAL_FAVORECIDO").IsNull() && escondido(banco->favorecidoOculto)) campo("RAZAO_SOCIAL_FAVORECIDO").Clear();
+    if (!campo("CNPJ_CPF_FAVORECIDO").IsNull() && escondido(banco->dadosFavorecidoOculto)) {
+        campo("TIPO_PESSOA_FAVORECIDO").Clear();
+        campo("CNPJ_CPF_FAVORECIDO").Clear();
     }
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::DefineModalidadeBB() {
-    if (!MainTable || bancoModalidade() != 1) return;
+    // Banco do Brasil's list only, while its tab is the paying bank's.
+    if (!MainTable || !abaDoBanco(TabBrasil)) return;
     struct Item {
         const char* codigo;
         std::function<void(TF_Titulo_Pagar_Detalhe_Modalidade&, bool)> tambem;
@@ -492,7 +552,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DefineModalidadeBB() {
     };
     static const std::vector<Item> itens = {
         {"01", [](TF_Titulo_Pagar_Detalhe_Modalidade& f, bool) {
-             f.campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(1);
+             f.campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(f.codigoDaAba(f.TabBrasil));
              f.campo("TIPO_CONTRIBUINTE").Clear();
              f.campo("ID_CONTRIBUINTE").Clear();
          }},

@@ -9,6 +9,7 @@
 #include "frame/forms/U_PesquisaGlobal.h"
 #include "payables/U_Banco.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/Query.h"
@@ -20,6 +21,8 @@
 #include "platform/ui/DbControls.h"
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -62,7 +65,7 @@ const std::vector<Item>& itensReal() {
     };
     static const std::vector<Item> i = {
         {"Crédito em Conta Corrente", "01", [contribuinte](M& m, bool n) {
-             m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).setAsFloat(356);
+             m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).setAsFloat(m.codigoDaAba(m.TabReal));
              contribuinte(m, n);
          }},
         {"Cheque Pagamento / Administrativo", "02", [](M& m, bool) {
@@ -70,7 +73,7 @@ const std::vector<Item>& itensReal() {
          }},
         {"DOC / TED", "03", contribuinte},
         {"Recibo (OP à Disposição)", "10", [](M& m, bool) {
-             m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).setAsFloat(356);
+             m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).setAsFloat(m.codigoDaAba(m.TabReal));
              limpa(m, {"CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR", "TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"});
          }},
         {"Pagamento de Contas e Tributos com Código de Barras", "11", [](M& m, bool novo) {
@@ -113,27 +116,30 @@ const std::vector<Item>& itensUnb() {
             if (receita && novo) m.MainTable->FieldByName(QStringLiteral("CODIGO_RECEITA_TRIBUTO")).setAsString(QStringLiteral("6106"));
         };
     };
-    auto banco409 = [](M& m) { m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).setAsFloat(409); };
+    // The payee's account in Unibanco itself.
+    auto proprio = [](M& m) {
+        m.MainTable->FieldByName(QStringLiteral("CODIGO_BANCO_FORNECEDOR")).setAsFloat(m.codigoDaAba(m.TabUnibanco));
+    };
     static const std::vector<Item> i = {
         {"Crédito em Conta Corrente de Outros Bancos (DOC / TED)", "01", [](M& m, bool novo) {
              limpa(m, {"TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"});
              if (novo) m.MainTable->FieldByName(QStringLiteral("FINALIDADE_DOC")).setAsString(QStringLiteral("2"));
          }},
-        {"Crédito em Conta Corrente do Unibanco", "02", [banco409](M& m, bool novo) {
+        {"Crédito em Conta Corrente do Unibanco", "02", [proprio](M& m, bool novo) {
              limpa(m, {"TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"});
              if (novo) {
                  m.MainTable->FieldByName(QStringLiteral("FINALIDADE_DOC")).setAsString(QStringLiteral("2"));
                  m.MainTable->FieldByName(QStringLiteral("CODIGO_COMPENSACAO")).setAsString(QStringLiteral("5"));
              }
-             banco409(m);
+             proprio(m);
          }},
-        {"OCT (Ordem de Créd. por Teleprocessamento)/Cobrança Especial", "03", [banco409](M& m, bool) {
+        {"OCT (Ordem de Créd. por Teleprocessamento)/Cobrança Especial", "03", [proprio](M& m, bool) {
              limpa(m, {"TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE", "FINALIDADE_DOC"});
-             banco409(m);
+             proprio(m);
          }},
-        {"Ordem Pagamento/Cheque Administrativo", "04", [banco409](M& m, bool novo) {
+        {"Ordem Pagamento/Cheque Administrativo", "04", [proprio](M& m, bool novo) {
              limpa(m, {"TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"});
-             banco409(m);
+             proprio(m);
              if (novo) m.MainTable->FieldByName(QStringLiteral("FINALIDADE_DOC")).setAsString(QStringLiteral("7"));
          }},
         {"Liquidação de Títulos do Próprio Banco", "30", [](M& m, bool) { limpa(m, {"TIPO_CONTRIBUINTE", "ID_CONTRIBUINTE"}); }},
@@ -243,28 +249,24 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
     for (ui::DBLookupComboBox* c : {cmbBanrisulModalidade, cmbSafraModalidade, cmbSofisaModalidade, DBLkC_ModalidadeSicoob})
         c->OnChange = [this](QObject* s) { cmbModalidadeLookupChange(s); };
 
-    for (ui::Edit* e : {edtCodBarBB, edtCodBarSantander, edtBanrisulCodBarraTT, ed_Codigo_Barra, edtCodBarBradesco, edtCodBarItau,
-                        edtCodBarReal, edtCodBarHSBC, edtCodBarUnb, edtSafraCodBarraTT, edtSofisaCodBarraTT, edtCodBarCtb, EdtCodBarraSicoob}) {
+    // Each bank's slip sub-tab: the bar-code edit, its layout group, its clear button.
+    for (const BancoModalidade& b : TabelaBancos()) {
+        if (!b.codbar) continue;
+        ui::Edit* e = this->*b.codbar;
         e->OnKeyDown = [this](QObject* s, int& k, Qt::KeyboardModifiers) { CodBarKeyDown(s, k); };
         e->OnExit = [this](QObject* s) { CodBarExit(s); };
-    }
-    for (ui::RadioGroup* g : {rgTipoLayoutBB, rgTipoLayoutSantander, rgpBanrisulTipoLayout, rg_Linha_Barra, rgTipoLayoutBradesco,
-                              rgTipoLayoutItau, rgTipoLayoutReal, rgTipoLayoutHSBC, rgTipoLayoutUnb, rgpSafraTipoLayout, rgpSofisaTipoLayout,
-                              rgTipoLayoutCtb, RdGTipoLayoutSicoob})
-        g->OnClick = [this](QObject* s) { TipoLayoutClick(s); };
-    const std::pair<const char*, ui::Edit*> limpas[] = {
-        {"btnApagaCodBarBB", edtCodBarBB}, {"SpeedButton16", edtCodBarReal}, {"SpeedButton18", edtCodBarUnb},
-        {"SpeedButton12", edtCodBarHSBC}, {"SpeedButton1", ed_Codigo_Barra}, {"SpBCodigoBarraSicoob", EdtCodBarraSicoob},
-        {"btnBanrisulCodBarraLimpa", edtBanrisulCodBarraTT}, {"btnSafraCodBarraLimpa", edtSafraCodBarraTT},
-        {"btnSofisaCodBarraLimpa", edtSofisaCodBarraTT}, {"SpeedButton20", edtCodBarCtb}, {"SpeedButton22", edtCodBarItau},
-        {"SpeedButton23", edtCodBarSantander}, {"SpeedButton26", edtCodBarBradesco}};
-    for (const auto& [b, e] : limpas)
-        static_cast<ui::SpeedButton*>(Controle(QLatin1String(b)))->OnClick = [e](QObject*) {
+        (this->*b.corte)->OnClick = [this](QObject* s) { TipoLayoutClick(s); };
+        static_cast<ui::SpeedButton*>(Controle(QLatin1String(b.boleto.limpa)))->OnClick = [e](QObject*) {
             e->Clear();
             e->SetFocus();
         };
+    }
     // The utility-bill tabs: bar code, blocks, layout group and clear buttons.
-    for (const AbaContasTributos& a : AbasContasTributos()) {
+    std::vector<const AbaContasTributos*> contas;
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.contas && std::find(contas.begin(), contas.end(), b.contas) == contas.end()) contas.push_back(b.contas);
+    for (const AbaContasTributos* c : contas) {
+        const AbaContasTributos& a = *c;
         auto* codbar = static_cast<ui::DBEdit*>(Controle(QLatin1String(a.codbar)));
         codbar->OnExit = [this](QObject* s) { CodBarContasTributosExit(s); };
         QList<ui::DBEdit*> blocos;
@@ -287,61 +289,39 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventos() {
             };
     }
 
-    for (const char* e : {"dbtCodBancoFornBB", "dbtCodBancoFornReal", "dbtCodBancoFornUnb", "DBEdit13", "DBEdtCodBancoFornSicoob", "edBanco",
-                          "edtBanrisulBancoFornecedorTT", "edtSafraBancoFornecedorTT", "edtSofisaBancoFornecedorTT", "dbtCodBancoFornCtb",
-                          "dbtCodBancoFornItau", "dbtCodBancoFornSantander", "dbtCodBancoFornBradesco"})
-        ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { BancoFornecedorBoletoExit(s); };
-    for (const char* e : {"dbtTipoCodBarBB", "dbtTipoCodBarReal", "dbtTipoCodBarUnb", "dbtTipoCodBarHSBC", "DBEdTipoCodBarSicoob",
-                          "dbtTipoCodBar", "edtBanrisulTipoCodBarraTT", "edtSafraTipoCodBarraTT", "edtSofisaTipoCodBarraTT", "dbtTipoCodBarCtb",
-                          "dbtTipoCodBarItau", "dbtTipoCodBarSantander", "dbtTipoCodBarBradesco"})
-        ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { TipoCodBarExit(s); };
-    // Bar-code type searches: the payee bank's types; the choice is left through the edit's exit.
-    const std::pair<const char*, const char*> tipos[] = {
-        {"btnBanrisulTipoCodigoBarra", "edtBanrisulTipoCodBarraTT"}, {"btnSafraTipoCodigoBarra", "edtSafraTipoCodBarraTT"},
-        {"btnSofisaTipoCodigoBarra", "edtSofisaTipoCodBarraTT"}, {"SpBTipoCodigoBarraSicoob", "DBEdTipoCodBarSicoob"},
-        {"psqTipoCodBar", "dbtTipoCodBar"}, {"psqTipoCodBarHSBC", "dbtTipoCodBarHSBC"}, {"psqTipoCodBarBB", "dbtTipoCodBarBB"},
-        {"psqTipoCodBarReal", "dbtTipoCodBarReal"}, {"psqTipoCodBarUnb", "dbtTipoCodBarUnb"}, {"psqTipoCodBarCtb", "dbtTipoCodBarCtb"},
-        {"psqTipoCodBarItau", "dbtTipoCodBarItau"}, {"psqTipoCodBarSantander", "dbtTipoCodBarSantander"},
-        {"psqTipoCodBarbradesco", "dbtTipoCodBarBradesco"}};
-    for (const auto& [b, e] : tipos) {
-        QWidget* edit = Controle(QLatin1String(e));
-        QWidget* botao = Controle(QLatin1String(b));
-        // Safra's and Sofisa's F3 searches only while their button is on show.
-        if (edit->objectName().startsWith(QLatin1String("edtSafra")) || edit->objectName().startsWith(QLatin1String("edtSofisa")))
-            ui::controlOf(edit)->OnKeyDown = [botao](QObject*, int& k, Qt::KeyboardModifiers) {
+    for (const BancoModalidade& b : TabelaBancos()) {
+        if (!b.temAba()) continue;
+        const AbaBoletoBanco& x = b.boleto;
+        ui::controlOf(Controle(QLatin1String(x.banco)))->OnExit = [this](QObject* s) { BancoFornecedorBoletoExit(s); };
+        QWidget* tipo = Controle(QLatin1String(x.tipo));
+        ui::controlOf(tipo)->OnExit = [this](QObject* s) { TipoCodBarExit(s); };
+        // Bar-code type searches: the payee bank's types; the choice is left through the edit's exit.
+        QWidget* botao = Controle(QLatin1String(x.buscaTipo));
+        if (x.f3SoComBotao)
+            ui::controlOf(tipo)->OnKeyDown = [botao](QObject*, int& k, Qt::KeyboardModifiers) {
                 if (k == Qt::Key_F3 && !botao->isVisible()) k = 0;
             };
-        static_cast<ui::SpeedButton*>(botao)->OnClick = [this, edit](QObject*) {
-            // Banco do Brasil searches nothing without the supplier bank.
-            if (edit->objectName() == QLatin1String("dbtTipoCodBarBB") && texto("CODIGO_BANCO_FORNECEDOR").isEmpty()) {
-                ui::controlOf(Controle(QStringLiteral("dbtCodBancoFornBB")))->SetFocus();
+        static_cast<ui::SpeedButton*>(botao)->OnClick = [this, tipo, &x](QObject*) {
+            if (x.tipoExigeBanco && texto("CODIGO_BANCO_FORNECEDOR").isEmpty()) {
+                ui::controlOf(Controle(QLatin1String(x.banco)))->SetFocus();
                 throw core::EAbort();
             }
-            const core::Variant v = Pesquisa(edit, modalidade_sql::PesquisaTipoCodBar, 2, true, [this](db::Query& q) {
+            const core::Variant v = Pesquisa(tipo, modalidade_sql::PesquisaTipoCodBar, 2, true, [this](db::Query& q) {
                 q.ParamByName(QStringLiteral("codigo_banco")).setAsFloat(campo("CODIGO_BANCO_FORNECEDOR").AsFloat());
             });
             if (core::VarIsNull(v)) return;
             campo("ID_TIPO_CODBAR").setAsFloat(core::VarToFloat(v));
-            TipoCodBarExit(edit);
+            TipoCodBarExit(tipo);
         };
+        ui::controlOf(Controle(QLatin1String(b.bancoCredito)))->OnExit = [this](QObject* s) { BancoFornecedorCreditoExit(s); };
     }
-    for (const char* e : {"DBEdit19", "dbeCodBancoForn", "dbeCodBancoFornReal", "dbeCodBancoFornUnb", "DBEdit6", "edtBanrisulBancoFornecedor",
-                          "DBEdit156", "dbeCodBancoFornCtb", "dbeCodBancoFornItau", "dbeCodBancoFornSantander", "dbeCodBancoFornBradesco",
-                          "edtSafraBancoFornecedor", "edtSofisaBancoFornecedor"})
-        ui::controlOf(Controle(QLatin1String(e)))->OnExit = [this](QObject* s) { BancoFornecedorCreditoExit(s); };
     // Bank searches: the button focuses its edit, writes the chosen bank and runs the edit's exit.
-    const std::pair<const char*, const char*> buscas[] = {
-        {"SpeedButton2", "DBEdit19"}, {"SpeedButton3", "DBEdit26"}, {"B_Banco_Pagfor", "edBanco"}, {"SpeedButton8", "DBEdit6"},
-        {"SpeedButton10", "DBEdit13"}, {"SpBBancoFornSicoob", "DBEdtCodBancoFornSicoob"}, {"psqBancoBB", "dbtCodBancoFornBB"},
-        {"psqBancoBB1", "dbeCodBancoForn"}, {"psqBancoReal", "dbtCodBancoFornReal"}, {"psqBancoReal1", "dbeCodBancoFornReal"},
-        {"psqBancoUnb", "dbtCodBancoFornUnb"}, {"psqBancoUnb1", "dbeCodBancoFornUnb"},
-        {"btnBanrisulBancoFornecedor", "edtBanrisulBancoFornecedor"}, {"btnBanrisulBancoTT", "edtBanrisulBancoFornecedorTT"},
-        {"btnSafraBancoFornecedor", "edtSafraBancoFornecedor"}, {"btnSafraBancoTT", "edtSafraBancoFornecedorTT"},
-        {"btnSofisaBancoFornecedor", "edtSofisaBancoFornecedor"}, {"btnSofisaBancoTT", "edtSofisaBancoFornecedorTT"},
-        {"SpeedButton29", "DBEdit156"}, {"psqBancoCtb", "dbtCodBancoFornCtb"}, {"psqBancoItau", "dbtCodBancoFornItau"},
-        {"psqBancoSantander", "dbtCodBancoFornSantander"}, {"psqBancoBradesco1", "dbtCodBancoFornBradesco"},
-        {"psqBancoCtb1", "dbeCodBancoFornCtb"}, {"psqBancoItau1", "dbeCodBancoFornItau"}, {"psqBancoSantander1", "dbeCodBancoFornSantander"},
-        {"psqBancoBradesco", "dbeCodBancoFornBradesco"}};
+    std::vector<std::pair<const char*, const char*>> buscas = {{"SpeedButton3", "DBEdit26"}};
+    for (const BancoModalidade& b : TabelaBancos()) {
+        if (!b.temAba()) continue;
+        buscas.push_back({b.buscaCredito, b.bancoCredito});
+        buscas.push_back({b.boleto.buscaBanco, b.boleto.banco});
+    }
     for (const auto& [b, e] : buscas) {
         QWidget* edit = Controle(QLatin1String(e));
         static_cast<ui::SpeedButton*>(Controle(QLatin1String(b)))->OnClick = [this, edit](QObject*) {
@@ -461,6 +441,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBComboBox2Change(QObject*) {
     ArranjaHSBC(QLatin1String(itensHSBC()[i].codigo), true);
 }
 
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraBradesco() { ArranjaBradesco(codigoModalidade(), false); }
+void TF_Titulo_Pagar_Detalhe_Modalidade::MostraHSBC() { ArranjaHSBC(codigoModalidade(), false); }
+
 void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaBradesco(const QString& codigo, bool escolha) {
     const Aba* a = nullptr;
     for (const Aba& x : itensBradesco())
@@ -507,7 +490,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaBradesco(const QString& codigo, 
         valor->setReadOnly(true);
     } else if (codigo == QLatin1String("30")) {
         const double b = campo("CODIGO_BANCO_FORNECEDOR").AsFloat();
-        Controle(QStringLiteral("Panel14"))->setVisible(!campo("CODIGO_BANCO_FORNECEDOR").IsNull() && b != 237);
+        Controle(QStringLiteral("Panel14"))->setVisible(!campo("CODIGO_BANCO_FORNECEDOR").IsNull() && b != codigoDaAba(TabBradesco));
     }
 }
 
@@ -534,10 +517,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaHSBC(const QString& codigo, bool
     };
     const bool inss = codigo == QLatin1String("34");
     for (const char* c : {"lblCodigoPagamentoINSS", "DBEdit11", "DBText4", "SpeedButton9"}) Controle(QLatin1String(c))->setVisible(inss);
-    auto banco399 = [this, escolha] {
+    // The payee's account in HSBC itself, unless another bank was typed.
+    const int hsbc = codigoDaAba(TabHSBC);
+    auto proprio = [this, escolha, hsbc] {
         if (!escolha) return;
         auto* e = static_cast<ui::DBEdit*>(Controle(QStringLiteral("DBEdit6")));
-        if (e->text().trimmed().isEmpty()) campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(399);
+        if (e->text().trimmed().isEmpty()) campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(hsbc);
         BancoFornecedorCreditoExit(e);
     };
     if (escolha && !inss) limpa(*this, {"CODIGO_PARAMETRO_PAG_INSS", "ID_PARAMETRO_PAGAMENTO_INSS"});
@@ -547,29 +532,29 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaHSBC(const QString& codigo, bool
     if (codigo == QLatin1String("01")) {
         conta(true, true);
         if (escolha && novo) campo("TIPO_CONTA").setAsString(QStringLiteral("1"));
-        banco399();
+        proprio();
     } else if (codigo == QLatin1String("02")) {
         conta(true, false);
-        banco399();
+        proprio();
     } else if (codigo == QLatin1String("03")) {
         conta(true, true);
     } else if (codigo == QLatin1String("05")) {
         conta(false, true);
         if (escolha) campo("TIPO_CONTA").setAsString(QStringLiteral("2"));
-        banco399();
+        proprio();
     } else if (codigo == QLatin1String("07")) {
         conta(false, false);
-        banco399();
+        proprio();
     } else if (inss) {
         conta(false, false);
         if (escolha) campo("FINALIDADE_DOC").setAsString(QStringLiteral("95"));
-        banco399();
+        proprio();
     } else {
         if (escolha) {
             campo("TIPO_CONTA").setAsString(QStringLiteral("1"));
             campo("FINALIDADE_DOC").setAsString(QStringLiteral("1"));
-            if (codigo == QLatin1String("30") && texto("CODIGO_BANCO_FORNECEDOR").isEmpty()) campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(399);
-            if (codigo == QLatin1String("31") && campo("CODIGO_BANCO_FORNECEDOR").AsFloat() == 399) campo("CODIGO_BANCO_FORNECEDOR").Clear();
+            if (codigo == QLatin1String("30") && texto("CODIGO_BANCO_FORNECEDOR").isEmpty()) campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(hsbc);
+            if (codigo == QLatin1String("31") && campo("CODIGO_BANCO_FORNECEDOR").AsFloat() == hsbc) campo("CODIGO_BANCO_FORNECEDOR").Clear();
             if (codigo == QLatin1String("30")) BancoFornecedorBoletoExit(Controle(QStringLiteral("DBEdit13")));
         } else if (campo("CODIGO_BANCO_FORNECEDOR").AsFloat() > 0) {
             BancoFornecedorBoletoExit(Controle(QStringLiteral("DBEdit13")));
@@ -579,42 +564,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ArranjaHSBC(const QString& codigo, bool
 
 namespace {
 
-struct BancoBoleto {
-    const char* edit;
-    const char* rotulo;
-    const char* tipo;
-};
-const BancoBoleto kBancosBoleto[] = {
-    {"dbtCodBancoFornBB", "lblBancoForn", "dbtTipoCodBarBB"},       {"dbtCodBancoFornReal", "lblBancoFornReal", "dbtTipoCodBarReal"},
-    {"dbtCodBancoFornUnb", "lblBancoFornUnb", "dbtTipoCodBarUnb"},  {"DBEdit13", "Label21", "dbtTipoCodBarHSBC"},
-    {"DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", "DBEdTipoCodBarSicoob"}, {"edBanco", "lbbanco", "dbtTipoCodBar"},
-    {"edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", "edtBanrisulTipoCodBarraTT"},
-    {"edtSafraBancoFornecedorTT", "LblBancoFornSafra", "edtSafraTipoCodBarraTT"},
-    {"edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", "edtSofisaTipoCodBarraTT"},
-    {"dbtCodBancoFornCtb", "lblBancoFornCtb", "dbtTipoCodBarCtb"}, {"dbtCodBancoFornItau", "lblBancoFornItau", "dbtTipoCodBarItau"},
-    {"dbtCodBancoFornSantander", "lblBancoFornSantander", "dbtTipoCodBarSantander"},
-    {"dbtCodBancoFornBradesco", "lblBancoFornBradesco", "dbtTipoCodBarBradesco"},
-};
-
 // While the bank edit's own exit runs the type's check.
 bool saindoDoBanco = false;
-
-struct TipoBoleto {
-    const char* tipo;
-    const char* rotulo;
-    const char* banco;
-};
-const TipoBoleto kTiposBoleto[] = {
-    {"dbtTipoCodBarBB", "lblTipoCodBarBB", "dbtCodBancoFornBB"},       {"dbtTipoCodBarReal", "lblTipoCodBarReal", "dbtCodBancoFornReal"},
-    {"dbtTipoCodBarUnb", "lblTipoCodBarUnb", "dbtCodBancoFornUnb"},    {"dbtTipoCodBarHSBC", "lblTipoCodBarHSBC", "DBEdit13"},
-    {"DBEdTipoCodBarSicoob", "LblTipoCodigoBarraSicoob", "DBEdtCodBancoFornSicoob"}, {"dbtTipoCodBar", "lblTipoCodBar", "edBanco"},
-    {"edtBanrisulTipoCodBarraTT", "LblTipoCodigoBarraBanrisul", "edtBanrisulBancoFornecedorTT"},
-    {"edtSafraTipoCodBarraTT", "LblTipoCodigoBarraSafra", "edtSafraBancoFornecedorTT"},
-    {"edtSofisaTipoCodBarraTT", "LblTipoCodigoBarraSofisa", "edtSofisaBancoFornecedorTT"},
-    {"dbtTipoCodBarCtb", "lblTipoCodBarCtb", "dbtCodBancoFornCtb"}, {"dbtTipoCodBarItau", "lblTipoCodBarItau", "dbtCodBancoFornItau"},
-    {"dbtTipoCodBarSantander", "lblTipoCodBarSantander", "dbtCodBancoFornSantander"},
-    {"dbtTipoCodBarBradesco", "lblTipoCodBarBradesco", "dbtCodBancoFornBradesco"},
-};
 
 }  // namespace
 
@@ -623,17 +574,19 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorBoletoExit(QObject* Send
     const bool antes = saindoDoBanco;
     saindoDoBanco = true;
     const auto volta = core::onScopeExit([v = antes]() mutable { saindoDoBanco = v; });
-    for (const BancoBoleto& b : kBancosBoleto) {
-        auto* edit = static_cast<ui::DBEdit*>(Controle(QLatin1String(b.edit)));
+    for (const BancoModalidade& linha : TabelaBancos()) {
+        if (!linha.temAba()) continue;
+        const AbaBoletoBanco& b = linha.boleto;
+        auto* edit = static_cast<ui::DBEdit*>(Controle(QLatin1String(b.banco)));
         if (edit != Sender) continue;
-        auto* rotulo = static_cast<ui::Label*>(Controle(QLatin1String(b.rotulo)));
+        auto* rotulo = static_cast<ui::Label*>(Controle(QLatin1String(b.rotuloBanco)));
         try {
             rotulo->setCaption(core::VarToStr(BuscaCampo(QStringLiteral("PALUN_FIN.BANCO"), QStringLiteral("Nome"), QStringLiteral("Codigo_Banco"),
                                                          {}, campo("CODIGO_BANCO_FORNECEDOR").Value())));
         } catch (const core::Exception&) {
             rotulo->setCaption({});
         }
-        if (edit->objectName() == QLatin1String("dbtCodBancoFornBradesco") && rotulo->Caption().isEmpty() &&
+        if (b.avisaBancoDesconhecido && rotulo->Caption().isEmpty() &&
             !campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
             ui::MessageDlg(QStringLiteral("Banco não encontrado. Verifique!"), ui::mtError, ui::mbOK);
             edit->SetFocus();
@@ -654,7 +607,9 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorBoletoExit(QObject* Send
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(QObject* Sender) {
     if (!MainTable) return;
-    for (const TipoBoleto& t : kTiposBoleto) {
+    for (const BancoModalidade& linha : TabelaBancos()) {
+        if (!linha.temAba()) continue;
+        const AbaBoletoBanco& t = linha.boleto;
         if (Controle(QLatin1String(t.tipo)) != Sender) continue;
         if (campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
             ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
@@ -671,7 +626,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::TipoCodBarExit(QObject* Sender) {
         q.ParamByName(QStringLiteral("ID_TIPO_CODBAR")).setAsFloat(campo("ID_TIPO_CODBAR").AsFloat());
         q.ParamByName(QStringLiteral("CODIGO_BANCO")).setAsFloat(campo("CODIGO_BANCO_FORNECEDOR").AsFloat());
         q.Open();
-        static_cast<ui::Label*>(Controle(QLatin1String(t.rotulo)))->setCaption(q.IsEmpty() ? QString() : q.Fields(0).AsString());
+        static_cast<ui::Label*>(Controle(QLatin1String(t.rotuloTipo)))->setCaption(q.IsEmpty() ? QString() : q.Fields(0).AsString());
         MontaGridCamposBoleto();
         return;
     }
@@ -686,8 +641,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorCreditoExit(QObject* Sen
     auto nomeBanco = [&] {
         return BuscaCampo(QStringLiteral("PALUN_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), {}, banco.Value());
     };
-    if (nome == QLatin1String("edtBanrisulBancoFornecedor") || nome == QLatin1String("DBEdit156") ||
-        nome == QLatin1String("edtSafraBancoFornecedor") || nome == QLatin1String("edtSofisaBancoFornecedor")) {
+    // The rule of the bank whose credit sub-tab the edit is on.
+    const BancoModalidade* linha = nullptr;
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.bancoCredito && nome == QLatin1String(b.bancoCredito)) linha = &b;
+    const NomeBancoCredito regra = linha ? linha->nomeCredito : NomeBancoCredito::Limpa;
+    if (regra == NomeBancoCredito::Recusa) {
         if (edit->text().trimmed().isEmpty()) return;
         const db::Variant n = nomeBanco();
         if (core::VarIsNull(n)) {
@@ -699,21 +658,27 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BancoFornecedorCreditoExit(QObject* Sen
         return;
     }
     try {
-        if (nome == QLatin1String("DBEdit19")) {
-            campo("BANCO_CREDITO").setAsString(core::VarToStr(nomeBanco()));
-        } else if (nome == QLatin1String("dbeCodBancoForn")) {
+        switch (regra) {
+        case NomeBancoCredito::Texto: campo("BANCO_CREDITO").setAsString(core::VarToStr(nomeBanco())); break;
+        case NomeBancoCredito::SeInformado:
             if (banco.IsNull()) return;
             campo("BANCO_CREDITO").setValue(nomeBanco());
-            if (banco.AsFloat() == 1) campo("CODIGO_COMPENSACAO").setAsString(QString());
-        } else if (nome == QLatin1String("DBEdit6")) {
+            // An account in the paying bank itself goes by no clearing channel.
+            if (banco.AsFloat() == linha->codigo) campo("CODIGO_COMPENSACAO").setAsString(QString());
+            break;
+        case NomeBancoCredito::SeNaoZero:
             if (!banco.IsNull() && banco.AsFloat() != 0) campo("BANCO_CREDITO").setValue(nomeBanco());
-        } else {
+            break;
+        case NomeBancoCredito::Limpa:
+        case NomeBancoCredito::LimpaAvisa:
             if (banco.IsNull()) campo("BANCO_CREDITO").Clear();
             else campo("BANCO_CREDITO").setValue(nomeBanco());
-            if (nome == QLatin1String("dbeCodBancoFornBradesco") && !banco.IsNull() && texto("BANCO_CREDITO").isEmpty()) {
+            if (regra == NomeBancoCredito::LimpaAvisa && !banco.IsNull() && texto("BANCO_CREDITO").isEmpty()) {
                 ui::MessageDlg(QStringLiteral("Banco não encontrado. Verifique!"), ui::mtError, ui::mbOK);
                 edit->SetFocus();
             }
+            break;
+        case NomeBancoCredito::Recusa: break;
         }
     } catch (const core::EDatabaseError&) {
         // The name is only shown; the code stays as typed.

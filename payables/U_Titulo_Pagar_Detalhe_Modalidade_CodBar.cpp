@@ -9,6 +9,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/cobranca/CodigoBarra.h"
 #include "platform/core/DigitosModulo.h"
 #include "platform/core/Exceptions.h"
@@ -72,43 +73,18 @@ QString ConfereCodigoBoleto(const QString& Codigo, bool Linha) {
 }
 
 ui::Edit* TF_Titulo_Pagar_Detalhe_Modalidade::editCodBarBanco() const {
-    switch (bancoModalidade()) {
-    case 1: return edtCodBarBB;
-    case 33: return edtCodBarSantander;
-    case 41: return edtBanrisulCodBarraTT;
-    case 237: return leiaute_pagfor == QLatin1String("CNAB 240") ? edtCodBarBradesco : ed_Codigo_Barra;
-    case 341: return edtCodBarItau;
-    case 356: return edtCodBarReal;
-    case 399: return edtCodBarHSBC;
-    case 409: return edtCodBarUnb;
-    case 422: return edtSafraCodBarraTT;
-    case 637: return edtSofisaCodBarraTT;
-    case 745: return edtCodBarCtb;
-    case 756: return EdtCodBarraSicoob;
-    default: return nullptr;
-    }
+    const BancoModalidade* b = bancoDaModalidade();
+    return b && b->codbar ? this->*b->codbar : nullptr;
 }
 
 ui::RadioGroup* TF_Titulo_Pagar_Detalhe_Modalidade::grupoCorteBanco() const {
-    switch (bancoModalidade()) {
-    case 1: return rgTipoLayoutBB;
-    case 33: return rgTipoLayoutSantander;
-    case 41: return rgpBanrisulTipoLayout;
-    case 237: return leiaute_pagfor == QLatin1String("CNAB 240") ? rgTipoLayoutBradesco : rg_Linha_Barra;
-    case 341: return rgTipoLayoutItau;
-    case 356: return rgTipoLayoutReal;
-    case 399: return rgTipoLayoutHSBC;
-    case 409: return rgTipoLayoutUnb;
-    case 422: return rgpSafraTipoLayout;
-    case 637: return rgpSofisaTipoLayout;
-    case 745: return rgTipoLayoutCtb;
-    case 756: return RdGTipoLayoutSicoob;
-    default: return nullptr;
-    }
+    const BancoModalidade* b = bancoDaModalidade();
+    return b && b->corte ? this->*b->corte : nullptr;
 }
 
 ui::RadioGroup* TF_Titulo_Pagar_Detalhe_Modalidade::grupoGradeBanco() const {
-    return bancoModalidade() == 237 ? rg_Linha_Barra : grupoCorteBanco();
+    const BancoModalidade* b = bancoDaModalidade();
+    return b && b->grade ? this->*b->grade : nullptr;
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::SetarCodBarraBoleto() {
@@ -264,39 +240,18 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::SetaValorCampoBoleto(bool todosCampos) 
 
 namespace {
 
-// The slip sub-tabs: which payment codes have their code checked (whole codes, or a substring of
-// the list text), and the supplier-bank edit that must be filled first.
-struct ChecagemBoleto {
-    const char* edit;
-    const char* modalidades;
-    bool contido;
-    const char* bancoFornecedor;
-};
-const ChecagemBoleto kChecagensBoleto[] = {
-    {"edtCodBarCtb", "081", false, nullptr},
-    {"edtCodBarItau", "13,19,28,30,31", false, nullptr},
-    {"edtCodBarSantander", "11,30,31", false, nullptr},
-    {"edtCodBarBradesco", "19,30,31", false, nullptr},
-    {"ed_Codigo_Barra", "31", false, nullptr},
-    {"edtCodBarHSBC", "30,31", false, nullptr},  // modality 30 is HSBC's own slip, checked as the other banks'
-    {"edtCodBarBB", "30,31", false, nullptr},
-    {"edtCodBarReal", "30,31", false, nullptr},
-    {"edtCodBarUnb", "30,31", false, nullptr},
-    {"EdtCodBarraSicoob", "30, 31", true, "DBEdtCodBancoFornSicoob"},
-    {"edtSafraCodBarraTT", "CAB, COB", true, "edtSafraBancoFornecedorTT"},
-    {"edtSofisaCodBarraTT", "30, 31", true, "edtSofisaBancoFornecedorTT"},
-    {"edtBanrisulCodBarraTT", "30, 31", true, "edtBanrisulBancoFornecedorTT"},
-};
-
-bool modalidadeChecada(const ChecagemBoleto& c, const QString& codigo) {
+// Whether the slip code of the bank's sub-tab is checked for the payment code: a whole code of
+// its list, or (contido) a part of the list's text.
+bool modalidadeChecada(const AbaBoletoBanco& c, const QString& codigo) {
     if (codigo.isEmpty()) return false;
-    const QString lista = QLatin1String(c.modalidades);
+    const QString lista = QLatin1String(c.conferidos);
     return c.contido ? lista.contains(codigo) : lista.split(QLatin1Char(',')).contains(codigo);
 }
 
-const ChecagemBoleto* checagemDoEdit(const QWidget* e) {
-    for (const ChecagemBoleto& x : kChecagensBoleto)
-        if (e->objectName() == QLatin1String(x.edit)) return &x;
+// The slip sub-tab whose bar-code edit e is.
+const AbaBoletoBanco* checagemDoEdit(const QWidget* e) {
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.boleto.codbar && e->objectName() == QLatin1String(b.boleto.codbar)) return &b.boleto;
     return nullptr;
 }
 
@@ -306,7 +261,7 @@ bool TF_Titulo_Pagar_Detalhe_Modalidade::ConfereCodBarBoleto(ui::Edit* e) {
     // The printed form and a reader's byte-order mark become the digits that are checked and cut.
     const QString codigo = NormalizaCodigoBoleto(e->Text());
     if (codigo != e->Text()) e->setText(codigo);
-    const ChecagemBoleto* c = checagemDoEdit(e);
+    const AbaBoletoBanco* c = checagemDoEdit(e);
     if (!c || !modalidadeChecada(*c, codigoModalidade()) || codigo.isEmpty()) return false;
     const QString erro = ConfereCodigoBoleto(codigo, grupoCorteBanco()->ItemIndex() == 1);
     if (!erro.isEmpty()) {
@@ -328,11 +283,11 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarKeyDown(QObject* Sender, int& Key
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
     auto* e = static_cast<ui::Edit*>(qobject_cast<QWidget*>(Sender));
     if (!e || e != editCodBarBanco() || !MainTable) return;
-    const ChecagemBoleto* c = checagemDoEdit(e);
+    const AbaBoletoBanco* c = checagemDoEdit(e);
     if (!c) return;
     auto* grupo = grupoCorteBanco();
-    if (c->bancoFornecedor) {
-        auto* banco = static_cast<ui::DBEdit*>(Controle(QLatin1String(c->bancoFornecedor)));
+    if (c->exigeBanco) {
+        auto* banco = static_cast<ui::DBEdit*>(Controle(QLatin1String(c->banco)));
         if (banco->text().trimmed().isEmpty() && !e->Text().trimmed().isEmpty()) {
             ui::MessageBox(QStringLiteral("Informe o banco do fornecedor/pagamento para continuar!"), QStringLiteral(".:: Advertência ::."),
                            ui::MB_OK | ui::MB_ICONWARNING);
@@ -342,8 +297,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
     }
     const bool linha = grupo->ItemIndex() == 1;
     if (ConfereCodBarBoleto(e)) {
-        // Santander keeps the bar code of the slip in the row.
-        if (bancoModalidade() == 33 && emEdicao()) {
+        if (const BancoModalidade* b = bancoDaModalidade(); b && b->guardaCodBarra && emEdicao()) {
             QString codbar = e->Text();
             if (linha) LinhaDigitavelParaCodBarra(e->Text(), codbar);
             campo("CODIGO_BARRA_BOLETO").setAsString(codbar);
@@ -358,18 +312,14 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarExit(QObject* Sender) {
 void TF_Titulo_Pagar_Detalhe_Modalidade::TipoLayoutClick(QObject* Sender) {
     auto* g = static_cast<ui::RadioGroup*>(qobject_cast<QWidget*>(Sender));
     if (!g) return;
-    static const std::pair<const char*, const char*> rotulos[] = {
-        {"rgTipoLayoutBB", "lblCodBarBB"}, {"rgTipoLayoutReal", "lblCodBarReal"}, {"rgTipoLayoutUnb", "lblCodBarUnb"},
-        {"rgTipoLayoutHSBC", "Label20"},   {"rg_Linha_Barra", "lb_Linha_Barra"},  {"rgTipoLayoutSantander", "lblCodBarSantander"},
-        {"rgTipoLayoutBradesco", "Label230"}, {"rgTipoLayoutItau", "lblCodBarItau"}, {"rgTipoLayoutCtb", "lblCodBarCtb"},
-        {"rgpBanrisulTipoLayout", "lblBanrisulCodBarras"}, {"rgpSafraTipoLayout", "lblSafraCodBarras"},
-        {"rgpSofisaTipoLayout", "lblSofisaCodBarras"}, {"RdGTipoLayoutSicoob", "Label296"}};
-    for (const auto& [grupo, rotulo] : rotulos)
-        if (g->objectName() == QLatin1String(grupo) && g->ItemIndex() >= 0)
-            static_cast<ui::Label*>(Controle(QLatin1String(rotulo)))->setCaption(g->Items().at(g->ItemIndex()));
+    const AbaBoletoBanco* aba = nullptr;
+    for (const BancoModalidade& b : TabelaBancos())
+        if (b.boleto.layout && g->objectName() == QLatin1String(b.boleto.layout)) aba = &b.boleto;
+    if (aba && g->ItemIndex() >= 0)
+        static_cast<ui::Label*>(Controle(QLatin1String(aba->rotuloCodBar)))->setCaption(g->Items().at(g->ItemIndex()));
     if (!MainTable) return;
-    if (g == rg_Linha_Barra && !campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
-        BancoFornecedorBoletoExit(Controle(QStringLiteral("edBanco")));
+    if (aba && aba->layoutRefazBanco && !campo("CODIGO_BANCO_FORNECEDOR").IsNull()) {
+        BancoFornecedorBoletoExit(Controle(QLatin1String(aba->banco)));
         return;
     }
     MontaGridCamposBoleto();
@@ -427,15 +377,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::B_LeitorClick(QObject*) {
 void TF_Titulo_Pagar_Detalhe_Modalidade::ComDataPacketLeitorPacket(QObject*, const QString& Str) {
     const QString codigo = NormalizaCodigoBoleto(Str.trimmed());
     if (!MainTable || !MainTable->Active()) return;
-    const int banco = bancoModalidade();
-    const bool cnab240 = leiaute_pagfor == QLatin1String("CNAB 240");
+    const BancoModalidade* b = bancoDaModalidade();
     if (codigoModalidade() == QLatin1String("11")) {
-        ui::DBEdit* contas = banco == 33                ? edtCodBarraSantanderCtaTriComCodigoBarra
-                             : banco == 41              ? EdtCodBarraBanrisulCtaTriComCodigoBarra
-                             : banco == 237 && cnab240  ? edtCodBarraBradescoCtaTriComCodigoBarra
-                             : banco == 637             ? EdtCodBarraSofisaCtaTriComCodigoBarra
-                             : banco == 756             ? EdtCodBarraSicoobCtaTriComCodigoBarra
-                                                        : nullptr;
+        ui::DBEdit* contas =
+            b && b->contas && b->leitorNasContas ? static_cast<ui::DBEdit*>(Controle(QLatin1String(b->contas->codbar))) : nullptr;
         if (contas) {
             // A reading longer than a bill's code is refused, not cut into the column.
             if (codigo.size() > 44) {
@@ -466,49 +411,17 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ComLed1Change(QObject* Sender) {
             rotulosLeitor[i]->setCaption(lampadas[i]->Lit() ? QStringLiteral("Leitor CodBar ativado") : QStringLiteral("Leitor CodBar desativado"));
 }
 
-const std::vector<AbaContasTributos>& AbasContasTributos() {
-    static const std::vector<AbaContasTributos> abas = {
-        {33, "edtCodBarraSantanderCtaTriComCodigoBarra",
-         {"edtLinDig1SantanderCtaTriComCodigoBarra", "edtLinDig2SantanderCtaTriComCodigoBarra", "edtLinDig3SantanderCtaTriComCodigoBarra",
-          "edtLinDig4SantanderCtaTriComCodigoBarra"},
-         "rgTipoLayoutSantanderCtaTriComCodigoBarra", "edtDataVencimentoSantanderCtaTriComCodigoBarra",
-         "edtValorSantanderCtaTriComCodigoBarra", "SpeedButton24", "SpeedButton28", "ComLed11", "Label269"},
-        {41, "EdtCodBarraBanrisulCtaTriComCodigoBarra",
-         {"EdtLinDig1BanrisulCtaTriComCodigoBarra", "edtLinDig2BanrisulCtaTriComCodigoBarra", "edtLinDig3BanrisulCtaTriComCodigoBarra",
-          "edtLinDig4BanrisulCtaTriComCodigoBarra"},
-         "RdGTipoLayoutTributosBanrisul", "edtDataVencimentoBanrisulCtaTriComCodigoBarra", "edtValorBanrisulCtaTriComCodigoBarra",
-         "SpeedButton39", "btnBanrisulCodBrrasLimpaLinhaDigitavel", "", ""},
-        {237, "edtCodBarraBradescoCtaTriComCodigoBarra",
-         {"edtLinDig1BradescoCtaTriComCodigoBarra", "edtLinDig2BradescoCtaTriComCodigoBarra", "edtLinDig3BradescoCtaTriComCodigoBarra",
-          "edtLinDig4BradescoCtaTriComCodigoBarra"},
-         "rgTipoLayoutBradescoCtaTriComCodigoBarra", "edtDataVencimentoCtaTriComCodigoBarra", "edtValorCtaTriComCodigoBarra",
-         "SpeedButton27", "SpeedButton13", "ComLed10", "Label263"},
-        {637, "EdtCodBarraSofisaCtaTriComCodigoBarra",
-         {"EdtLinDig1SofisaCtaTriComCodigoBarra", "EdtLinDig2SofisaCtaTriComCodigoBarra", "EdtLinDig3SofisaCtaTriComCodigoBarra",
-          "EdtLinDig4SofisaCtaTriComCodigoBarra"},
-         "RdGTipoLayoutTributosSofisa", "EdtDataVencimentoSofisaCtaTriComCodigoBarra", "edtValorSofisaCtaTriComCodigoBarra",
-         "btnCodBarraSofisaCtaTriComCodigoBarra", "", "", ""},
-        {756, "EdtCodBarraSicoobCtaTriComCodigoBarra",
-         {"EdtLinDig1SicoobCtaTriComCodigoBarra", "EdtLinDig2SicoobCtaTriComCodigoBarra", "EdtLinDig3SicoobCtaTriComCodigoBarra",
-          "EdtLinDig4SicoobCtaTriComCodigoBarra"},
-         "RdGTipoLayoutTributosSicoob", "EdtDataVencimentoSicoobCtaTriComCodigoBarra", "edtValorSicoobCtaTriComCodigoBarra",
-         "SpeedButton30", "", "ComLedCtoSicoob", "LblCodBarCtoSicoob"},
-    };
-    return abas;
-}
-
 namespace {
-
-const AbaContasTributos* abaContas(int banco) {
-    for (const AbaContasTributos& a : AbasContasTributos())
-        if (a.banco == banco) return &a;
-    return nullptr;
-}
 
 // Value types 6 and 7 check by modulo 10, the others by modulo 11.
 int moduloArrecadacao(QChar tipoValor) { return tipoValor == QLatin1Char('6') || tipoValor == QLatin1Char('7') ? 10 : 11; }
 
 }  // namespace
+
+const AbaContasTributos* TF_Titulo_Pagar_Detalhe_Modalidade::abaContas() const {
+    const BancoModalidade* b = bancoDaModalidade();
+    return b ? b->contas : nullptr;
+}
 
 core::TDateTime TF_Titulo_Pagar_Detalhe_Modalidade::VencimentoCodBar(const QString& CodBarra) const {
     // The free field starts at 20, or at 24 for segment 6; its first eight characters are yyyymmdd.
@@ -564,7 +477,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LinhaDigitavelParaCodBarra(const QStrin
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaLayoutContasTributos(const QString& Layout) {
-    const AbaContasTributos* a = MainTable ? abaContas(bancoModalidade()) : nullptr;
+    const AbaContasTributos* a = abaContas();
     if (!a) return;
     const bool barra = Layout == QLatin1String("B");
     static_cast<ui::DBEdit*>(Controle(QLatin1String(a->codbar)))->setReadOnly(!barra);
@@ -574,7 +487,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::AjustaLayoutContasTributos(const QStrin
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarContasTributosExit(QObject* Sender) {
-    const AbaContasTributos* a = MainTable ? abaContas(bancoModalidade()) : nullptr;
+    const AbaContasTributos* a = abaContas();
     auto* edit = a ? static_cast<ui::DBEdit*>(Controle(QLatin1String(a->codbar))) : nullptr;
     if (!edit || (Sender && Sender != edit)) return;
     // Left by the user: what the edit shows; rebuilt from the blocks: the row's code.
@@ -590,12 +503,12 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::CodBarContasTributosExit(QObject* Sende
         if (db::Field* f = MainTable->FindField(QStringLiteral("LINHA_DIGITAVEL_BLOCO%1").arg(i + 1))) f->setAsString(blocos[i]);
     campo("LINHA_DIGITAVEL_BOLETO").setAsString(blocos[0] + blocos[1] + blocos[2] + blocos[3]);
     campo("VALOR").setAsFloat(dados.Valor);
-    if (a->banco == 33) campo("VALOR_DOCUMENTO").setAsFloat(dados.Valor);
+    if (a->valorDocumento) campo("VALOR_DOCUMENTO").setAsFloat(dados.Valor);
     static_cast<ui::DBEdit*>(Controle(QLatin1String(a->vencimento)))->setReadOnly(dados.DataVencimento.value > 0);
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::BlocoContasTributosExit(QObject* Sender) {
-    const AbaContasTributos* a = MainTable ? abaContas(bancoModalidade()) : nullptr;
+    const AbaContasTributos* a = abaContas();
     auto* bloco = static_cast<ui::DBEdit*>(qobject_cast<QWidget*>(Sender));
     if (!a || !bloco) return;
     auto* grupo = static_cast<ui::RadioGroup*>(Controle(QLatin1String(a->grupo)));
@@ -607,10 +520,8 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::BlocoContasTributosExit(QObject* Sender
     }
     QStringList blocos;
     for (const char* b : a->blocos) blocos << static_cast<ui::DBEdit*>(Controle(QLatin1String(b)))->text();
-    // Sofisa sends the focus elsewhere; the other tabs keep it in the block left.
-    const bool sofisa = a->banco == 637;
     auto recusa = [&](QWidget* destino) {
-        if (sofisa) {
+        if (a->focaAoRecusar) {
             destino->setFocus();
             return;
         }

@@ -7,6 +7,7 @@
 #include "frame/U_Global_Library.h"
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/core/Exceptions.h"
 #include "platform/db/Query.h"
 #include "platform/ui/ChoiceControls.h"
@@ -121,21 +122,21 @@ const char* const kAgenciaConta[] = {"CODIGO_AGENCIA_FORNECEDOR", "DIGITO_AGENCI
 
 }  // namespace
 
+QStringList TF_Titulo_Pagar_Detalhe_Modalidade::ItensCitibank() { return textos(kCitibank); }
+QStringList TF_Titulo_Pagar_Detalhe_Modalidade::ItensItau() { return textos(kItau); }
+QStringList TF_Titulo_Pagar_Detalhe_Modalidade::ItensSantander() { return textos(kSantander); }
+QStringList TF_Titulo_Pagar_Detalhe_Modalidade::ItensBradescoCnab240() { return textos(kBradesco); }
+
 QStringList TF_Titulo_Pagar_Detalhe_Modalidade::ItensFormaLancamento(int banco) {
-    switch (banco) {
-    case 745: return textos(kCitibank);
-    case 341: return textos(kItau);
-    case 33: return textos(kSantander);
-    case 237: return textos(kBradesco);
-    default: return {};
-    }
+    const BancoModalidade* b = BancoModalidadeDe(banco, true);
+    return b && b->itensForma ? b->itensForma() : QStringList();
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::ligaEventosListas() {
-    dbFormaLancamentoCtb->setItems(ItensFormaLancamento(745));
-    dbFormaLancamentoItau->setItems(ItensFormaLancamento(341));
-    dbFormaLancamentoSantander->setItems(ItensFormaLancamento(33));
-    DBCBFormaLancamentoBradesco->setItems(ItensFormaLancamento(237));
+    dbFormaLancamentoCtb->setItems(ItensCitibank());
+    dbFormaLancamentoItau->setItems(ItensItau());
+    dbFormaLancamentoSantander->setItems(ItensSantander());
+    DBCBFormaLancamentoBradesco->setItems(ItensBradescoCnab240());
     dbFormaLancamentoCtb->OnChange = [this](QObject* s) { dbFormaLancamentoCtbChange(s); };
     dbFormaLancamentoItau->OnChange = [this](QObject* s) { dbFormaLancamentoItauChange(s); };
     dbFormaLancamentoSantander->OnChange = [this](QObject* s) { dbFormaLancamentoSantanderChange(s); };
@@ -204,7 +205,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbFormaLancamentoSantanderChange(QObjec
     if (emEdicao()) {
         campo("CODIGO_PARAMETRO_PAG_INSS").Clear();
         campo("ID_PARAMETRO_PAGAMENTO_INSS").Clear();
-        if (bancoModalidade() == 33 && item > 0) {
+        if (abaDoBanco(TabSantander) && item > 0) {
             // The payee's bank anew: the stored row's, else the supplier's, else its entity's.
             db::Variant banco;
             if (BancoFornecedorPadrao(banco)) {
@@ -219,15 +220,16 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::dbFormaLancamentoSantanderChange(QObjec
         if (codigo == QLatin1String("03")) campo("CODIGO_COMPENSACAO").setAsString(QStringLiteral("700"));
         if (codigo == QLatin1String("10"))
             for (const char* c : kAgenciaConta) campo(c).Clear();
-        if (item == 0 && campo("CODIGO_BANCO_FORNECEDOR").AsInteger() != 33) {
+        const int santander = codigoDaAba(TabSantander);
+        if (item == 0 && campo("CODIGO_BANCO_FORNECEDOR").AsInteger() != santander) {
             ui::MessageBox(QStringLiteral("Atenção !\r\n\r\nÉ necessário que o fornecedor, possua uma conta no Banco Santander para "
                                           "efetuar o pagamento!!"),
                            QStringLiteral(".:: Somente Transferência Bancária ::."), ui::MB_OK | ui::MB_ICONINFORMATION);
             // The branch and account typed belong to the other bank: they go with it.
-            campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(33);
+            campo("CODIGO_BANCO_FORNECEDOR").setAsFloat(santander);
             for (const char* c : kAgenciaConta) campo(c).Clear();
             campo("BANCO_CREDITO").setValue(BuscaCampo(QStringLiteral("PALUN_FIN.BANCO"), QStringLiteral("NOME"),
-                                                       QStringLiteral("CODIGO_BANCO"), {}, 33));
+                                                       QStringLiteral("CODIGO_BANCO"), {}, santander));
         }
         if (codigo != QLatin1String("16")) {
             campo("CODIGO_PARAMETRO_PAG_INSS").Clear();

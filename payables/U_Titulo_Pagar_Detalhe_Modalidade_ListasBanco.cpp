@@ -36,7 +36,6 @@ const char* const kConta[] = {"CODIGO_BANCO_FORNECEDOR",   "BANCO_CREDITO",     
 
 // The controls of one bank's tab that the routines touch.
 struct Aba {
-    int banco;
     const char* paginas;
     const char* favorecido;
     const char* transferencia;  // sub-tab of credits and transfers
@@ -53,34 +52,27 @@ struct Aba {
     const char* conta[6];  // bank, branch, branch digit, account, account digit, search button
 };
 
-const Aba kAbas[] = {
-    {41, "pgcBanrisul", "PnlBanrisulFavorecido", "tabBanrisulCredito", "tabBanrisulTituloTerceiro", "tabBanrisulCtaTriComCodigoBarra",
+const Aba kBanrisul = {"pgcBanrisul", "PnlBanrisulFavorecido", "tabBanrisulCredito", "tabBanrisulTituloTerceiro", "tabBanrisulCtaTriComCodigoBarra",
      "tabBanrisulTributo", nullptr, "edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", "LblTipoCodigoBarraBanrisul",
      "edtBanrisulCodBarraTT", "BanrisulTributo",
      {"edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", "ettBanrisulTributoCodPagamento"},
      {"edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor", "edtBanrisulDigitoAgenciaFornecedor",
-      "edtBanrisulContaCorrenteFornecedor", "edtBanrisulDigitoContaCorrenteFornecedor", "btnBanrisulBancoFornecedor"}},
-    {422, "pgcSafra", "PnlSafraFavorecido", "tabSafraContaCorrente", "tabSafraTitulo", nullptr, nullptr, nullptr,
+      "edtBanrisulContaCorrenteFornecedor", "edtBanrisulDigitoContaCorrenteFornecedor", "btnBanrisulBancoFornecedor"}};
+const Aba kSafra = {"pgcSafra", "PnlSafraFavorecido", "tabSafraContaCorrente", "tabSafraTitulo", nullptr, nullptr, nullptr,
      "edtSafraBancoFornecedorTT", "LblBancoFornSafra", "LblTipoCodigoBarraSafra", "edtSafraCodBarraTT", nullptr, {},
      {"edtSafraBancoFornecedor", "edtSafraAgencia", "edtSafraDigitoAgencia", "edtSafraConta", "edtSafraDigitoConta",
-      "btnSafraBancoFornecedor"}},
-    {637, "pgcSofisa", "pnlSofisaFavorecido", "tabSofisaCredito", "tabSofisaTituloTerceiro", "tabSofisaCtaTriComCodigoBarra",
+      "btnSafraBancoFornecedor"}};
+const Aba kSofisa = {"pgcSofisa", "pnlSofisaFavorecido", "tabSofisaCredito", "tabSofisaTituloTerceiro", "tabSofisaCtaTriComCodigoBarra",
      "tabSofisaTributo", "tabSofisaPIX", "edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", "LblTipoCodigoBarraSofisa",
      "edtSofisaCodBarraTT", "SofisaTributo",
      {"edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento"},
      {"edtSofisaBancoFornecedor", "edtSofisaAgencia", "edtSofisaDigitoAgencia", "edtSofisaConta", "edtSofisaDigitoConta",
-      "btnSofisaBancoFornecedor"}},
-    {756, "PgCSicoob", "PnlFavorecidoSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob", "TbSCtaTriComCodigoBarraSicoob",
+      "btnSofisaBancoFornecedor"}};
+const Aba kSicoob = {"PgCSicoob", "PnlFavorecidoSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob", "TbSCtaTriComCodigoBarraSicoob",
      "TbSTributoSicoob", nullptr, "DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", "LblTipoCodigoBarraSicoob", "EdtCodBarraSicoob",
      "SicoobTributo", {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", "DBText25"},
-     {"DBEdit156", "edtAgenciaFornSicoob", "edtDigitoAgenciaFornSicoob", "edtContaFornSicoob", "edtDigitoContaFornSicoob", "SpeedButton29"}},
-};
+     {"DBEdit156", "edtAgenciaFornSicoob", "edtDigitoAgenciaFornSicoob", "edtContaFornSicoob", "edtDigitoContaFornSicoob", "SpeedButton29"}};
 
-const Aba& aba(int banco) {
-    for (const Aba& a : kAbas)
-        if (a.banco == banco) return a;
-    throw core::Exception(QStringLiteral("Banco %1 sem lista de modalidades.").arg(banco));
-}
 
 // The display and reset steps shared by the four banks.
 struct Lista {
@@ -175,10 +167,6 @@ struct Lista {
         f.reiniciaTipoPessoa();
         campo("TIPO_CONTRIBUINTE").setAsFloat(2);
         if (campo("CODIGO_BANCO_FORNECEDOR").AsFloat() == 0) campo("CODIGO_BANCO_FORNECEDOR").Clear();
-        if (a.banco == 422) {
-            campo("INDICATIVO_FORMA_PAGAMENTO").setAsString(QStringLiteral("01"));
-            campo("TIPO_DOCUMENTO").setAsString(QStringLiteral("OUT"));
-        }
         return true;
     }
     // The transfer group's reset of Banrisul, Sofisa and Sicoob.
@@ -239,7 +227,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::ChavePixDoFornecedor() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeBanrisul() {
-    const Lista l{*this, aba(41)};
+    const Lista l{*this, kBanrisul};
     const QString codigo = codigoModalidade();
     l.esconde();
     if (inserindo()) l.limpa({"CODIGO_COMPENSACAO", "TIPO_CHAVE"});
@@ -276,7 +264,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeBanrisul() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeSafra() {
-    const Lista l{*this, aba(422)};
+    const Lista l{*this, kSafra};
     const QString codigo = codigoModalidade();
     l.esconde();
     if (inserindo()) l.limpa({"CODIGO_COMPENSACAO", "TIPO_CHAVE"});
@@ -304,7 +292,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeSafra() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeSofisa() {
-    const Lista l{*this, aba(637)};
+    const Lista l{*this, kSofisa};
     const QString codigo = codigoModalidade();
     l.esconde();
     if (em(codigo, "01, 03, 04, 05, 41, 43, 44, 50, 70")) {
@@ -329,7 +317,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeSofisa() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeSicoob() {
-    const Lista l{*this, aba(756)};
+    const Lista l{*this, kSicoob};
     const QString codigo = codigoModalidade();
     l.esconde();
     if (em(codigo, "01, 03, 05, 41, 43")) {
@@ -347,7 +335,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::MostraModalidadeSicoob() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposBanrisul() {
-    const Lista l{*this, aba(41)};
+    const Lista l{*this, kBanrisul};
     if (!l.inicio()) return;
     const QString codigo = codigoModalidade();
     if (em(codigo, "01, 03, 10, 41, 43, 45")) {
@@ -371,8 +359,10 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposBanrisul() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposSafra() {
-    const Lista l{*this, aba(422)};
+    const Lista l{*this, kSafra};
     if (!l.inicio()) return;
+    campo("INDICATIVO_FORMA_PAGAMENTO").setAsString(QStringLiteral("01"));
+    campo("TIPO_DOCUMENTO").setAsString(QStringLiteral("OUT"));
     const QString codigo = codigoModalidade();
     if (em(codigo, "CC, DOC, TED, CHQ")) {
         l.limpa(kBoleto);
@@ -391,7 +381,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposSafra() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposSofisa() {
-    const Lista l{*this, aba(637)};
+    const Lista l{*this, kSofisa};
     if (!l.inicio()) return;
     const QString codigo = codigoModalidade();
     if (em(codigo, "01, 03, 05, 41, 43, 44, 50, 70")) {
@@ -408,7 +398,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposSofisa() {
 }
 
 void TF_Titulo_Pagar_Detalhe_Modalidade::LimpaCamposSicoob() {
-    const Lista l{*this, aba(756)};
+    const Lista l{*this, kSicoob};
     if (!l.inicio()) return;
     const QString codigo = codigoModalidade();
     if (em(codigo, "01, 03, 05, 41, 43")) {

@@ -3,6 +3,8 @@
 // LigaDados binds; names are those the arrangement tables and the handlers use.
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
+
 #include "platform/db/DataSource.h"
 #include "platform/db/MemTable.h"
 #include "platform/serial/ComLed.h"
@@ -13,7 +15,6 @@
 #include "platform/ui/StdControls.h"
 
 #include <QGridLayout>
-#include <stdexcept>
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
@@ -56,43 +57,13 @@ private:
 
 const QStringList kLayouts{QStringLiteral("Código de Barra"), QStringLiteral("Linha Digitável")};
 
-// What a slip sub-tab names beside its bar-code edit: the bar-code type search, the reader lamp
-// with its label, and the value edit of the field grid.
-struct ExtrasBoleto {
-    const char* codbar;
-    const char* psqTipo;
-    const char* lampada;
-    const char* rotulo;
-    const char* campoGrade;
-};
-const ExtrasBoleto kExtrasBoleto[] = {
-    {"ed_Codigo_Barra", "psqTipoCodBar", "ComLed1", "lblCodBarBrd", "dbeCampoBoletoBrd"},
-    {"edtCodBarHSBC", "psqTipoCodBarHSBC", "ComLed2", "lblCodBarHSBC", "dbeCampoBoletoHSBC"},
-    {"edtCodBarBB", "psqTipoCodBarBB", "ComLed3", "lblCodBarBrasil", "dbeCampoBoletoBB"},
-    {"edtCodBarReal", "psqTipoCodBarReal", "ComLed4", "lblCodBarraReal", "dbeCampoBoletoReal"},
-    {"edtCodBarUnb", "psqTipoCodBarUnb", "ComLed5", "lblCodBarraUnb", "dbeCampoBoletoUnb"},
-    {"edtCodBarCtb", "psqTipoCodBarCtb", "ComLed6", "lblCodBarraCtb", "dbeCampoBoletouCtb"},
-    {"edtCodBarItau", "psqTipoCodBarItau", "ComLed7", "lblCodBarraItau", "dbeCampoBoletoItau"},
-    {"edtCodBarSantander", "psqTipoCodBarSantander", "ComLed8", "lblCodBarraSantander", "dbeCampoBoletoSantander"},
-    {"edtCodBarBradesco", "psqTipoCodBarbradesco", "ComLed9", "Label235", "DBEdit157"},
-    {"edtSofisaCodBarraTT", "btnSofisaTipoCodigoBarra", "ComLed12", "lblSofisaLeitorCodBarraDesativado", "edtSofisaCampoCodBarraTT"},
-    {"edtBanrisulCodBarraTT", "btnBanrisulTipoCodigoBarra", "ComLed13", "lblBanrisulLeitorCodBarraDesativado",
-     "edtBanrisulCampoCodBarraTT"},
-    {"edtSafraCodBarraTT", "btnSafraTipoCodigoBarra", "ComLed14", "lblSafraLeitorCodBarraDesativado", "edtSafraCampoCodBarraTT"},
-    {"EdtCodBarraSicoob", "SpBTipoCodigoBarraSicoob", "ComLedSicoob", "LblCodBarSicoob", "DBEdit184"},
-};
-const ExtrasBoleto& extrasBoleto(const QString& codbar) {
-    for (const ExtrasBoleto& x : kExtrasBoleto)
-        if (codbar == QLatin1String(x.codbar)) return x;
-    throw std::logic_error("slip sub-tab without its names");
-}
-
 }  // namespace
 
 // Makes the tree; everything lives in the form's widget tree, looked up by name.
 struct ConstrutorModalidade {
     TF_Titulo_Pagar_Detalhe_Modalidade& f;
     std::vector<QWidget*>& ligados;
+    const BancoModalidade* banco = nullptr;  // the row whose tab is being built
 
     ui::DBEdit* edit(QWidget* pai, const QString& nome, const QString& campo) {
         auto* e = new ui::DBEdit(pai, nome);
@@ -194,6 +165,29 @@ struct ConstrutorModalidade {
         return pc;
     }
 
+    // The head of a tab whose codes come from the bank's own list (names by the bank's prefix).
+    ui::PageControl* cabecaLista(ui::TabSheet* t, ui::DBLookupComboBox*& lista, const QString& nomeLista, const QString& pref,
+                                 const QString& pnlFav, const QString& pnlDados, const QString& paginas) {
+        lista = consulta(t, nomeLista);
+        return cabeca(t, lista, QStringLiteral("edt") + pref + QStringLiteral("Valor"), pnlFav,
+                      QStringLiteral("edt") + pref + QStringLiteral("Favorecido"), pnlDados,
+                      QStringLiteral("rgp") + pref + QStringLiteral("TipoPessoa"), QStringLiteral("edt") + pref + QStringLiteral("Cnpj"),
+                      paginas);
+    }
+
+    // A credit sub-tab of the payee's account and its clearing channel, DOC ("700") or TED ("018").
+    ui::DBRadioGroup* creditoDocTed(QWidget* cc, const QString& banco, const QString& psq, const QString& ag, const QString& dag,
+                                    const QString& conta, const QString& dconta, const QString& camara) {
+        Grade g(cc);
+        this->conta(cc, g, banco, psq, ag, dag, conta, dconta);
+        g.quebra();
+        auto* r = grupo(cc, camara, QStringLiteral("Câmara de Compensação"), QStringLiteral("CODIGO_COMPENSACAO"),
+                        {QStringLiteral("DOC"), QStringLiteral("TED")}, {QStringLiteral("700"), QStringLiteral("018")}, 2);
+        g.poe({}, r, 2);
+        g.fim();
+        return r;
+    }
+
     ui::TabSheet* sub(ui::PageControl* pc, const QString& nome, const QString& legenda) {
         return new ui::TabSheet(pc, nome, legenda);
     }
@@ -251,45 +245,48 @@ struct ConstrutorModalidade {
     }
 
     // A slip sub-tab: payee bank, bar-code type, bar-code edit and layout, reader lamp, field grid.
-    void boleto(QWidget* pai, const QString& banco, const QString& psq, const QString& lblBanco, const QString& tipo,
-                const QString& lblTipo, ui::Edit*& codbar, const QString& nomeCodbar, ui::RadioGroup*& layout,
-                const QString& nomeLayout, const QString& lblCodBar, const QString& limpa, const QString& cadastro = {}) {
+    // A slip sub-tab of the row being built, by its names: payee bank, bar-code type, bar-code edit
+    // and layout, reader lamp, field grid (cadastro: a button to the bank list beside the bank).
+    void boleto(QWidget* pai, const QString& cadastro = {}) {
+        const AbaBoletoBanco& x = banco->boleto;
+        const QString nomeCodbar = QLatin1String(x.codbar);
         Grade g(pai);
-        if (!banco.isEmpty()) {
-            auto* b = edit(pai, banco, QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
+        if (x.banco) {
+            auto* b = edit(pai, QLatin1String(x.banco), QStringLiteral("CODIGO_BANCO_FORNECEDOR"));
             g.poe(QStringLiteral("Banco Fornecedor"), b);
-            if (!psq.isEmpty()) {
-                auto* s = botao(pai, psq, QStringLiteral("Pesquisa Banco"));
+            if (x.buscaBanco) {
+                auto* s = botao(pai, QLatin1String(x.buscaBanco), QStringLiteral("Pesquisa Banco"));
                 b->setSearchButton(s);
                 g.poe({}, s);
             }
             if (!cadastro.isEmpty()) g.poe({}, botao(pai, cadastro, QStringLiteral("Cadastrar Bancos")));
-            g.poe({}, new ui::Label(pai, lblBanco));
+            g.poe({}, new ui::Label(pai, QLatin1String(x.rotuloBanco)));
             g.quebra();
         }
-        const ExtrasBoleto& x = extrasBoleto(nomeCodbar);
-        if (!tipo.isEmpty()) {
-            auto* t = edit(pai, tipo, QStringLiteral("ID_TIPO_CODBAR"));
+        if (x.tipo) {
+            auto* t = edit(pai, QLatin1String(x.tipo), QStringLiteral("ID_TIPO_CODBAR"));
             g.poe(QStringLiteral("Tipo Cód. Barra"), t);
-            auto* s = botao(pai, QLatin1String(x.psqTipo), QStringLiteral("Pesquisa Banco"));
+            auto* s = botao(pai, QLatin1String(x.buscaTipo), QStringLiteral("Pesquisa Banco"));
             t->setSearchButton(s);
             g.poe({}, s);
-            g.poe({}, new ui::Label(pai, lblTipo), 2);
+            g.poe({}, new ui::Label(pai, QLatin1String(x.rotuloTipo)), 2);
         }
-        layout = new ui::RadioGroup(pai, nomeLayout, QStringLiteral(" Tipo Lay-Out "));
+        ui::RadioGroup*& layout = f.*banco->corte;
+        layout = new ui::RadioGroup(pai, QLatin1String(x.layout), QStringLiteral(" Tipo Lay-Out "));
         layout->setItems(kLayouts);
         layout->setColumns(2);
         layout->setItemIndex(0);
         g.poe({}, layout, 2);
-        leitor(pai, g, QLatin1String(x.lampada), QLatin1String(x.rotulo));
-        auto* lb = new ui::Label(pai, lblCodBar, kLayouts[0]);
+        leitor(pai, g, QLatin1String(x.lampada), QLatin1String(x.rotuloLeitor));
+        auto* lb = new ui::Label(pai, QLatin1String(x.rotuloCodBar), kLayouts[0]);
         g.poe({}, lb);
+        ui::Edit*& codbar = f.*banco->codbar;
         codbar = new ui::Edit(pai, nomeCodbar);
         // The 47 digits of a typed line with the printed form's dots and blanks.
         codbar->setMaxLength(54);
         codbar->setMinimumWidth(380);
         g.poe({}, codbar, 2);
-        if (!limpa.isEmpty()) g.poe({}, new ui::SpeedButton(pai, limpa, QStringLiteral("X")));
+        if (x.limpa) g.poe({}, new ui::SpeedButton(pai, QLatin1String(x.limpa), QStringLiteral("X")));
         auto* grade = new ui::DBCtrlGrid(pai, QStringLiteral("DBCtrlGrid_") + nomeCodbar);
         grade->setRowCount(6);
         grade->setAllowInsert(false);
@@ -441,11 +438,10 @@ struct ConstrutorModalidade {
         g.fim();
     }
 
-    // A utility-bill sub-tab: the bar code, the four typed-line blocks, due date and amount.
-    void contas(QWidget* pai, ui::DBEdit*& codbar, int banco) {
-        const AbaContasTributos* a = nullptr;
-        for (const AbaContasTributos& x : AbasContasTributos())
-            if (x.banco == banco) a = &x;
+    // The utility-bill sub-tab of the row being built: the bar code, the four typed-line blocks,
+    // due date and amount.
+    void contas(QWidget* pai, ui::DBEdit*& codbar) {
+        const AbaContasTributos* a = banco->contas;
         Grade g(pai);
         auto* rg = new ui::RadioGroup(pai, QLatin1String(a->grupo), QStringLiteral(" Tipo Lay-Out "));
         rg->setItems(kLayouts);
@@ -545,506 +541,445 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::criaTela() {
     lb->addStretch(1);
     Corpo->addWidget(banco);
 
+    // One tab per row of the bank table, in its order, built by the row's builder.
     PageControl1 = new ui::PageControl(this, QStringLiteral("PageControl1"));
     Corpo->addWidget(PageControl1, 1);
-    auto aba = [&](const char* nome, const char* legenda) {
-        return new ui::TabSheet(PageControl1, QLatin1String(nome), QString::fromUtf8(legenda));
-    };
-    TabBrasil = aba("TabBrasil", "Banco do Brasil");
-    TabSantander = aba("TabSantander", "Santander");
-    tabBanrisul = aba("tabBanrisul", "Banrisul");
-    TabBradesco = aba("TabBradesco", "Bradesco");
-    TabBradescoCNAB240 = aba("TabBradescoCNAB240", "Bradesco");
-    TabItau = aba("TabItau", "Itaú");
-    TabReal = aba("TabReal", "Banco Real");
-    TabHSBC = aba("TabHSBC", "HSBC");
-    TabUnibanco = aba("TabUnibanco", "Unibanco");
-    tabSafra = aba("tabSafra", "Safra");
-    tabSofisa = aba("tabSofisa", "Sofisa");
-    TabCitibank = aba("TabCitibank", "CitiBank");
-    TbSSicoob = aba("TbSSicoob", "SICOOB");
+    for (const BancoModalidade& b : TabelaBancos()) {
+        if (!b.temAba()) continue;
+        this->*b.tab = new ui::TabSheet(PageControl1, QLatin1String(b.aba), QString::fromUtf8(b.legenda));
+        c.banco = &b;
+        (this->*b.monta)(c);
+    }
+    c.banco = nullptr;
+}
 
-    // Banco do Brasil.
+// Banco do Brasil.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaBrasil(ConstrutorModalidade& c) {
     dbFormaLancamento = c.lista(TabBrasil, QStringLiteral("dbFormaLancamento"), {});
-    {
-        auto* pc = c.cabeca(TabBrasil, dbFormaLancamento, QStringLiteral("dbeValorBB"), QStringLiteral("pnlFavorecidoBB"),
-                            QStringLiteral("dbeFavorecidoBB"), QStringLiteral("pnlDadosFavorecidoBB"), QStringLiteral("rgTipoPessoaBB"),
-                            QStringLiteral("dbeCnpjBB"), QStringLiteral("pgFormaLancBB"));
-        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCBB"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("dbeCodBancoForn"), QStringLiteral("psqBancoBB1"), QStringLiteral("dbAgFornBB"),
-                QStringLiteral("dbDigAgFornBB"), QStringLiteral("dbCcFornBB"), QStringLiteral("dbDigCcFornBB"));
-        g.quebra();
-        auto* pnl = c.painel(cc, QStringLiteral("pnlTipoServPagBB"));
-        Grade gp(pnl);
-        gp.poe({}, c.grupo(pnl, QStringLiteral("rgTipoServicoBB"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                           {QStringLiteral("Pagamento Fornecedor"), QStringLiteral("Pagamento Salários"), QStringLiteral("Pagamentos Diversos")},
-                           {QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("98")}, 3), 3);
-        gp.fim();
-        g.linhaInteira(pnl);
-        g.fim();
-        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaBB"), QStringLiteral("Pagamento de Títulos"));
-        auto* dupTopo = c.painel(dup, {});
-        auto* dl = new QVBoxLayout(dup);
-        dl->addWidget(dupTopo);
-        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBB"), QStringLiteral("psqBancoBB"), QStringLiteral("lblBancoForn"),
-                 QStringLiteral("dbtTipoCodBarBB"), QStringLiteral("lblTipoCodBarBB"), edtCodBarBB, QStringLiteral("edtCodBarBB"),
-                 rgTipoLayoutBB, QStringLiteral("rgTipoLayoutBB"), QStringLiteral("lblCodBarBB"), QStringLiteral("btnApagaCodBarBB"));
-        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBB"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                              kServicoDup, kServicoDupValores, 3));
-        dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSBB"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
-        c.tributo(c.sub(pc, QStringLiteral("TabTributoBB"), QStringLiteral("Tributos")), QStringLiteral("BB"), false, false, {}, true);
-    }
+    auto* pc = c.cabeca(TabBrasil, dbFormaLancamento, QStringLiteral("dbeValorBB"), QStringLiteral("pnlFavorecidoBB"),
+                        QStringLiteral("dbeFavorecidoBB"), QStringLiteral("pnlDadosFavorecidoBB"), QStringLiteral("rgTipoPessoaBB"),
+                        QStringLiteral("dbeCnpjBB"), QStringLiteral("pgFormaLancBB"));
+    auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCBB"), QStringLiteral("Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("dbeCodBancoForn"), QStringLiteral("psqBancoBB1"), QStringLiteral("dbAgFornBB"),
+            QStringLiteral("dbDigAgFornBB"), QStringLiteral("dbCcFornBB"), QStringLiteral("dbDigCcFornBB"));
+    g.quebra();
+    auto* pnl = c.painel(cc, QStringLiteral("pnlTipoServPagBB"));
+    Grade gp(pnl);
+    gp.poe({}, c.grupo(pnl, QStringLiteral("rgTipoServicoBB"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                       {QStringLiteral("Pagamento Fornecedor"), QStringLiteral("Pagamento Salários"), QStringLiteral("Pagamentos Diversos")},
+                       {QStringLiteral("20"), QStringLiteral("30"), QStringLiteral("98")}, 3), 3);
+    gp.fim();
+    g.linhaInteira(pnl);
+    g.fim();
+    auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaBB"), QStringLiteral("Pagamento de Títulos"));
+    auto* dupTopo = c.painel(dup, {});
+    auto* dl = new QVBoxLayout(dup);
+    dl->addWidget(dupTopo);
+    c.boleto(dupTopo);
+    dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBB"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                          kServicoDup, kServicoDupValores, 3));
+    dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSBB"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
+    c.tributo(c.sub(pc, QStringLiteral("TabTributoBB"), QStringLiteral("Tributos")), QStringLiteral("BB"), false, false, {}, true);
+}
 
-    // Santander.
+// Santander.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaSantander(ConstrutorModalidade& c) {
     dbFormaLancamentoSantander = c.lista(TabSantander, QStringLiteral("dbFormaLancamentoSantander"), {});
-    {
-        auto* pc = c.cabeca(TabSantander, dbFormaLancamentoSantander, QStringLiteral("dbeValorSantander"),
-                            QStringLiteral("pnlFavorecidoSantander"), QStringLiteral("dbeFavorecidoSantander"),
-                            QStringLiteral("pnlDadosFavorecidoSantander"), QStringLiteral("rgTipoPessoaSantander"),
-                            QStringLiteral("dbeCnpjSantander"), QStringLiteral("pgFormaLancSantander"));
-        auto* obs = c.painel(TabSantander, QStringLiteral("pnlObservacao"));
-        Grade go(obs);
-        go.poe(QStringLiteral("Observação"), c.dbtexto(obs, {}, QStringLiteral("OBSERVACAO_PAGFOR")), 3);
-        go.fim();
-        static_cast<QVBoxLayout*>(TabSantander->layout())->insertWidget(2, obs);
-        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCSantander"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("dbeCodBancoFornSantander"), QStringLiteral("psqBancoSantander1"), QStringLiteral("dbAgFornSantander"),
-                QStringLiteral("dbDigAgFornSantander"), QStringLiteral("dbCcFornSantander"), QStringLiteral("dbDigCcFornSantander"));
-        for (const char* p : {"pnlTipoContaSantander", "pnlCamaraCompensacaoSantander", "pnlTipoServicoSantander"}) {
-            auto* pn = c.painel(cc, QLatin1String(p));
-            Grade gp(pn);
-            if (QLatin1String(p) == QLatin1String("pnlTipoContaSantander"))
-                gp.poe(QStringLiteral("Tipo Conta"), c.edit(pn, {}, QStringLiteral("TIPO_CONTA")));
-            else if (QLatin1String(p) == QLatin1String("pnlCamaraCompensacaoSantander"))
-                gp.poe(QStringLiteral("Câmara de Compensação"), c.edit(pn, {}, QStringLiteral("CODIGO_COMPENSACAO")));
-            else
-                gp.poe(QStringLiteral("Tipo de Serviço"), c.edit(pn, {}, QStringLiteral("FINALIDADE_DOC")));
-            gp.fim();
-            g.linhaInteira(pn);
-        }
-        g.fim();
-        c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaSantander"), QStringLiteral("Pagamento de Títulos")),
-                 QStringLiteral("dbtCodBancoFornSantander"), QStringLiteral("psqBancoSantander"), QStringLiteral("lblBancoFornSantander"),
-                 QStringLiteral("dbtTipoCodBarSantander"), QStringLiteral("lblTipoCodBarSantander"), edtCodBarSantander,
-                 QStringLiteral("edtCodBarSantander"), rgTipoLayoutSantander, QStringLiteral("rgTipoLayoutSantander"),
-                 QStringLiteral("lblCodBarSantander"), QStringLiteral("SpeedButton23"));
-        c.tributo(c.sub(pc, QStringLiteral("TabTributoSantander"), QStringLiteral("Tributos")), QStringLiteral("Santander"), false,
-                  false, {}, false);
-        c.ipva(c.sub(pc, QStringLiteral("TabIpvaSantander"), QStringLiteral("IPVA")), {});
-        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarrasSantander"), QStringLiteral("Contas e Tributos com Código de Barras")), edtCodBarraSantanderCtaTriComCodigoBarra, 33);
-    }
-
-    // Banrisul.
-    cmbBanrisulModalidade = c.consulta(tabBanrisul, QStringLiteral("cmbBanrisulModalidade"));
-    {
-        auto* pc = c.cabeca(tabBanrisul, cmbBanrisulModalidade, QStringLiteral("edtBanrisulValor"), QStringLiteral("PnlBanrisulFavorecido"),
-                            QStringLiteral("edtBanrisulFavorecido"), QStringLiteral("PnlBanrisulDadosFavorecido"),
-                            QStringLiteral("rgpBanrisulTipoPessoa"), QStringLiteral("edtBanrisulCnpj"), QStringLiteral("pgcBanrisul"));
-        auto* cc = c.sub(pc, QStringLiteral("tabBanrisulCredito"), QStringLiteral("Crédito em Conta"));
-        auto* cl = new QVBoxLayout(cc);
-        auto* contaP = c.painel(cc, {});
-        Grade g(contaP);
-        c.conta(contaP, g, QStringLiteral("edtBanrisulBancoFornecedor"), QStringLiteral("btnBanrisulBancoFornecedor"),
-                QStringLiteral("edtBanrisulAgenciaFornecedor"), QStringLiteral("edtBanrisulDigitoAgenciaFornecedor"),
-                QStringLiteral("edtBanrisulContaCorrenteFornecedor"), QStringLiteral("edtBanrisulDigitoContaCorrenteFornecedor"));
-        g.fim();
-        cl->addWidget(contaP);
-        rgpBanrisulCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpBanrisulCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
-                                               QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("PIX")},
-                                               {QStringLiteral("700"), QStringLiteral("018"), QStringLiteral("009")}, 3);
-        cl->addWidget(rgpBanrisulCamaraCompensacao);
-        auto* pnlPix = c.painel(cc, QStringLiteral("pnlBanrisulPix"));
-        c.pix(pnlPix, ckb_Banrisul_tipo_chave_pix, QStringLiteral("ckb_Banrisul_tipo_chave_pix"), true, edt_Banrisul_chave_pix,
-              QStringLiteral("edt_Banrisul_chave_pix"), nullptr, {}, QStringLiteral("ckb_Banrisul_tipo_conta_pix"), nullptr, {}, {}, {});
-        ckb_Banrisul_tipo_conta_pix = pnlPix->findChild<ui::DBRadioGroup*>(QStringLiteral("ckb_Banrisul_tipo_conta_pix"));
-        cl->addWidget(pnlPix);
-        cl->addStretch(1);
-        c.boleto(c.sub(pc, QStringLiteral("tabBanrisulTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
-                 QStringLiteral("edtBanrisulBancoFornecedorTT"), QStringLiteral("btnBanrisulBancoTT"), QStringLiteral("LblBancoFornBanrisul"),
-                 QStringLiteral("edtBanrisulTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraBanrisul"), edtBanrisulCodBarraTT,
-                 QStringLiteral("edtBanrisulCodBarraTT"), rgpBanrisulTipoLayout, QStringLiteral("rgpBanrisulTipoLayout"),
-                 QStringLiteral("lblBanrisulCodBarras"), QStringLiteral("btnBanrisulCodBarraLimpa"));
-        c.contas(c.sub(pc, QStringLiteral("tabBanrisulCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraBanrisulCtaTriComCodigoBarra, 41);
-        c.tributoLista(c.sub(pc, QStringLiteral("tabBanrisulTributo"), QStringLiteral("Tributo")), QStringLiteral("BanrisulTributo"),
-                       {QStringLiteral("edtBanrisulTributoCodPagamento"), QStringLiteral("btnBanrisulTributoCodPagamento"),
-                        QStringLiteral("ettBanrisulTributoCodPagamento")});
-    }
-
-    // Bradesco with a file layout other than CNAB 240.
-    DBComboBox1 = c.lista(TabBradesco, QStringLiteral("DBComboBox1"), {});
-    {
-        auto* pc = c.cabeca(TabBradesco, DBComboBox1, QStringLiteral("DBEdit1"), QStringLiteral("pnlFavorecidoBradescoPagfor"),
-                            QStringLiteral("DBEdit32"), QStringLiteral("pnlDadosFavorecidoBradescoPagfor"), QStringLiteral("AdrockDBRadioGroup7"),
-                            QStringLiteral("DBEdit33"), QStringLiteral("PageControl2"));
-        auto* cc = c.sub(pc, QStringLiteral("TabSheet_cc"), QStringLiteral("Crédito em Conta Corrente"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("DBEdit19"), QStringLiteral("SpeedButton2"), QStringLiteral("DBEdit20"), QStringLiteral("DBEdit21"),
-                QStringLiteral("DBEdit22"), QStringLiteral("DBEdit23"));
-        g.quebra();
-        g.poe({}, c.grupo(cc, QStringLiteral("AdrockRadioGroup5"), QStringLiteral("Tipo de Documento"), QStringLiteral("TIPO_DOCUMENTO"),
-                          {QStringLiteral("Crédito em Conta"), QStringLiteral("Crédito em Conta Real Time")},
-                          {QStringLiteral("05"), QStringLiteral("06")}, 2), 2);
-        g.poe(QStringLiteral("Hora Consulta Saldo"), c.edit(cc, QStringLiteral("AdrockDBDateTimeEdit1"), QStringLiteral("HORA_CONSULTA_SALDO")));
-        g.fim();
-        auto* doc = c.sub(pc, QStringLiteral("TabSheet_doc"), QStringLiteral("DOC"));
-        Grade gd(doc);
-        c.conta(doc, gd, QStringLiteral("DBEdit26"), QStringLiteral("SpeedButton3"), QStringLiteral("DBEdit27"), QStringLiteral("DBEdit28"),
-                QStringLiteral("DBEdit29"), QStringLiteral("DBEdit30"));
-        gd.quebra();
-        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup2"), QStringLiteral("Tipo DOC/TED"), QStringLiteral("CAMPO_LIVRE"),
-                           {QStringLiteral("C (Outra Titularidade)"), QStringLiteral("D (Mesma Titularidade)")},
-                           {QStringLiteral("C"), QStringLiteral("D")}, 2));
-        QStringList fins = numeros(1, 14);
-        QStringList finsV;
-        for (int i = 1; i <= 14; ++i) finsV << QString::number(i);
-        fins << QStringLiteral("99");
-        finsV << QStringLiteral("99");
-        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup3"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"), fins, finsV, 5), 2);
-        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup4"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"),
-                           {QStringLiteral("Crédito em Conta Corrente"), QStringLiteral("DOC para Depósito Judicial")},
-                           {QStringLiteral("1"), QStringLiteral("12")}));
-        gd.poe({}, c.grupo(doc, QStringLiteral("AdrockDBRadioGroup1"), QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),
-                           {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")},
-                           {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}, 6), 2);
-        gd.poe(QStringLiteral("Hora Consulta Saldo"), c.edit(doc, QStringLiteral("AdrockDBDateTimeEdit4"), QStringLiteral("HORA_CONSULTA_SALDO")));
-        gd.fim();
-        c.boleto(c.sub(pc, QStringLiteral("TabSheet_terceiro"), QStringLiteral("Título de Terceiro")), QStringLiteral("edBanco"),
-                 QStringLiteral("B_Banco_Pagfor"), QStringLiteral("lbbanco"), QStringLiteral("dbtTipoCodBar"), QStringLiteral("lblTipoCodBar"),
-                 ed_Codigo_Barra, QStringLiteral("ed_Codigo_Barra"), rg_Linha_Barra, QStringLiteral("rg_Linha_Barra"),
-                 QStringLiteral("lb_Linha_Barra"), QStringLiteral("SpeedButton1"), QStringLiteral("SpeedButton5"));
-        auto* op = c.sub(pc, QStringLiteral("TabSheet_ChequeOp"), QStringLiteral("Cheque OP"));
-        Grade go(op);
-        go.poe(QStringLiteral("Instrução"), c.edit(op, QStringLiteral("Edit1"), QStringLiteral("INSTRUCAO")));
-        go.fim();
-        auto* dda = c.sub(pc, QStringLiteral("TabDDA"), QStringLiteral("Rastreamento de Titulos (DDA)"));
-        auto* ddaL = new QVBoxLayout(dda);
-        auto* ddaConta = c.painel(dda, {});
-        Grade gdda(ddaConta);
-        c.conta(ddaConta, gdda, QStringLiteral("DBEdit115"), QStringLiteral("SpeedButton4"), QStringLiteral("DBEdit116"),
-                QStringLiteral("DBEdit117"), QStringLiteral("DBEdit118"), QStringLiteral("DBEdit119"));
-        gdda.quebra();
-        gdda.poe({}, c.grupo(ddaConta, QStringLiteral("cxDBRadioGroup10"), QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),
-                             {QStringLiteral("1 - Conta Corrente"), QStringLiteral("2 - Poupança")}, {QStringLiteral("1"), QStringLiteral("2")}, 2),
-                 2);
-        gdda.quebra();
-        gdda.linhaInteira(c.grupo(ddaConta, QStringLiteral("cxDBRadioGroup18"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
-                                  {QStringLiteral("01- Nota Fiscal / Fatura"), QStringLiteral("02 - Fatura"), QStringLiteral("03 - Nota Fiscal"),
-                                   QStringLiteral("04 - Duplicata"), QStringLiteral("05 - Outros")},
-                                  {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05")}, 5));
-        gdda.poe(QStringLiteral("Código Rastreamento"), c.edit(ddaConta, {}, QStringLiteral("CODIGO_RASTREAMENTO")), 2);
-        gdda.fim();
-        ddaL->addWidget(ddaConta);
-        auto* p14 = c.painel(dda, QStringLiteral("Panel14"));
-        Grade g14(p14);
-        g14.poe(QStringLiteral("Moeda"), c.edit(p14, {}, QStringLiteral("MOEDA")));
-        g14.poe(QStringLiteral("Campo Livre"), c.edit(p14, {}, QStringLiteral("CAMPO_LIVRE")));
-        g14.poe(QStringLiteral("Dígito Código Barra"), c.edit(p14, {}, QStringLiteral("DIGITO_CODIGO_BARRA")));
-        g14.poe(QStringLiteral("Reconhecimento Dívida"), c.edit(p14, {}, QStringLiteral("RECONHECIMENTO_DIVIDA")));
-        g14.poe(QStringLiteral("Código Motivo Alegação"), c.edit(p14, {}, QStringLiteral("CODIGO_MOTIVO_ALEGACAO")));
-        g14.fim();
-        ddaL->addWidget(p14);
-    }
-
-    // Bradesco CNAB 240.
-    DBCBFormaLancamentoBradesco = c.lista(TabBradescoCNAB240, QStringLiteral("DBCBFormaLancamentoBradesco"), {});
-    {
-        auto* pc = c.cabeca(TabBradescoCNAB240, DBCBFormaLancamentoBradesco, QStringLiteral("dbeValorBradesco"),
-                            QStringLiteral("pnlFavorecidoBradesco"), QStringLiteral("dbeFavorecidoBradesco"),
-                            QStringLiteral("pnlDadosFavorecidoBradesco"), QStringLiteral("rgTipoPessoaBradesco"),
-                            QStringLiteral("dbeCnpjBradesco"), QStringLiteral("pgFormaLancBradesco"));
-        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCBradesco"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("dbeCodBancoFornBradesco"), QStringLiteral("psqBancoBradesco"), QStringLiteral("dbAgFornBradesco"),
-                QStringLiteral("dbDigAgFornBradesco"), QStringLiteral("dbCcFornBradesco"), QStringLiteral("dbDigCcFornBradesco"),
-                QStringLiteral("Bradesco"));
-        g.quebra();
-        g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                               kServicoItau, kServicoItauValores, 4));
-        g.fim();
-        c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarras"), QStringLiteral("Contas e Tributos com Código de Barras")), edtCodBarraBradescoCtaTriComCodigoBarra, 237);
-        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaBradesco"), QStringLiteral("Pagamento de Títulos"));
-        auto* dl = new QVBoxLayout(dup);
-        auto* dupTopo = c.painel(dup, {});
-        dl->addWidget(dupTopo);
-        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornBradesco"), QStringLiteral("psqBancoBradesco1"), QStringLiteral("lblBancoFornBradesco"),
-                 QStringLiteral("dbtTipoCodBarBradesco"), QStringLiteral("lblTipoCodBarBradesco"), edtCodBarBradesco,
-                 QStringLiteral("edtCodBarBradesco"), rgTipoLayoutBradesco, QStringLiteral("rgTipoLayoutBradesco"),
-                 QStringLiteral("Label230"), QStringLiteral("SpeedButton26"));
-        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                              kServicoDup, kServicoDupValores, 3));
-        c.tributo(c.sub(pc, QStringLiteral("TabTributoBradesco"), QStringLiteral("Tributo ")), QStringLiteral("Bradesco"), false, true,
-                  {QStringLiteral("pnlCodigoPagamentoBradesco"), QStringLiteral("dbtCodigoPagamentoBradesco"),
-                   QStringLiteral("psqCodigoPagamentoBradesco"), QStringLiteral("DBText22")},
-                  true);
-        c.ipva(c.sub(pc, QStringLiteral("TabIpvaBradeco"), QStringLiteral("IPVA")), {});
-        auto* tp = c.sub(pc, QStringLiteral("TabPix"), QStringLiteral("Pix"));
-        auto* princ = c.painel(tp, QStringLiteral("P_PrincPix"));
-        (new QVBoxLayout(tp))->addWidget(princ);
-        c.pix(princ, cxDBRG_tipo_chave_pix, QStringLiteral("cxDBRG_tipo_chave_pix"), false, DBM_chave_pix, QStringLiteral("DBM_chave_pix"),
-              &DBM_pix_qrcode, QStringLiteral("DBM_pix_qrcode"), QStringLiteral("cxDBRG_tipo_conta"), &cxDBRG_tipo_do_pagamento,
-              QStringLiteral("cxDBRG_tipo_do_pagamento"), {QStringLiteral(" Crédito em Conta")}, {QStringLiteral("01")});
-    }
-
-    // Itaú.
-    dbFormaLancamentoItau = c.lista(TabItau, QStringLiteral("dbFormaLancamentoItau"), {});
-    {
-        auto* pc = c.cabeca(TabItau, dbFormaLancamentoItau, QStringLiteral("dbeValorItau"), QStringLiteral("pnlFavorecidoItau"),
-                            QStringLiteral("dbeFavorecidoItau"), QStringLiteral("pnlDadosFavorecidoItau"), QStringLiteral("rgTipoPessoaItau"),
-                            QStringLiteral("dbeCnpjItau"), QStringLiteral("pgFormaLancItau"));
-        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCItau"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("dbeCodBancoFornItau"), QStringLiteral("psqBancoItau1"), QStringLiteral("dbAgFornItau"),
-                QStringLiteral("dbDigAgFornItau"), QStringLiteral("dbCcFornItau"), QStringLiteral("dbDigCcFornItau"), QStringLiteral("Itau"));
-        g.quebra();
-        g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                               kServicoItau, kServicoItauValores, 4));
-        g.fim();
-        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaItau"), QStringLiteral("Pagamento de Títulos"));
-        auto* dl = new QVBoxLayout(dup);
-        auto* pag = c.painel(dup, QStringLiteral("pnlPagadorItau"));
-        Grade gp(pag);
-        gp.poe(QStringLiteral("Pagador"), c.edit(pag, {}, QStringLiteral("RAZAO_SOCIAL_PAGADOR")));
-        gp.poe(QStringLiteral("CNPJ/CPF"), c.edit(pag, {}, QStringLiteral("CNPJ_CPF_PAGADOR")));
-        gp.poe(QStringLiteral("Sacador"), c.edit(pag, {}, QStringLiteral("RAZAO_SOCIAL_SACADOR")));
-        gp.poe(QStringLiteral("CNPJ/CPF"), c.edit(pag, {}, QStringLiteral("CNPJ_CPF_SACADOR")));
+    auto* pc = c.cabeca(TabSantander, dbFormaLancamentoSantander, QStringLiteral("dbeValorSantander"),
+                        QStringLiteral("pnlFavorecidoSantander"), QStringLiteral("dbeFavorecidoSantander"),
+                        QStringLiteral("pnlDadosFavorecidoSantander"), QStringLiteral("rgTipoPessoaSantander"),
+                        QStringLiteral("dbeCnpjSantander"), QStringLiteral("pgFormaLancSantander"));
+    auto* obs = c.painel(TabSantander, QStringLiteral("pnlObservacao"));
+    Grade go(obs);
+    go.poe(QStringLiteral("Observação"), c.dbtexto(obs, {}, QStringLiteral("OBSERVACAO_PAGFOR")), 3);
+    go.fim();
+    static_cast<QVBoxLayout*>(TabSantander->layout())->insertWidget(2, obs);
+    auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCSantander"), QStringLiteral("Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("dbeCodBancoFornSantander"), QStringLiteral("psqBancoSantander1"), QStringLiteral("dbAgFornSantander"),
+            QStringLiteral("dbDigAgFornSantander"), QStringLiteral("dbCcFornSantander"), QStringLiteral("dbDigCcFornSantander"));
+    for (const char* p : {"pnlTipoContaSantander", "pnlCamaraCompensacaoSantander", "pnlTipoServicoSantander"}) {
+        auto* pn = c.painel(cc, QLatin1String(p));
+        Grade gp(pn);
+        if (QLatin1String(p) == QLatin1String("pnlTipoContaSantander"))
+            gp.poe(QStringLiteral("Tipo Conta"), c.edit(pn, {}, QStringLiteral("TIPO_CONTA")));
+        else if (QLatin1String(p) == QLatin1String("pnlCamaraCompensacaoSantander"))
+            gp.poe(QStringLiteral("Câmara de Compensação"), c.edit(pn, {}, QStringLiteral("CODIGO_COMPENSACAO")));
+        else
+            gp.poe(QStringLiteral("Tipo de Serviço"), c.edit(pn, {}, QStringLiteral("FINALIDADE_DOC")));
         gp.fim();
-        dl->addWidget(pag);
-        auto* dupTopo = c.painel(dup, {});
-        dl->addWidget(dupTopo);
-        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornItau"), QStringLiteral("psqBancoItau"), QStringLiteral("lblBancoFornItau"), QStringLiteral("dbtTipoCodBarItau"),
-                 QStringLiteral("lblTipoCodBarItau"), edtCodBarItau, QStringLiteral("edtCodBarItau"), rgTipoLayoutItau,
-                 QStringLiteral("rgTipoLayoutItau"), QStringLiteral("lblCodBarItau"), QStringLiteral("SpeedButton22"));
-        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                              kServicoDup, kServicoDupValores, 3));
-        c.tributo(c.sub(pc, QStringLiteral("TabTributoItau"), QStringLiteral("Tributo ")), QStringLiteral("Itau"), false, true,
-                  {QStringLiteral("pnlCodigoPagamento"), QStringLiteral("dbtCodigoPagamentoItau"), QStringLiteral("psqCodigoPagamentoItau"),
-                   QStringLiteral("lblCodigoPagamentoItau")},
-                  true);
-        c.ipva(c.sub(pc, QStringLiteral("TabIpvaItau"), QStringLiteral("IPVA")), {});
-        auto* tp = c.sub(pc, QStringLiteral("tbPIX"), QStringLiteral("Pix"));
-        c.pix(tp, cxTipoChave, QStringLiteral("cxTipoChave"), false, memoChave, QStringLiteral("memoChave"), &memoQRCode,
-              QStringLiteral("memoQRCode"), QStringLiteral("rgTipoConta"), &cxDBRG_itau_pix, QStringLiteral("cxDBRG_itau_pix"),
-              kServicoItau, kServicoItauValores);
+        g.linhaInteira(pn);
     }
+    g.fim();
+    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaSantander"), QStringLiteral("Pagamento de Títulos")));
+    c.tributo(c.sub(pc, QStringLiteral("TabTributoSantander"), QStringLiteral("Tributos")), QStringLiteral("Santander"), false,
+              false, {}, false);
+    c.ipva(c.sub(pc, QStringLiteral("TabIpvaSantander"), QStringLiteral("IPVA")), {});
+    c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarrasSantander"), QStringLiteral("Contas e Tributos com Código de Barras")), edtCodBarraSantanderCtaTriComCodigoBarra);
+}
 
-    // Banco Real.
+// Banrisul.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaBanrisul(ConstrutorModalidade& c) {
+    cmbBanrisulModalidade = c.consulta(tabBanrisul, QStringLiteral("cmbBanrisulModalidade"));
+    auto* pc = c.cabeca(tabBanrisul, cmbBanrisulModalidade, QStringLiteral("edtBanrisulValor"), QStringLiteral("PnlBanrisulFavorecido"),
+                        QStringLiteral("edtBanrisulFavorecido"), QStringLiteral("PnlBanrisulDadosFavorecido"),
+                        QStringLiteral("rgpBanrisulTipoPessoa"), QStringLiteral("edtBanrisulCnpj"), QStringLiteral("pgcBanrisul"));
+    auto* cc = c.sub(pc, QStringLiteral("tabBanrisulCredito"), QStringLiteral("Crédito em Conta"));
+    auto* cl = new QVBoxLayout(cc);
+    auto* contaP = c.painel(cc, {});
+    Grade g(contaP);
+    c.conta(contaP, g, QStringLiteral("edtBanrisulBancoFornecedor"), QStringLiteral("btnBanrisulBancoFornecedor"),
+            QStringLiteral("edtBanrisulAgenciaFornecedor"), QStringLiteral("edtBanrisulDigitoAgenciaFornecedor"),
+            QStringLiteral("edtBanrisulContaCorrenteFornecedor"), QStringLiteral("edtBanrisulDigitoContaCorrenteFornecedor"));
+    g.fim();
+    cl->addWidget(contaP);
+    rgpBanrisulCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpBanrisulCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
+                                           QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("PIX")},
+                                           {QStringLiteral("700"), QStringLiteral("018"), QStringLiteral("009")}, 3);
+    cl->addWidget(rgpBanrisulCamaraCompensacao);
+    auto* pnlPix = c.painel(cc, QStringLiteral("pnlBanrisulPix"));
+    c.pix(pnlPix, ckb_Banrisul_tipo_chave_pix, QStringLiteral("ckb_Banrisul_tipo_chave_pix"), true, edt_Banrisul_chave_pix,
+          QStringLiteral("edt_Banrisul_chave_pix"), nullptr, {}, QStringLiteral("ckb_Banrisul_tipo_conta_pix"), nullptr, {}, {}, {});
+    ckb_Banrisul_tipo_conta_pix = pnlPix->findChild<ui::DBRadioGroup*>(QStringLiteral("ckb_Banrisul_tipo_conta_pix"));
+    cl->addWidget(pnlPix);
+    cl->addStretch(1);
+    c.boleto(c.sub(pc, QStringLiteral("tabBanrisulTituloTerceiro"), QStringLiteral("Pagamento de Títulos")));
+    c.contas(c.sub(pc, QStringLiteral("tabBanrisulCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraBanrisulCtaTriComCodigoBarra);
+    c.tributoLista(c.sub(pc, QStringLiteral("tabBanrisulTributo"), QStringLiteral("Tributo")), QStringLiteral("BanrisulTributo"),
+                   {QStringLiteral("edtBanrisulTributoCodPagamento"), QStringLiteral("btnBanrisulTributoCodPagamento"),
+                    QStringLiteral("ettBanrisulTributoCodPagamento")});
+}
+
+// Bradesco with a file layout other than CNAB 240.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaBradesco(ConstrutorModalidade& c) {
+    DBComboBox1 = c.lista(TabBradesco, QStringLiteral("DBComboBox1"), {});
+    auto* pc = c.cabeca(TabBradesco, DBComboBox1, QStringLiteral("DBEdit1"), QStringLiteral("pnlFavorecidoBradescoPagfor"),
+                        QStringLiteral("DBEdit32"), QStringLiteral("pnlDadosFavorecidoBradescoPagfor"), QStringLiteral("AdrockDBRadioGroup7"),
+                        QStringLiteral("DBEdit33"), QStringLiteral("PageControl2"));
+    auto* cc = c.sub(pc, QStringLiteral("TabSheet_cc"), QStringLiteral("Crédito em Conta Corrente"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("DBEdit19"), QStringLiteral("SpeedButton2"), QStringLiteral("DBEdit20"), QStringLiteral("DBEdit21"),
+            QStringLiteral("DBEdit22"), QStringLiteral("DBEdit23"));
+    g.quebra();
+    g.poe({}, c.grupo(cc, QStringLiteral("AdrockRadioGroup5"), QStringLiteral("Tipo de Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                      {QStringLiteral("Crédito em Conta"), QStringLiteral("Crédito em Conta Real Time")},
+                      {QStringLiteral("05"), QStringLiteral("06")}, 2), 2);
+    g.poe(QStringLiteral("Hora Consulta Saldo"), c.edit(cc, QStringLiteral("AdrockDBDateTimeEdit1"), QStringLiteral("HORA_CONSULTA_SALDO")));
+    g.fim();
+    auto* doc = c.sub(pc, QStringLiteral("TabSheet_doc"), QStringLiteral("DOC"));
+    Grade gd(doc);
+    c.conta(doc, gd, QStringLiteral("DBEdit26"), QStringLiteral("SpeedButton3"), QStringLiteral("DBEdit27"), QStringLiteral("DBEdit28"),
+            QStringLiteral("DBEdit29"), QStringLiteral("DBEdit30"));
+    gd.quebra();
+    gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup2"), QStringLiteral("Tipo DOC/TED"), QStringLiteral("CAMPO_LIVRE"),
+                       {QStringLiteral("C (Outra Titularidade)"), QStringLiteral("D (Mesma Titularidade)")},
+                       {QStringLiteral("C"), QStringLiteral("D")}, 2));
+    QStringList fins = numeros(1, 14);
+    QStringList finsV;
+    for (int i = 1; i <= 14; ++i) finsV << QString::number(i);
+    fins << QStringLiteral("99");
+    finsV << QStringLiteral("99");
+    gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup3"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"), fins, finsV, 5), 2);
+    gd.poe({}, c.grupo(doc, QStringLiteral("AdrockRadioGroup4"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"),
+                       {QStringLiteral("Crédito em Conta Corrente"), QStringLiteral("DOC para Depósito Judicial")},
+                       {QStringLiteral("1"), QStringLiteral("12")}));
+    gd.poe({}, c.grupo(doc, QStringLiteral("AdrockDBRadioGroup1"), QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),
+                       {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")},
+                       {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("11"), QStringLiteral("12"), QStringLiteral("13")}, 6), 2);
+    gd.poe(QStringLiteral("Hora Consulta Saldo"), c.edit(doc, QStringLiteral("AdrockDBDateTimeEdit4"), QStringLiteral("HORA_CONSULTA_SALDO")));
+    gd.fim();
+    c.boleto(c.sub(pc, QStringLiteral("TabSheet_terceiro"), QStringLiteral("Título de Terceiro")), QStringLiteral("SpeedButton5"));
+    auto* op = c.sub(pc, QStringLiteral("TabSheet_ChequeOp"), QStringLiteral("Cheque OP"));
+    Grade go(op);
+    go.poe(QStringLiteral("Instrução"), c.edit(op, QStringLiteral("Edit1"), QStringLiteral("INSTRUCAO")));
+    go.fim();
+    auto* dda = c.sub(pc, QStringLiteral("TabDDA"), QStringLiteral("Rastreamento de Titulos (DDA)"));
+    auto* ddaL = new QVBoxLayout(dda);
+    auto* ddaConta = c.painel(dda, {});
+    Grade gdda(ddaConta);
+    c.conta(ddaConta, gdda, QStringLiteral("DBEdit115"), QStringLiteral("SpeedButton4"), QStringLiteral("DBEdit116"),
+            QStringLiteral("DBEdit117"), QStringLiteral("DBEdit118"), QStringLiteral("DBEdit119"));
+    gdda.quebra();
+    gdda.poe({}, c.grupo(ddaConta, QStringLiteral("cxDBRadioGroup10"), QStringLiteral("Tipo Conta"), QStringLiteral("TIPO_CONTA"),
+                         {QStringLiteral("1 - Conta Corrente"), QStringLiteral("2 - Poupança")}, {QStringLiteral("1"), QStringLiteral("2")}, 2),
+             2);
+    gdda.quebra();
+    gdda.linhaInteira(c.grupo(ddaConta, QStringLiteral("cxDBRadioGroup18"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                              {QStringLiteral("01- Nota Fiscal / Fatura"), QStringLiteral("02 - Fatura"), QStringLiteral("03 - Nota Fiscal"),
+                               QStringLiteral("04 - Duplicata"), QStringLiteral("05 - Outros")},
+                              {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"), QStringLiteral("05")}, 5));
+    gdda.poe(QStringLiteral("Código Rastreamento"), c.edit(ddaConta, {}, QStringLiteral("CODIGO_RASTREAMENTO")), 2);
+    gdda.fim();
+    ddaL->addWidget(ddaConta);
+    auto* p14 = c.painel(dda, QStringLiteral("Panel14"));
+    Grade g14(p14);
+    g14.poe(QStringLiteral("Moeda"), c.edit(p14, {}, QStringLiteral("MOEDA")));
+    g14.poe(QStringLiteral("Campo Livre"), c.edit(p14, {}, QStringLiteral("CAMPO_LIVRE")));
+    g14.poe(QStringLiteral("Dígito Código Barra"), c.edit(p14, {}, QStringLiteral("DIGITO_CODIGO_BARRA")));
+    g14.poe(QStringLiteral("Reconhecimento Dívida"), c.edit(p14, {}, QStringLiteral("RECONHECIMENTO_DIVIDA")));
+    g14.poe(QStringLiteral("Código Motivo Alegação"), c.edit(p14, {}, QStringLiteral("CODIGO_MOTIVO_ALEGACAO")));
+    g14.fim();
+    ddaL->addWidget(p14);
+}
+
+// Bradesco CNAB 240.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaBradescoCnab240(ConstrutorModalidade& c) {
+    DBCBFormaLancamentoBradesco = c.lista(TabBradescoCNAB240, QStringLiteral("DBCBFormaLancamentoBradesco"), {});
+    auto* pc = c.cabeca(TabBradescoCNAB240, DBCBFormaLancamentoBradesco, QStringLiteral("dbeValorBradesco"),
+                        QStringLiteral("pnlFavorecidoBradesco"), QStringLiteral("dbeFavorecidoBradesco"),
+                        QStringLiteral("pnlDadosFavorecidoBradesco"), QStringLiteral("rgTipoPessoaBradesco"),
+                        QStringLiteral("dbeCnpjBradesco"), QStringLiteral("pgFormaLancBradesco"));
+    auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCBradesco"), QStringLiteral("Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("dbeCodBancoFornBradesco"), QStringLiteral("psqBancoBradesco"), QStringLiteral("dbAgFornBradesco"),
+            QStringLiteral("dbDigAgFornBradesco"), QStringLiteral("dbCcFornBradesco"), QStringLiteral("dbDigCcFornBradesco"),
+            QStringLiteral("Bradesco"));
+    g.quebra();
+    g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                           kServicoItau, kServicoItauValores, 4));
+    g.fim();
+    c.contas(c.sub(pc, QStringLiteral("TabContasTributosComCodigoBarras"), QStringLiteral("Contas e Tributos com Código de Barras")), edtCodBarraBradescoCtaTriComCodigoBarra);
+    auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaBradesco"), QStringLiteral("Pagamento de Títulos"));
+    auto* dl = new QVBoxLayout(dup);
+    auto* dupTopo = c.painel(dup, {});
+    dl->addWidget(dupTopo);
+    c.boleto(dupTopo);
+    dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupBradesco"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                          kServicoDup, kServicoDupValores, 3));
+    c.tributo(c.sub(pc, QStringLiteral("TabTributoBradesco"), QStringLiteral("Tributo ")), QStringLiteral("Bradesco"), false, true,
+              {QStringLiteral("pnlCodigoPagamentoBradesco"), QStringLiteral("dbtCodigoPagamentoBradesco"),
+               QStringLiteral("psqCodigoPagamentoBradesco"), QStringLiteral("DBText22")},
+              true);
+    c.ipva(c.sub(pc, QStringLiteral("TabIpvaBradeco"), QStringLiteral("IPVA")), {});
+    auto* tp = c.sub(pc, QStringLiteral("TabPix"), QStringLiteral("Pix"));
+    auto* princ = c.painel(tp, QStringLiteral("P_PrincPix"));
+    (new QVBoxLayout(tp))->addWidget(princ);
+    c.pix(princ, cxDBRG_tipo_chave_pix, QStringLiteral("cxDBRG_tipo_chave_pix"), false, DBM_chave_pix, QStringLiteral("DBM_chave_pix"),
+          &DBM_pix_qrcode, QStringLiteral("DBM_pix_qrcode"), QStringLiteral("cxDBRG_tipo_conta"), &cxDBRG_tipo_do_pagamento,
+          QStringLiteral("cxDBRG_tipo_do_pagamento"), {QStringLiteral(" Crédito em Conta")}, {QStringLiteral("01")});
+}
+
+// Itaú.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaItau(ConstrutorModalidade& c) {
+    dbFormaLancamentoItau = c.lista(TabItau, QStringLiteral("dbFormaLancamentoItau"), {});
+    auto* pc = c.cabeca(TabItau, dbFormaLancamentoItau, QStringLiteral("dbeValorItau"), QStringLiteral("pnlFavorecidoItau"),
+                        QStringLiteral("dbeFavorecidoItau"), QStringLiteral("pnlDadosFavorecidoItau"), QStringLiteral("rgTipoPessoaItau"),
+                        QStringLiteral("dbeCnpjItau"), QStringLiteral("pgFormaLancItau"));
+    auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCItau"), QStringLiteral("Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("dbeCodBancoFornItau"), QStringLiteral("psqBancoItau1"), QStringLiteral("dbAgFornItau"),
+            QStringLiteral("dbDigAgFornItau"), QStringLiteral("dbCcFornItau"), QStringLiteral("dbDigCcFornItau"), QStringLiteral("Itau"));
+    g.quebra();
+    g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                           kServicoItau, kServicoItauValores, 4));
+    g.fim();
+    auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaItau"), QStringLiteral("Pagamento de Títulos"));
+    auto* dl = new QVBoxLayout(dup);
+    auto* pag = c.painel(dup, QStringLiteral("pnlPagadorItau"));
+    Grade gp(pag);
+    gp.poe(QStringLiteral("Pagador"), c.edit(pag, {}, QStringLiteral("RAZAO_SOCIAL_PAGADOR")));
+    gp.poe(QStringLiteral("CNPJ/CPF"), c.edit(pag, {}, QStringLiteral("CNPJ_CPF_PAGADOR")));
+    gp.poe(QStringLiteral("Sacador"), c.edit(pag, {}, QStringLiteral("RAZAO_SOCIAL_SACADOR")));
+    gp.poe(QStringLiteral("CNPJ/CPF"), c.edit(pag, {}, QStringLiteral("CNPJ_CPF_SACADOR")));
+    gp.fim();
+    dl->addWidget(pag);
+    auto* dupTopo = c.painel(dup, {});
+    dl->addWidget(dupTopo);
+    c.boleto(dupTopo);
+    dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupItau"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                          kServicoDup, kServicoDupValores, 3));
+    c.tributo(c.sub(pc, QStringLiteral("TabTributoItau"), QStringLiteral("Tributo ")), QStringLiteral("Itau"), false, true,
+              {QStringLiteral("pnlCodigoPagamento"), QStringLiteral("dbtCodigoPagamentoItau"), QStringLiteral("psqCodigoPagamentoItau"),
+               QStringLiteral("lblCodigoPagamentoItau")},
+              true);
+    c.ipva(c.sub(pc, QStringLiteral("TabIpvaItau"), QStringLiteral("IPVA")), {});
+    auto* tp = c.sub(pc, QStringLiteral("tbPIX"), QStringLiteral("Pix"));
+    c.pix(tp, cxTipoChave, QStringLiteral("cxTipoChave"), false, memoChave, QStringLiteral("memoChave"), &memoQRCode,
+          QStringLiteral("memoQRCode"), QStringLiteral("rgTipoConta"), &cxDBRG_itau_pix, QStringLiteral("cxDBRG_itau_pix"),
+          kServicoItau, kServicoItauValores);
+}
+
+// Banco Real.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaReal(ConstrutorModalidade& c) {
     dbFormaLancamentoReal = c.lista(TabReal, QStringLiteral("dbFormaLancamentoReal"), {});
-    {
-        auto* pc = c.cabeca(TabReal, dbFormaLancamentoReal, QStringLiteral("dbeValorReal"), QStringLiteral("pnlFavorecidoReal"),
-                            QStringLiteral("dbeFavorecidoReal"), QStringLiteral("pnlDadosFavorecidoReal"), QStringLiteral("rgTipoPessoaReal"),
-                            QStringLiteral("dbeCnpjReal"), QStringLiteral("pgFormaLancReal"));
-        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCReal"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("dbeCodBancoFornReal"), QStringLiteral("psqBancoReal1"), QStringLiteral("dbAgFornReal"),
-                QStringLiteral("dbDigAgFornReal"), QStringLiteral("dbCcFornReal"), QStringLiteral("dbDigCcFornReal"));
-        g.fim();
-        auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaReal"), QStringLiteral("Pagamento de Títulos"));
-        auto* dl = new QVBoxLayout(dup);
-        auto* dupTopo = c.painel(dup, {});
-        dl->addWidget(dupTopo);
-        c.boleto(dupTopo, QStringLiteral("dbtCodBancoFornReal"), QStringLiteral("psqBancoReal"), QStringLiteral("lblBancoFornReal"),
-                 QStringLiteral("dbtTipoCodBarReal"), QStringLiteral("lblTipoCodBarReal"), edtCodBarReal, QStringLiteral("edtCodBarReal"),
-                 rgTipoLayoutReal, QStringLiteral("rgTipoLayoutReal"), QStringLiteral("lblCodBarReal"), QStringLiteral("SpeedButton16"));
-        dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupReal"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                              kServicoDup, kServicoDupValores, 3));
-        dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSReal"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
-        c.tributo(c.sub(pc, QStringLiteral("TabTributoReal"), QStringLiteral("Tributos")), QStringLiteral("Real"), true, false, {}, false);
-        c.ipva(c.sub(pc, QStringLiteral("TabIpvaReal"), QStringLiteral("IPVA")), QStringLiteral("pnlParcelaIpvaReal"));
-    }
+    auto* pc = c.cabeca(TabReal, dbFormaLancamentoReal, QStringLiteral("dbeValorReal"), QStringLiteral("pnlFavorecidoReal"),
+                        QStringLiteral("dbeFavorecidoReal"), QStringLiteral("pnlDadosFavorecidoReal"), QStringLiteral("rgTipoPessoaReal"),
+                        QStringLiteral("dbeCnpjReal"), QStringLiteral("pgFormaLancReal"));
+    auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCReal"), QStringLiteral("Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("dbeCodBancoFornReal"), QStringLiteral("psqBancoReal1"), QStringLiteral("dbAgFornReal"),
+            QStringLiteral("dbDigAgFornReal"), QStringLiteral("dbCcFornReal"), QStringLiteral("dbDigCcFornReal"));
+    g.fim();
+    auto* dup = c.sub(pc, QStringLiteral("TabDupBancariaReal"), QStringLiteral("Pagamento de Títulos"));
+    auto* dl = new QVBoxLayout(dup);
+    auto* dupTopo = c.painel(dup, {});
+    dl->addWidget(dupTopo);
+    c.boleto(dupTopo);
+    dl->addWidget(c.grupo(dup, QStringLiteral("rgTipoServicoDupReal"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                          kServicoDup, kServicoDupValores, 3));
+    dl->addWidget(c.marca(dup, QStringLiteral("ckPagFGTSReal"), QStringLiteral("Pagamento de FGTS"), QStringLiteral("PAGAMENTO_FGTS")));
+    c.tributo(c.sub(pc, QStringLiteral("TabTributoReal"), QStringLiteral("Tributos")), QStringLiteral("Real"), true, false, {}, false);
+    c.ipva(c.sub(pc, QStringLiteral("TabIpvaReal"), QStringLiteral("IPVA")), QStringLiteral("pnlParcelaIpvaReal"));
+}
 
-    // HSBC.
+// HSBC.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaHSBC(ConstrutorModalidade& c) {
     DBComboBox2 = c.lista(TabHSBC, QStringLiteral("DBComboBox2"), {});
-    {
-        auto* pc = c.cabeca(TabHSBC, DBComboBox2, QStringLiteral("DBEdit3"), QStringLiteral("pnlFavorecidoHSBC"), QStringLiteral("DBEdit4"),
-                            QStringLiteral("pnlDadosFavorecidoHSBC"), QStringLiteral("rgTipoPessoaHSBC"), QStringLiteral("DBEdit5"),
-                            QStringLiteral("PageControl3"));
-        auto* t1 = c.sub(pc, QStringLiteral("TabSheet1"), QStringLiteral("Crédito em Conta Corrente"));
-        Grade g(t1);
-        c.conta(t1, g, QStringLiteral("DBEdit6"), QStringLiteral("SpeedButton8"), QStringLiteral("DBEdit7"), QStringLiteral("DBEdit9"),
-                QStringLiteral("DBEdit8"), QStringLiteral("DBEdit10"));
-        g.quebra();
-        g.poe({}, c.grupo(t1, QStringLiteral("AdrockDBRadioGroup12"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"),
-                          {QStringLiteral("Crédito em Conta"), QStringLiteral("Pagamento de Fornecedores"), QStringLiteral("Tributos Federais")},
-                          {QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("95")}, 3), 2);
-        g.quebra();
-        g.poe({}, new ui::Label(t1, QStringLiteral("lblCodigoPagamentoINSS"), QStringLiteral("Código Pagamento INSS")));
-        auto* d11 = c.edit(t1, QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"));
-        auto* s9 = c.botao(t1, QStringLiteral("SpeedButton9"), QStringLiteral("Pesquisa Código Pagamento"));
-        d11->setSearchButton(s9);
-        g.poe({}, d11);
-        g.poe({}, s9);
-        g.poe({}, c.dbtexto(t1, QStringLiteral("DBText4"), QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS")), 2);
-        g.fim();
-        c.boleto(c.sub(pc, QStringLiteral("TabSheet2"), QStringLiteral("Liquidação de Títulos")), QStringLiteral("DBEdit13"),
-                 QStringLiteral("SpeedButton10"), QStringLiteral("Label21"), QStringLiteral("dbtTipoCodBarHSBC"),
-                 QStringLiteral("lblTipoCodBarHSBC"), edtCodBarHSBC, QStringLiteral("edtCodBarHSBC"), rgTipoLayoutHSBC,
-                 QStringLiteral("rgTipoLayoutHSBC"), QStringLiteral("Label20"), QStringLiteral("SpeedButton12"));
-    }
+    auto* pc = c.cabeca(TabHSBC, DBComboBox2, QStringLiteral("DBEdit3"), QStringLiteral("pnlFavorecidoHSBC"), QStringLiteral("DBEdit4"),
+                        QStringLiteral("pnlDadosFavorecidoHSBC"), QStringLiteral("rgTipoPessoaHSBC"), QStringLiteral("DBEdit5"),
+                        QStringLiteral("PageControl3"));
+    auto* t1 = c.sub(pc, QStringLiteral("TabSheet1"), QStringLiteral("Crédito em Conta Corrente"));
+    Grade g(t1);
+    c.conta(t1, g, QStringLiteral("DBEdit6"), QStringLiteral("SpeedButton8"), QStringLiteral("DBEdit7"), QStringLiteral("DBEdit9"),
+            QStringLiteral("DBEdit8"), QStringLiteral("DBEdit10"));
+    g.quebra();
+    g.poe({}, c.grupo(t1, QStringLiteral("AdrockDBRadioGroup12"), QStringLiteral("Finalidade"), QStringLiteral("FINALIDADE_DOC"),
+                      {QStringLiteral("Crédito em Conta"), QStringLiteral("Pagamento de Fornecedores"), QStringLiteral("Tributos Federais")},
+                      {QStringLiteral("1"), QStringLiteral("20"), QStringLiteral("95")}, 3), 2);
+    g.quebra();
+    g.poe({}, new ui::Label(t1, QStringLiteral("lblCodigoPagamentoINSS"), QStringLiteral("Código Pagamento INSS")));
+    auto* d11 = c.edit(t1, QStringLiteral("DBEdit11"), QStringLiteral("CODIGO_PARAMETRO_PAG_INSS"));
+    auto* s9 = c.botao(t1, QStringLiteral("SpeedButton9"), QStringLiteral("Pesquisa Código Pagamento"));
+    d11->setSearchButton(s9);
+    g.poe({}, d11);
+    g.poe({}, s9);
+    g.poe({}, c.dbtexto(t1, QStringLiteral("DBText4"), QStringLiteral("DESCRICAO_PARAMETRO_PAG_INSS")), 2);
+    g.fim();
+    c.boleto(c.sub(pc, QStringLiteral("TabSheet2"), QStringLiteral("Liquidação de Títulos")));
+}
 
-    // Unibanco.
+// Unibanco.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaUnibanco(ConstrutorModalidade& c) {
     dbFormaLancamentoUnb = c.lista(TabUnibanco, QStringLiteral("dbFormaLancamentoUnb"), {});
-    {
-        auto* pc = c.cabeca(TabUnibanco, dbFormaLancamentoUnb, QStringLiteral("dbeValorUnb"), QStringLiteral("pnlFavorecidoUnb"),
-                            QStringLiteral("dbeFavorecidoUnb"), QStringLiteral("pnlDadosFavorecidoUnb"), QStringLiteral("rgTipoPessoaUnb"),
-                            QStringLiteral("dbeCnpjUnb"), QStringLiteral("pgFormaLancUnb"));
-        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCUnb"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("dbeCodBancoFornUnb"), QStringLiteral("psqBancoUnb1"), QStringLiteral("dbAgFornUnb"),
-                QStringLiteral("dbDigAgFornUnb"), QStringLiteral("dbCcFornUnb"), QStringLiteral("dbDigCcFornUnb"));
-        g.quebra();
-        g.poe({}, c.grupo(cc, QStringLiteral("rgCamaraCompensacaoUnb"), QStringLiteral("Câmara de Compensação"), QStringLiteral("CODIGO_COMPENSACAO"),
-                          {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("TED Especial")},
-                          {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("8")}, 3), 2);
-        g.quebra();
-        g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoUnb"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
-                               {QStringLiteral("Pagamento Salários"), QStringLiteral("Pagamento de Fornecedores"), QStringLiteral("Pagamento de Terceiros"),
-                                QStringLiteral("Seviços"), QStringLiteral("Ordem de Pagamento"), QStringLiteral("Cheque Administrativo")},
-                               {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("8")}, 3));
-        g.fim();
-        c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaUnb"), QStringLiteral("Pagamento de Títulos")), QStringLiteral("dbtCodBancoFornUnb"),
-                 QStringLiteral("psqBancoUnb"), QStringLiteral("lblBancoFornUnb"), QStringLiteral("dbtTipoCodBarUnb"),
-                 QStringLiteral("lblTipoCodBarUnb"), edtCodBarUnb, QStringLiteral("edtCodBarUnb"), rgTipoLayoutUnb,
-                 QStringLiteral("rgTipoLayoutUnb"), QStringLiteral("lblCodBarUnb"), QStringLiteral("SpeedButton18"));
-        auto* tr = c.sub(pc, QStringLiteral("TabTributoUnb"), QStringLiteral("Tributos"));
-        c.tributo(tr, QStringLiteral("Unb"), false, false, {}, false, QStringLiteral("dbeCodReceitaUnb"));
-        auto* tipoDoc = c.painel(tr, QStringLiteral("pnlTipoDocumentoTribUnb"));
-        Grade gt(tipoDoc);
-        gt.poe(QStringLiteral("Tipo Documento"), c.edit(tipoDoc, QStringLiteral("dbeTipoDocUnb"), QStringLiteral("TIPO_DOCUMENTO")));
-        gt.poe({}, new ui::SpeedButton(tipoDoc, QStringLiteral("psqTipoDocUnb"), QStringLiteral("...")));
-        gt.poe({}, new ui::SpeedButton(tipoDoc, QStringLiteral("psqCodPagGPSUnb"), QStringLiteral("GPS")));
-        gt.fim();
-        static_cast<QVBoxLayout*>(tr->layout())->insertWidget(1, tipoDoc);
-    }
+    auto* pc = c.cabeca(TabUnibanco, dbFormaLancamentoUnb, QStringLiteral("dbeValorUnb"), QStringLiteral("pnlFavorecidoUnb"),
+                        QStringLiteral("dbeFavorecidoUnb"), QStringLiteral("pnlDadosFavorecidoUnb"), QStringLiteral("rgTipoPessoaUnb"),
+                        QStringLiteral("dbeCnpjUnb"), QStringLiteral("pgFormaLancUnb"));
+    auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCUnb"), QStringLiteral("Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("dbeCodBancoFornUnb"), QStringLiteral("psqBancoUnb1"), QStringLiteral("dbAgFornUnb"),
+            QStringLiteral("dbDigAgFornUnb"), QStringLiteral("dbCcFornUnb"), QStringLiteral("dbDigCcFornUnb"));
+    g.quebra();
+    g.poe({}, c.grupo(cc, QStringLiteral("rgCamaraCompensacaoUnb"), QStringLiteral("Câmara de Compensação"), QStringLiteral("CODIGO_COMPENSACAO"),
+                      {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("TED Especial")},
+                      {QStringLiteral("5"), QStringLiteral("7"), QStringLiteral("8")}, 3), 2);
+    g.quebra();
+    g.linhaInteira(c.grupo(cc, QStringLiteral("rgTipoServicoUnb"), QStringLiteral("Tipo de Serviço"), QStringLiteral("FINALIDADE_DOC"),
+                           {QStringLiteral("Pagamento Salários"), QStringLiteral("Pagamento de Fornecedores"), QStringLiteral("Pagamento de Terceiros"),
+                            QStringLiteral("Seviços"), QStringLiteral("Ordem de Pagamento"), QStringLiteral("Cheque Administrativo")},
+                           {QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("7"), QStringLiteral("8")}, 3));
+    g.fim();
+    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaUnb"), QStringLiteral("Pagamento de Títulos")));
+    auto* tr = c.sub(pc, QStringLiteral("TabTributoUnb"), QStringLiteral("Tributos"));
+    c.tributo(tr, QStringLiteral("Unb"), false, false, {}, false, QStringLiteral("dbeCodReceitaUnb"));
+    auto* tipoDoc = c.painel(tr, QStringLiteral("pnlTipoDocumentoTribUnb"));
+    Grade gt(tipoDoc);
+    gt.poe(QStringLiteral("Tipo Documento"), c.edit(tipoDoc, QStringLiteral("dbeTipoDocUnb"), QStringLiteral("TIPO_DOCUMENTO")));
+    gt.poe({}, new ui::SpeedButton(tipoDoc, QStringLiteral("psqTipoDocUnb"), QStringLiteral("...")));
+    gt.poe({}, new ui::SpeedButton(tipoDoc, QStringLiteral("psqCodPagGPSUnb"), QStringLiteral("GPS")));
+    gt.fim();
+    static_cast<QVBoxLayout*>(tr->layout())->insertWidget(1, tipoDoc);
+}
 
-    // Safra, Sofisa and Sicoob: the list of the bank's codes, credit, slip and (Sofisa, Sicoob) bills.
-    auto bancoLookup = [&](ui::TabSheet* t, ui::DBLookupComboBox*& lista, const QString& nomeLista, const QString& pref,
-                           const QString& pnlFav, const QString& pnlDados, const QString& paginas) {
-        lista = c.consulta(t, nomeLista);
-        return c.cabeca(t, lista, QStringLiteral("edt") + pref + QStringLiteral("Valor"), pnlFav, QStringLiteral("edt") + pref + QStringLiteral("Favorecido"),
-                        pnlDados, QStringLiteral("rgp") + pref + QStringLiteral("TipoPessoa"), QStringLiteral("edt") + pref + QStringLiteral("Cnpj"),
-                        paginas);
-    };
-    {
-        auto* pc = bancoLookup(tabSafra, cmbSafraModalidade, QStringLiteral("cmbSafraModalidade"), QStringLiteral("Safra"),
-                               QStringLiteral("PnlSafraFavorecido"), QStringLiteral("PnlSafraDadosFavorecido"), QStringLiteral("pgcSafra"));
-        auto* cc = c.sub(pc, QStringLiteral("tabSafraContaCorrente"), QStringLiteral("DOC / TED / Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("edtSafraBancoFornecedor"), QStringLiteral("btnSafraBancoFornecedor"), QStringLiteral("edtSafraAgencia"),
-                QStringLiteral("edtSafraDigitoAgencia"), QStringLiteral("edtSafraConta"), QStringLiteral("edtSafraDigitoConta"));
-        g.quebra();
-        auto* camara = c.painel(cc, QStringLiteral("pnlSafraCamaraCompensacao"));
-        Grade gc(camara);
-        rgpSafraCamaraCompensacao = c.grupo(camara, QStringLiteral("rgpSafraCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
-                                            QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("CC")},
-                                            {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}, 3);
-        gc.poe({}, rgpSafraCamaraCompensacao, 2);
-        gc.fim();
-        g.linhaInteira(camara);
-        const QStringList docs{QStringLiteral("Duplicata"), QStringLiteral("Nota Fiscal"), QStringLiteral("Recibo"), QStringLiteral("Nota Fiscal Fatura"),
-                               QStringLiteral("Bloqueto"), QStringLiteral("Outros"), QStringLiteral("Nota Promissória")};
-        const QStringList docsV{QStringLiteral("DUP"), QStringLiteral("NF"), QStringLiteral("REC"), QStringLiteral("NFF"),
-                                QStringLiteral("BLQ"), QStringLiteral("OUT"), QStringLiteral("NP")};
-        const QStringList ocorrencias{QStringLiteral("Inclusão"), QStringLiteral("Alteração"), QStringLiteral("Exclusão"),
-                                      QStringLiteral("Suspensão"), QStringLiteral("Bloqueio"), QStringLiteral("Desbloqueio")};
-        const QStringList ocorrenciasV{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
-                                       QStringLiteral("05"), QStringLiteral("06")};
-        g.linhaInteira(c.grupo(cc, QStringLiteral("rgpSafraTipoDocumento"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
-                               docs, docsV, 4));
-        g.linhaInteira(c.grupo(cc, QStringLiteral("rgpSafraOcorrencia"), QStringLiteral("Ocorrência"), QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"),
-                               ocorrencias, ocorrenciasV, 6));
-        g.fim();
-        auto* titulo = c.sub(pc, QStringLiteral("tabSafraTitulo"), QStringLiteral("Liquidação de cobrança"));
-        auto* tl = new QVBoxLayout(titulo);
-        auto* tituloTopo = c.painel(titulo, {});
-        tl->addWidget(tituloTopo);
-        tl->addWidget(c.grupo(titulo, QStringLiteral("rgpSafraTipoDocumentoTT"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
-                              docs, docsV, 4));
-        tl->addWidget(c.grupo(titulo, QStringLiteral("rgpSafraOcorrenciaTT"), QStringLiteral("Ocorrência"),
-                              QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"), ocorrencias, ocorrenciasV, 6));
-        c.boleto(tituloTopo,
-                 QStringLiteral("edtSafraBancoFornecedorTT"), QStringLiteral("btnSafraBancoTT"), QStringLiteral("LblBancoFornSafra"),
-                 QStringLiteral("edtSafraTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSafra"), edtSafraCodBarraTT,
-                 QStringLiteral("edtSafraCodBarraTT"), rgpSafraTipoLayout, QStringLiteral("rgpSafraTipoLayout"),
-                 QStringLiteral("lblSafraCodBarras"), QStringLiteral("btnSafraCodBarraLimpa"));
-    }
-    {
-        auto* pc = bancoLookup(tabSofisa, cmbSofisaModalidade, QStringLiteral("cmbSofisaModalidade"), QStringLiteral("Sofisa"),
-                               QStringLiteral("pnlSofisaFavorecido"), QStringLiteral("pnlSofisaDadosFavorecido"), QStringLiteral("pgcSofisa"));
-        auto* cc = c.sub(pc, QStringLiteral("tabSofisaCredito"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("edtSofisaBancoFornecedor"), QStringLiteral("btnSofisaBancoFornecedor"), QStringLiteral("edtSofisaAgencia"),
-                QStringLiteral("edtSofisaDigitoAgencia"), QStringLiteral("edtSofisaConta"), QStringLiteral("edtSofisaDigitoConta"));
-        g.quebra();
-        rgpSofisaCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpSofisaCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
-                                             QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED")},
-                                             {QStringLiteral("700"), QStringLiteral("018")}, 2);
-        g.poe({}, rgpSofisaCamaraCompensacao, 2);
-        g.fim();
-        c.boleto(c.sub(pc, QStringLiteral("tabSofisaTituloTerceiro"), QStringLiteral("Pagamento de Títulos")),
-                 QStringLiteral("edtSofisaBancoFornecedorTT"), QStringLiteral("btnSofisaBancoTT"), QStringLiteral("LblBancoFornSofisa"),
-                 QStringLiteral("edtSofisaTipoCodBarraTT"), QStringLiteral("LblTipoCodigoBarraSofisa"), edtSofisaCodBarraTT,
-                 QStringLiteral("edtSofisaCodBarraTT"), rgpSofisaTipoLayout, QStringLiteral("rgpSofisaTipoLayout"),
-                 QStringLiteral("lblSofisaCodBarras"), QStringLiteral("btnSofisaCodBarraLimpa"));
-        c.contas(c.sub(pc, QStringLiteral("tabSofisaCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSofisaCtaTriComCodigoBarra, 637);
-        auto* tp = c.sub(pc, QStringLiteral("tabSofisaPIX"), QStringLiteral("PIX"));
-        c.pix(tp, ckb_Sofisa_tipo_chave_pix, QStringLiteral("ckb_Sofisa_tipo_chave_pix"), false, edt_Sofisa_chave_pix,
-              QStringLiteral("edt_Sofisa_chave_pix"), &edt_sofisa_pix_qrcode, QStringLiteral("edt_sofisa_pix_qrcode"),
-              QStringLiteral("cxDBRadioGroup34"), &ckb_sofisa_tipo_do_pagamento, QStringLiteral("ckb_sofisa_tipo_do_pagamento"),
-              {QStringLiteral(" Crédito em Conta")}, {QStringLiteral("01")});
-        c.tributoLista(c.sub(pc, QStringLiteral("tabSofisaTributo"), QStringLiteral("Tributo")), QStringLiteral("SofisaTributo"),
-                       {QStringLiteral("edtSofisaTributoCodPagamento"), QStringLiteral("btnSofisaTributoCodPagamento"),
-                        QStringLiteral("ettSofisaTributoCodPagamento")});
-    }
-    // Citibank.
+// Safra.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaSafra(ConstrutorModalidade& c) {
+    auto* pc = c.cabecaLista(tabSafra, cmbSafraModalidade, QStringLiteral("cmbSafraModalidade"), QStringLiteral("Safra"),
+                             QStringLiteral("PnlSafraFavorecido"), QStringLiteral("PnlSafraDadosFavorecido"), QStringLiteral("pgcSafra"));
+    auto* cc = c.sub(pc, QStringLiteral("tabSafraContaCorrente"), QStringLiteral("DOC / TED / Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("edtSafraBancoFornecedor"), QStringLiteral("btnSafraBancoFornecedor"), QStringLiteral("edtSafraAgencia"),
+            QStringLiteral("edtSafraDigitoAgencia"), QStringLiteral("edtSafraConta"), QStringLiteral("edtSafraDigitoConta"));
+    g.quebra();
+    auto* camara = c.painel(cc, QStringLiteral("pnlSafraCamaraCompensacao"));
+    Grade gc(camara);
+    rgpSafraCamaraCompensacao = c.grupo(camara, QStringLiteral("rgpSafraCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
+                                        QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED"), QStringLiteral("CC")},
+                                        {QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03")}, 3);
+    gc.poe({}, rgpSafraCamaraCompensacao, 2);
+    gc.fim();
+    g.linhaInteira(camara);
+    const QStringList docs{QStringLiteral("Duplicata"), QStringLiteral("Nota Fiscal"), QStringLiteral("Recibo"), QStringLiteral("Nota Fiscal Fatura"),
+                           QStringLiteral("Bloqueto"), QStringLiteral("Outros"), QStringLiteral("Nota Promissória")};
+    const QStringList docsV{QStringLiteral("DUP"), QStringLiteral("NF"), QStringLiteral("REC"), QStringLiteral("NFF"),
+                            QStringLiteral("BLQ"), QStringLiteral("OUT"), QStringLiteral("NP")};
+    const QStringList ocorrencias{QStringLiteral("Inclusão"), QStringLiteral("Alteração"), QStringLiteral("Exclusão"),
+                                  QStringLiteral("Suspensão"), QStringLiteral("Bloqueio"), QStringLiteral("Desbloqueio")};
+    const QStringList ocorrenciasV{QStringLiteral("01"), QStringLiteral("02"), QStringLiteral("03"), QStringLiteral("04"),
+                                   QStringLiteral("05"), QStringLiteral("06")};
+    g.linhaInteira(c.grupo(cc, QStringLiteral("rgpSafraTipoDocumento"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                           docs, docsV, 4));
+    g.linhaInteira(c.grupo(cc, QStringLiteral("rgpSafraOcorrencia"), QStringLiteral("Ocorrência"), QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"),
+                           ocorrencias, ocorrenciasV, 6));
+    g.fim();
+    auto* titulo = c.sub(pc, QStringLiteral("tabSafraTitulo"), QStringLiteral("Liquidação de cobrança"));
+    auto* tl = new QVBoxLayout(titulo);
+    auto* tituloTopo = c.painel(titulo, {});
+    tl->addWidget(tituloTopo);
+    tl->addWidget(c.grupo(titulo, QStringLiteral("rgpSafraTipoDocumentoTT"), QStringLiteral("Tipo Documento"), QStringLiteral("TIPO_DOCUMENTO"),
+                          docs, docsV, 4));
+    tl->addWidget(c.grupo(titulo, QStringLiteral("rgpSafraOcorrenciaTT"), QStringLiteral("Ocorrência"),
+                          QStringLiteral("INDICATIVO_FORMA_PAGAMENTO"), ocorrencias, ocorrenciasV, 6));
+    c.boleto(tituloTopo);
+}
+
+// Sofisa.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaSofisa(ConstrutorModalidade& c) {
+    auto* pc = c.cabecaLista(tabSofisa, cmbSofisaModalidade, QStringLiteral("cmbSofisaModalidade"), QStringLiteral("Sofisa"),
+                             QStringLiteral("pnlSofisaFavorecido"), QStringLiteral("pnlSofisaDadosFavorecido"), QStringLiteral("pgcSofisa"));
+    auto* cc = c.sub(pc, QStringLiteral("tabSofisaCredito"), QStringLiteral("Crédito em Conta"));
+    rgpSofisaCamaraCompensacao =
+        c.creditoDocTed(cc, QStringLiteral("edtSofisaBancoFornecedor"), QStringLiteral("btnSofisaBancoFornecedor"),
+                        QStringLiteral("edtSofisaAgencia"), QStringLiteral("edtSofisaDigitoAgencia"), QStringLiteral("edtSofisaConta"),
+                        QStringLiteral("edtSofisaDigitoConta"), QStringLiteral("rgpSofisaCamaraCompensacao"));
+    c.boleto(c.sub(pc, QStringLiteral("tabSofisaTituloTerceiro"), QStringLiteral("Pagamento de Títulos")));
+    c.contas(c.sub(pc, QStringLiteral("tabSofisaCtaTriComCodigoBarra"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSofisaCtaTriComCodigoBarra);
+    auto* tp = c.sub(pc, QStringLiteral("tabSofisaPIX"), QStringLiteral("PIX"));
+    c.pix(tp, ckb_Sofisa_tipo_chave_pix, QStringLiteral("ckb_Sofisa_tipo_chave_pix"), false, edt_Sofisa_chave_pix,
+          QStringLiteral("edt_Sofisa_chave_pix"), &edt_sofisa_pix_qrcode, QStringLiteral("edt_sofisa_pix_qrcode"),
+          QStringLiteral("cxDBRadioGroup34"), &ckb_sofisa_tipo_do_pagamento, QStringLiteral("ckb_sofisa_tipo_do_pagamento"),
+          {QStringLiteral(" Crédito em Conta")}, {QStringLiteral("01")});
+    c.tributoLista(c.sub(pc, QStringLiteral("tabSofisaTributo"), QStringLiteral("Tributo")), QStringLiteral("SofisaTributo"),
+                   {QStringLiteral("edtSofisaTributoCodPagamento"), QStringLiteral("btnSofisaTributoCodPagamento"),
+                    QStringLiteral("ettSofisaTributoCodPagamento")});
+}
+
+// Citibank.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaCitibank(ConstrutorModalidade& c) {
     dbFormaLancamentoCtb = c.lista(TabCitibank, QStringLiteral("dbFormaLancamentoCtb"), {});
-    {
-        auto* pc = c.cabeca(TabCitibank, dbFormaLancamentoCtb, QStringLiteral("dbeValorCtb"), QStringLiteral("pnlFavorecidoCtb"),
-                            QStringLiteral("dbeFavorecidoCtb"), QStringLiteral("pnlDadosFavorecidoCtb"), QStringLiteral("rgTipoPessoaCtb"),
-                            QStringLiteral("dbeCnpjCtb"), QStringLiteral("pgFormaLancCtb"));
-        auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCCtb"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("dbeCodBancoFornCtb"), QStringLiteral("psqBancoCtb1"), QStringLiteral("dbAgFornCtb"),
-                QStringLiteral("dbDigAgFornCtb"), QStringLiteral("dbCcFornCtb"), QStringLiteral("dbDigCcFornCtb"));
-        g.quebra();
-        auto* fil = c.painel(cc, QStringLiteral("pnlFilialCCCtb"));
-        Grade gf(fil);
-        auto* dbeFilial = c.edit(fil, QStringLiteral("dbeFilialCitiBank"), QStringLiteral("CODIGO_FILIAL"));
-        dbeFilial->OnExit = [this](QObject* s) { dbeFilialCitiBankExit(s); };
-        gf.poe(QStringLiteral("Filial"), dbeFilial);
-        auto* psqFilial = c.botao(fil, QStringLiteral("psqFilialCitiBank"), QStringLiteral("Pesquisa Filial"));
-        dbeFilial->setSearchButton(psqFilial);
-        gf.poe({}, psqFilial);
-        gf.poe({}, new ui::Label(fil, QStringLiteral("lblFilialCitiBank")), 2);
-        gf.fim();
-        g.linhaInteira(fil);
-        g.fim();
-        c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaCtb"), QStringLiteral("Pagamento de Títulos")), QStringLiteral("dbtCodBancoFornCtb"),
-                 QStringLiteral("psqBancoCtb"), QStringLiteral("lblBancoFornCtb"), QStringLiteral("dbtTipoCodBarCtb"), QStringLiteral("lblTipoCodBarCtb"), edtCodBarCtb,
-                 QStringLiteral("edtCodBarCtb"), rgTipoLayoutCtb, QStringLiteral("rgTipoLayoutCtb"), QStringLiteral("lblCodBarCtb"), QStringLiteral("SpeedButton20"));
-    }
-    // Sicoob.
-    {
-        auto* pc = bancoLookup(TbSSicoob, DBLkC_ModalidadeSicoob, QStringLiteral("DBLkC_ModalidadeSicoob"), QStringLiteral("Sicoob"),
-                               QStringLiteral("PnlFavorecidoSicoob"), QStringLiteral("PnlFavorecidoCPF_CNPJSicoob"), QStringLiteral("PgCSicoob"));
-        auto* cc = c.sub(pc, QStringLiteral("TbSCreditoCCSicoob"), QStringLiteral("Crédito em Conta"));
-        Grade g(cc);
-        c.conta(cc, g, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("edtAgenciaFornSicoob"),
-                QStringLiteral("edtDigitoAgenciaFornSicoob"), QStringLiteral("edtContaFornSicoob"), QStringLiteral("edtDigitoContaFornSicoob"));
-        g.quebra();
-        rgpSicoobCamaraCompensacao = c.grupo(cc, QStringLiteral("rgpSicoobCamaraCompensacao"), QStringLiteral("Câmara de Compensação"),
-                                             QStringLiteral("CODIGO_COMPENSACAO"), {QStringLiteral("DOC"), QStringLiteral("TED")},
-                                             {QStringLiteral("700"), QStringLiteral("018")}, 2);
-        g.poe({}, rgpSicoobCamaraCompensacao, 2);
-        g.fim();
-        c.boleto(c.sub(pc, QStringLiteral("TbSDupBancariaSicoob"), QStringLiteral("Pagamento de Títulos")),
-                 QStringLiteral("DBEdtCodBancoFornSicoob"), QStringLiteral("SpBBancoFornSicoob"), QStringLiteral("LblBancoFornSicoob"),
-                 QStringLiteral("DBEdTipoCodBarSicoob"), QStringLiteral("LblTipoCodigoBarraSicoob"), EdtCodBarraSicoob,
-                 QStringLiteral("EdtCodBarraSicoob"), RdGTipoLayoutSicoob, QStringLiteral("RdGTipoLayoutSicoob"),
-                 QStringLiteral("Label296"), QStringLiteral("SpBCodigoBarraSicoob"));
-        c.contas(c.sub(pc, QStringLiteral("TbSCtaTriComCodigoBarraSicoob"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSicoobCtaTriComCodigoBarra, 756);
-        c.tributoLista(c.sub(pc, QStringLiteral("TbSTributoSicoob"), QStringLiteral("Tributo ")), QStringLiteral("SicoobTributo"),
-                       {QStringLiteral("Edt_CodigoPagamentoSicoob"), QStringLiteral("SpBCodigoPagamentoSicoob"), QStringLiteral("DBText25")});
-    }
+    auto* pc = c.cabeca(TabCitibank, dbFormaLancamentoCtb, QStringLiteral("dbeValorCtb"), QStringLiteral("pnlFavorecidoCtb"),
+                        QStringLiteral("dbeFavorecidoCtb"), QStringLiteral("pnlDadosFavorecidoCtb"), QStringLiteral("rgTipoPessoaCtb"),
+                        QStringLiteral("dbeCnpjCtb"), QStringLiteral("pgFormaLancCtb"));
+    auto* cc = c.sub(pc, QStringLiteral("TabCreditoCCCtb"), QStringLiteral("Crédito em Conta"));
+    Grade g(cc);
+    c.conta(cc, g, QStringLiteral("dbeCodBancoFornCtb"), QStringLiteral("psqBancoCtb1"), QStringLiteral("dbAgFornCtb"),
+            QStringLiteral("dbDigAgFornCtb"), QStringLiteral("dbCcFornCtb"), QStringLiteral("dbDigCcFornCtb"));
+    g.quebra();
+    auto* fil = c.painel(cc, QStringLiteral("pnlFilialCCCtb"));
+    Grade gf(fil);
+    auto* dbeFilial = c.edit(fil, QStringLiteral("dbeFilialCitiBank"), QStringLiteral("CODIGO_FILIAL"));
+    dbeFilial->OnExit = [this](QObject* s) { dbeFilialCitiBankExit(s); };
+    gf.poe(QStringLiteral("Filial"), dbeFilial);
+    auto* psqFilial = c.botao(fil, QStringLiteral("psqFilialCitiBank"), QStringLiteral("Pesquisa Filial"));
+    dbeFilial->setSearchButton(psqFilial);
+    gf.poe({}, psqFilial);
+    gf.poe({}, new ui::Label(fil, QStringLiteral("lblFilialCitiBank")), 2);
+    gf.fim();
+    g.linhaInteira(fil);
+    g.fim();
+    c.boleto(c.sub(pc, QStringLiteral("TabDupBancariaCtb"), QStringLiteral("Pagamento de Títulos")));
+}
+
+// Sicoob.
+void TF_Titulo_Pagar_Detalhe_Modalidade::montaSicoob(ConstrutorModalidade& c) {
+    auto* pc = c.cabecaLista(TbSSicoob, DBLkC_ModalidadeSicoob, QStringLiteral("DBLkC_ModalidadeSicoob"), QStringLiteral("Sicoob"),
+                             QStringLiteral("PnlFavorecidoSicoob"), QStringLiteral("PnlFavorecidoCPF_CNPJSicoob"), QStringLiteral("PgCSicoob"));
+    auto* cc = c.sub(pc, QStringLiteral("TbSCreditoCCSicoob"), QStringLiteral("Crédito em Conta"));
+    rgpSicoobCamaraCompensacao =
+        c.creditoDocTed(cc, QStringLiteral("DBEdit156"), QStringLiteral("SpeedButton29"), QStringLiteral("edtAgenciaFornSicoob"),
+                        QStringLiteral("edtDigitoAgenciaFornSicoob"), QStringLiteral("edtContaFornSicoob"),
+                        QStringLiteral("edtDigitoContaFornSicoob"), QStringLiteral("rgpSicoobCamaraCompensacao"));
+    c.boleto(c.sub(pc, QStringLiteral("TbSDupBancariaSicoob"), QStringLiteral("Pagamento de Títulos")));
+    c.contas(c.sub(pc, QStringLiteral("TbSCtaTriComCodigoBarraSicoob"), QStringLiteral("Contas e Tributos com Código de Barras")), EdtCodBarraSicoobCtaTriComCodigoBarra);
+    c.tributoLista(c.sub(pc, QStringLiteral("TbSTributoSicoob"), QStringLiteral("Tributo ")), QStringLiteral("SicoobTributo"),
+                   {QStringLiteral("Edt_CodigoPagamentoSicoob"), QStringLiteral("SpBCodigoPagamentoSicoob"), QStringLiteral("DBText25")});
 }

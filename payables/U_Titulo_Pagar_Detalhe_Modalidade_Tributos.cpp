@@ -120,7 +120,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::DBEdit115Exit(QObject*) {
         if (emEdicao())
             campo("BANCO_CREDITO").setAsString(core::VarToStr(
                 BuscaCampo(QStringLiteral("PALUN_FIN.BANCO"), QStringLiteral("NOME"), QStringLiteral("CODIGO_BANCO"), {}, banco.Value())));
-        Controle(QStringLiteral("Panel14"))->setVisible(!banco.IsNull() && banco.AsFloat() != 237);
+        Controle(QStringLiteral("Panel14"))->setVisible(!banco.IsNull() && banco.AsFloat() != codigoDaAba(TabBradesco));
     } catch (const core::EDatabaseError&) {
         // Only names and a panel depend on it; they stay as they were.
     }

@@ -11,6 +11,7 @@
 #include "payables/U_Titulo_Pagar.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade_SQL.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Format.h"
@@ -33,18 +34,6 @@
 namespace {
 
 bool vazio(const db::Field& f) { return f.IsNull() || f.AsString().trimmed().isEmpty(); }
-
-bool em(const QString& codigo, std::initializer_list<const char*> lista) {
-    for (const char* c : lista)
-        if (codigo == QLatin1String(c)) return true;
-    return false;
-}
-
-bool emNumeros(int codigo, std::initializer_list<int> lista) {
-    for (int c : lista)
-        if (codigo == c) return true;
-    return false;
-}
 
 // Formatted with two decimals and read back, as the slip's value is compared.
 double duasCasas(double v) { return core::RoundHalfAway(v, 2); }
@@ -244,7 +233,26 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
         for (const char* c : colunas)
             if (vazio(f(c))) Recusa(texto + linha + QStringLiteral("Favor Verificar!"), ui::mtWarning, nullptr);
     };
-    if (banco == 237) {
+    // The paying bank's row: its payee rule and the PIX columns its codes "45" and "47" carry
+    // (Bradesco's checked before the payee, Itaú's after).
+    const bool cnab240 = form && form->leiaute_pagfor == QLatin1String("CNAB 240");
+    const BancoModalidade* linhaBanco = BancoModalidadeDe(banco, cnab240);
+    const PixGravado pix = linhaBanco ? linhaBanco->pix : PixGravado::Nenhum;
+    auto confereFavorecido = [&] {
+        if (!linhaBanco) return;
+        switch (linhaBanco->favorecido) {
+        case ConfereFavorecido::Nunca: return;
+        case ConfereFavorecido::Sempre: break;
+        case ConfereFavorecido::ForaDosCodigos:
+            if (NumeroNaLista(modalidadeNumero, linhaBanco->isentos)) return;
+            break;
+        case ConfereFavorecido::ForaDaFinalidade:
+            if (CodigoNaLista(f("FINALIDADE_DOC").AsString().trimmed(), linhaBanco->isentos)) return;
+            break;
+        }
+        ValidaFavorecido();
+    };
+    if (pix == PixGravado::ComTipoConta) {
         if (modalidadeNumero == 45) {
             chaveMarcada();
             formatoChave();
@@ -258,25 +266,16 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
                          QStringLiteral("Os Campos: Pix QR-CODE, Tipo de Conta e Tipo de serviço são obrigatórios para a modalidade 47."));
             qrCode();
         }
-        ValidaFavorecido();
+        confereFavorecido();
     } else {
-        bool isento = true;
-        switch (banco) {
-        case 399: isento = f("FINALIDADE_DOC").AsString().trimmed() == QLatin1String("22"); break;
-        case 1: isento = emNumeros(modalidadeNumero, {11, 16, 17, 18, 21, 22, 23, 24}); break;
-        case 275: isento = emNumeros(modalidadeNumero, {16, 17, 18, 22, 23, 24, 25, 26, 27}); break;
-        case 409: isento = emNumeros(modalidadeNumero, {5, 6, 7}); break;
-        case 341: isento = emNumeros(modalidadeNumero, {16, 17, 18, 19, 22, 25, 27, 28}); break;
-        default: break;
-        }
-        if (!isento) ValidaFavorecido();
-        if (banco == 341 && modalidadeNumero == 45) {
+        confereFavorecido();
+        if (pix == PixGravado::SemTipoConta && modalidadeNumero == 45) {
             chaveMarcada();
             tipoConta();
             formatoChave();
             obrigatorios({"TIPO_CHAVE", "CHAVE_PIX", "FINALIDADE_DOC"},
                          QStringLiteral("Os Campos: Tipo de Chave, Chave Pix e Tipo de serviço são obrigatórios para a modalidade 45."));
-        } else if (banco == 341 && modalidadeNumero == 47) {
+        } else if (pix == PixGravado::SemTipoConta && modalidadeNumero == 47) {
             tipoConta();
             obrigatorios({"PIX_QRCODE", "FINALIDADE_DOC"},
                          QStringLiteral("Os Campos: Pix QR-CODE e Tipo de serviço são obrigatórios para a modalidade 47."));
@@ -307,8 +306,9 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
         core::Abort();
     }
 
-    // Section 3: the slip's value against the title's.
-    if (bancoFornecedor != 33) {
+    // Section 3: the slip's value against the title's, but for a payee bank that takes another.
+    const BancoModalidade* linhaFornecedor = BancoModalidadeDe(bancoFornecedor, cnab240);
+    if (!linhaFornecedor || !linhaFornecedor->boletoSemConferirValor) {
         const double boleto = duasCasas(f("VALOR_DOCUMENTO").AsFloat());
         if (boleto > 0 && boleto != duasCasas(campo("VALOR").AsFloat()) && boleto != duasCasas(campo("VALOR_ABERTO").AsFloat()) &&
             boleto != duasCasas(campo("VALOR_ATUALIZADO").AsFloat())) {
@@ -320,8 +320,8 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
         }
     }
 
-    // Section 4: the digits of a Bradesco account paying another bank's slip.
-    if (bancoFornecedor == 237 && modalidade == QLatin1String("31")) {
+    // Section 4: the digits of a payee account whose bank computes them (Bradesco paying another bank's slip).
+    if (linhaFornecedor && CodigoNaLista(modalidade, linhaFornecedor->digitosDaConta)) {
         const QString conta = f("CONTA_CORRENTE_FORNECEDOR").AsString();
         if (conta.contains(QLatin1Char('.')) || conta.contains(QLatin1Char('-')))
             Recusa(QStringLiteral("Atenção! A Conta Corrente informada(") + conta +
@@ -333,14 +333,10 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
 
     // Section 5: the paying bank.
     if (f("CODIGO_BANCO_MODALIDADE").IsNull()) Recusa(QStringLiteral("É necessário informar o Banco! "), ui::mtError, nullptr);
-    if (banco == 399) {
-        if (em(modalidade, {"01", "02", "05", "07", "34", "30"}) && bancoFornecedor != banco)
-            Recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas do mesmo banco"), ui::mtWarning, nullptr);
-        if (em(modalidade, {"03", "31"}) && bancoFornecedor == banco)
-            Recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas de bancos diferentes"), ui::mtWarning, nullptr);
-    }
-    if (banco == 409 && em(modalidade, {"02", "03", "04"}) && bancoFornecedor != 409)
-        Recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas do banco 409-Unibanco!."), ui::mtWarning, nullptr);
+    if (linhaBanco && CodigoNaLista(modalidade, linhaBanco->soMesmoBanco) && bancoFornecedor != banco)
+        Recusa(QString::fromUtf8(linhaBanco->mensagemMesmoBanco), ui::mtWarning, nullptr);
+    if (linhaBanco && CodigoNaLista(modalidade, linhaBanco->soOutroBanco) && bancoFornecedor == banco)
+        Recusa(QStringLiteral("Atenção! Esta modalidade de pagamento só é permitida entre contas de bancos diferentes"), ui::mtWarning, nullptr);
 
     // Section 6: slips by paying bank.
     auto triplaBoleto = [&] {
@@ -352,20 +348,17 @@ void TF_Titulo_Pagar_Detalhe::Q_Titulo_ModalidadeBeforePost(db::DataSet& d) {
         if (semData("DATA_PAGAMENTO_BOLETO"))
             Recusa(QStringLiteral("Atenção! É obrigatório o preenchimento da data pagamento Por favor verique."), ui::mtError, nullptr);
     };
-    if (banco == 33 && !em(modalidade, {"11", "30", "31"})) f("CODIGO_BARRA_BOLETO").Clear();
-    if (banco == 237 && form && form->leiaute_pagfor == QLatin1String("CNAB 240")) {
+    if (linhaBanco && linhaBanco->guardaCodBarraEm && !CodigoNaLista(modalidade, linhaBanco->guardaCodBarraEm))
+        f("CODIGO_BARRA_BOLETO").Clear();
+    if (linhaBanco && linhaBanco->favorecidoNoFim) ValidaFavorecido();
+    if (linhaBanco && linhaBanco->contasCompletas) {
         if (f("CODIGO_BANCO").IsNull()) f("CODIGO_BANCO").setAsFloat(banco);
         if (modalidade == QLatin1String("11")) triplaBoleto();
     }
-    if (banco == 756) {
-        ValidaFavorecido();
-        if (f("CODIGO_BANCO").IsNull()) f("CODIGO_BANCO").setAsFloat(banco);
-        if (modalidade == QLatin1String("11")) triplaBoleto();
-        if (modalidade != QLatin1String("16"))
-            for (const char* c : {"NUMERO_REFERENCIA_TRIBUTO", "CODIGO_PARAMETRO_PAG_INSS", "DESCRICAO_PARAMETRO_PAG_INSS",
-                                  "ID_PARAMETRO_PAGAMENTO_INSS"})
-                f(c).Clear();
-    }
+    if (linhaBanco && linhaBanco->favorecidoNoFim && modalidade != QLatin1String("16"))
+        for (const char* c : {"NUMERO_REFERENCIA_TRIBUTO", "CODIGO_PARAMETRO_PAG_INSS", "DESCRICAO_PARAMETRO_PAG_INSS",
+                              "ID_PARAMETRO_PAGAMENTO_INSS"})
+            f(c).Clear();
 
     // Section 7: a bar code left in the row by an edit whose check refused it is not stored.
     if (const QString codigo = f("CODIGO_BARRA_BOLETO").AsString(); !codigo.isEmpty())

@@ -5,6 +5,7 @@
 
 #include "frame/forms/U_PesquisaGlobal5.h"
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
+#include "payables/U_Titulo_Pagar_Detalhe_Modalidade_TabelaBancos.h"
 #include "platform/db/DataSource.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
@@ -516,6 +517,70 @@ TEST_F(ModalidadesTitulo, APastedTextIsNeverCutUnseen) {
         f.Close();
     });
     EXPECT_EQ(linhas(), 0);
+}
+
+// Each row of the bank table checks a payee with wrong CNPJ digits by its own rule: always, never,
+// or but for its exempt codes (HSBC: its tax service type). A row without its cases here fails.
+TEST_F(ModalidadesTitulo, EachBankRowChecksThePayeeByItsRule) {
+    struct Caso {
+        int banco;
+        bool cnab240;
+        const char* codigo;
+        std::vector<std::pair<const char*, QVariant>> campos;
+        bool recusa;
+    };
+    const std::vector<Caso> casos = {
+        {1, false, "03", {}, true},           {1, false, "16", {}, false},
+        {33, false, "03", {}, false},         {41, false, "01", {}, false},
+        {237, false, "03", {}, true},         {237, true, "03", {}, true},
+        {341, false, "03", {}, true},         {341, false, "17", {}, false},
+        {356, false, "03", {}, false},        {399, false, "03", {{"CODIGO_BANCO_FORNECEDOR", 1}, {"FINALIDADE_DOC", "20"}}, true},
+        {399, false, "03", {{"CODIGO_BANCO_FORNECEDOR", 1}, {"FINALIDADE_DOC", "22"}}, false},
+        {409, false, "01", {}, true},         {409, false, "05", {}, false},
+        {422, false, "CC", {}, false},        {637, false, "01", {}, false},
+        {745, false, "071", {}, false},       {756, false, "03", {}, true},
+        {275, false, "03", {}, true},         {275, false, "16", {}, false},
+    };
+    for (const BancoModalidade& b : TabelaBancos()) {
+        bool tem = false;
+        for (const Caso& c : casos) tem = tem || (c.banco == b.codigo && c.cnab240 == (b.leiaute == LeiauteBanco::Cnab240));
+        EXPECT_TRUE(tem) << "no case for bank " << b.codigo;
+    }
+    for (const auto& [codigo, nome] : std::initializer_list<std::pair<int, const char*>>{
+             {41, "Banrisul"}, {356, "Banco Real S.A."}, {422, "Banco Safra S.A."}, {637, "Banco Sofisa S.A."}, {745, "Banco Citibank S.A."},
+             {275, "Banco ABN AMRO Real S.A."}})
+        sql(QStringLiteral("INSERT INTO PALUN_FIN.BANCO (CODIGO_BANCO, NOME, LEIAUTE_PAGFOR, REMESSA_PAGAMENTO_ELETRONICO) "
+                           "VALUES (:1, :2, 'CNAB 240', '/financeiro/pagfor/remessa')"),
+            {codigo, QString::fromUtf8(nome)});
+    sql(QStringLiteral("UPDATE PALUN.CONFIG_PALUN SET VALIDAR_CNPJ_CPF = 1"));
+    int guardadas = 0;
+    for (const Caso& c : casos) {
+        SCOPED_TRACE(QStringLiteral("%1 %2%3")
+                         .arg(c.banco)
+                         .arg(QLatin1String(c.codigo), c.banco == 237 && !c.cnab240 ? QStringLiteral(" (CNAB 400)") : QString())
+                         .toStdString());
+        sql(QStringLiteral("UPDATE PALUN_FIN.BANCO SET LEIAUTE_PAGFOR = :1 WHERE CODIGO_BANCO = 237"),
+            {c.cnab240 ? QStringLiteral("CNAB 240") : QStringLiteral("CNAB 400")});
+        novaLinha([&](F& f, TF_Titulo_Pagar_Detalhe& d) {
+            screen::typeAndLeave(f.DBEdit2, QString::number(c.banco));
+            modalidade("MODALIDADE_PAGAMENTO").setAsString(QLatin1String(c.codigo));
+            modalidade("TIPO_PESSOA_FAVORECIDO").setAsString(QStringLiteral("J"));
+            modalidade("CNPJ_CPF_FAVORECIDO").setAsString(QStringLiteral("11222333000182"));
+            for (const auto& [coluna, v] : c.campos) modalidade(coluna).setValue(db::Variant(v));
+            if (c.recusa) dialogs().expect(QStringLiteral("CNPJ do Favorecido inválido !"));
+            screen::click(f.B_Grava);
+            EXPECT_TRUE(dialogs().allAnswered());
+            if (c.recusa) {
+                EXPECT_EQ(d.Q_Titulo_Modalidade->State(), db::DataSetState::Insert);
+                dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
+                f.Close();
+            }
+        });
+        if (!c.recusa) ++guardadas;
+        EXPECT_EQ(linhas(), guardadas);
+        sql(QStringLiteral("DELETE FROM PALUN_FIN.TITULO_PAGAR_MODALIDADE WHERE SEQUENCIAL_TITULO_PAGAR = :1"), {kTitulo});
+        guardadas = 0;
+    }
 }
 
 }  // namespace
