@@ -1,7 +1,29 @@
 -- What a supplier's NF-e that the demo has never seen needs on its way in, once its emitter is
--- registered (scripts/fornecedor-nfe.sh): the entry CFOPs of other states and of imports, an ICMS
--- entry rule from every state (and from abroad) into the companies' states for the purchase
--- categories, the units that mean one piece, and a purchase category whose invoices print.
+-- registered (scripts/fornecedor-nfe.sh): every state of the federation, the entry CFOPs of other
+-- states and of imports, an ICMS entry rule from every state (and from abroad) into the companies'
+-- states for the purchase categories, the units that mean one piece, and a purchase category whose
+-- invoices print.
+
+-- The states the register still lacked, with their fiscal-authority codes: a supplier of any state
+-- passes the save's check of its state.
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('AC', 'Acre', 12);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('AL', 'Alagoas', 27);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('AM', 'Amazonas', 13);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('AP', 'Amapá', 16);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('BA', 'Bahia', 29);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('CE', 'Ceará', 23);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('DF', 'Distrito Federal', 53);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('ES', 'Espírito Santo', 32);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('MA', 'Maranhão', 21);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('PA', 'Pará', 15);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('PB', 'Paraíba', 25);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('PE', 'Pernambuco', 26);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('PI', 'Piauí', 22);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('RN', 'Rio Grande do Norte', 24);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('RO', 'Rondônia', 11);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('RR', 'Roraima', 14);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('SE', 'Sergipe', 28);
+INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('TO', 'Tocantins', 17);
 
 -- Purchases from other states and from abroad; imports ("EI") take the same credit types and bases
 -- as the purchases for industrialisation.
