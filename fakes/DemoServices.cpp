@@ -167,6 +167,13 @@ QString chaveDocumentoFornecedor(const QByteArray& xml) {
     if (!p.doc) return {};
     const xmlNode* raiz = xmlDocGetRootElement(p.doc);
     QString chave;
+    // An NF-e, processed or bare: a CT-e names the NF-e it carries in elements of the same names.
+    const bool nfe = raiz && (xmlStrcmp(raiz->name, reinterpret_cast<const xmlChar*>("nfeProc")) == 0 ||
+                              xmlStrcmp(raiz->name, reinterpret_cast<const xmlChar*>("NFe")) == 0);
+    if (!nfe) {
+        xmlFreeDoc(p.doc);
+        return {};
+    }
     if (const xmlNode* inf = elemento(raiz, "infNFe")) {
         if (xmlChar* id = xmlGetProp(inf, reinterpret_cast<const xmlChar*>("Id"))) {
             chave = digitos(QString::fromUtf8(reinterpret_cast<const char*>(id)));
