@@ -30,7 +30,8 @@ if [ "$fakes" = 1 ]; then
   # The manager validates the NF-e against the official schemas the project ships (fakes/esquemas),
   # and serves the suppliers' NF-e dropped into the folder below (beside the demo's database).
   documentos="${XDG_DATA_HOME:-$HOME/.local/share}/Kalvetor/palun-host/nfe-fornecedores"
-  mkdir -p "$documentos"
+  # Yours only, as the database's folder it sits in.
+  (umask 077 && mkdir -p "$documentos")
   echo "run: NF-e de fornecedores para a importação: $documentos"
   build/bin/palun-fake-services --documentos "$documentos" &
   fake_pid=$!
