@@ -1,8 +1,7 @@
 -- What a supplier's NF-e that the demo has never seen needs on its way in, once its emitter is
--- registered (scripts/fornecedor-nfe.sh): every state of the federation, the entry CFOPs of other
--- states and of imports, an ICMS entry rule from every state (and from abroad) into the companies'
--- states for the purchase categories, the units that mean one piece, and a purchase category whose
--- invoices print.
+-- registered (scripts/fornecedor-nfe.sh): every state of the federation, the import CFOP, an ICMS
+-- entry rule from every state (and from abroad) into the companies' states for the purchase
+-- categories, the units that mean one piece, and a purchase category whose invoices print.
 
 -- The states the register still lacked, with their fiscal-authority codes: a supplier of any state
 -- passes the save's check of its state.
@@ -25,21 +24,13 @@ INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('RR', 'Rorai
 INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('SE', 'Sergipe', 28);
 INSERT INTO palun_mat.estado (uf, nome, codigo_orgao_sefaz) VALUES ('TO', 'Tocantins', 17);
 
--- Purchases from other states and from abroad; imports ("EI") take the same credit types and bases
--- as the purchases for industrialisation.
-INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, cfop, operacao)
-VALUES ('FE', 2556, 'Compra de material para uso e consumo de outro estado', 'Compra de material para uso e consumo de outro estado',
-  '2556', 'E');
+-- Purchases from abroad: the import CFOP ("EI") with the credit types and bases of the purchases
+-- for industrialisation.
 INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, cfop, operacao)
 VALUES ('EI', 3101, 'Compra para industrialização do exterior', 'Compra para industrialização do exterior', '3101', 'E');
-INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, cfop, operacao)
-VALUES ('EI', 3556, 'Compra de material para uso e consumo do exterior', 'Compra de material para uso e consumo do exterior',
-  '3556', 'E');
-INSERT INTO palun_fis.tipo_credito_cfop (codigo_natureza_operacao, codigo_tipo_credito)
-SELECT codigo_natureza_operacao, 0 FROM palun_mat.natureza_operacao WHERE codigo_natureza_operacao IN (2556, 3101, 3556);
+INSERT INTO palun_fis.tipo_credito_cfop (codigo_natureza_operacao, codigo_tipo_credito) VALUES (3101, 0);
 INSERT INTO palun_fis.tipo_credito_cfop (codigo_natureza_operacao, codigo_tipo_credito) VALUES (3101, 101);
-INSERT INTO palun_fis.base_credito_cfop (codigo_natureza_operacao, codigo_base_credito)
-SELECT codigo_natureza_operacao, 0 FROM palun_mat.natureza_operacao WHERE codigo_natureza_operacao IN (2556, 3101, 3556);
+INSERT INTO palun_fis.base_credito_cfop (codigo_natureza_operacao, codigo_base_credito) VALUES (3101, 0);
 INSERT INTO palun_fis.base_credito_cfop (codigo_natureza_operacao, codigo_base_credito) VALUES (3101, 2);
 
 -- One ICMS rule for each purchase category (not freight, returns or services), each state of
