@@ -2,11 +2,16 @@
 
 #include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Settings.h"
+#include "platform/core/XmlSafeParse.h"
 
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <functional>
+#include <optional>
 
 namespace fakes::demo {
 
@@ -138,16 +143,94 @@ std::unique_ptr<CheckoutPeer> checkout() {
     return peer;
 }
 
+namespace {
+
+// A supplier's document is a few hundred kilobytes at most.
+constexpr qint64 kTamanhoMaximoDocumento = 5 * 1024 * 1024;
+
+const xmlNode* elemento(const xmlNode* no, const char* nome) {
+    for (const xmlNode* n = no; n; n = n->next) {
+        if (n->type != XML_ELEMENT_NODE) continue;
+        if (xmlStrcmp(n->name, reinterpret_cast<const xmlChar*>(nome)) == 0) return n;
+        if (const xmlNode* achado = elemento(n->children, nome)) return achado;
+    }
+    return nullptr;
+}
+
+QString digitos(const QString& t) {
+    QString r;
+    for (const QChar ch : t)
+        if (ch.isDigit()) r += ch;
+    return r;
+}
+
+// Each readable *.xml of `pasta` with its key, as `visita` takes it; stops when it answers true.
+void percorre(const QString& pasta, const std::function<bool(const QString& chave, const QByteArray& xml)>& visita) {
+    const QDir dir(pasta);
+    for (const QFileInfo& info : dir.entryInfoList({QStringLiteral("*.xml"), QStringLiteral("*.XML")}, QDir::Files, QDir::Name)) {
+        if (info.size() > kTamanhoMaximoDocumento) continue;
+        QFile f(info.filePath());
+        if (!f.open(QIODevice::ReadOnly)) continue;
+        const QByteArray xml = f.readAll();
+        const QString chave = chaveDocumentoFornecedor(xml);
+        if (!chave.isEmpty() && visita(chave, xml)) return;
+    }
+}
+
+}  // namespace
+
+QString chaveDocumentoFornecedor(const QByteArray& xml) {
+    const core::SafeParse p = core::parseXmlSafely(xml, XML_PARSE_NOBLANKS);
+    if (!p.doc) return {};
+    const xmlNode* raiz = xmlDocGetRootElement(p.doc);
+    QString chave;
+    // An NF-e, processed or bare: a CT-e names the NF-e it carries in elements of the same names.
+    const bool nfe = raiz && (xmlStrcmp(raiz->name, reinterpret_cast<const xmlChar*>("nfeProc")) == 0 ||
+                              xmlStrcmp(raiz->name, reinterpret_cast<const xmlChar*>("NFe")) == 0);
+    if (!nfe) {
+        xmlFreeDoc(p.doc);
+        return {};
+    }
+    if (const xmlNode* inf = elemento(raiz, "infNFe")) {
+        if (xmlChar* id = xmlGetProp(inf, reinterpret_cast<const xmlChar*>("Id"))) {
+            chave = digitos(QString::fromUtf8(reinterpret_cast<const char*>(id)));
+            xmlFree(id);
+        }
+    }
+    if (!core::FormatoChaveAcesso(chave)) {
+        chave.clear();
+        if (const xmlNode* ch = elemento(raiz, "chNFe")) {
+            xmlChar* t = xmlNodeGetContent(ch);
+            chave = QString::fromUtf8(reinterpret_cast<const char*>(t)).trimmed();
+            xmlFree(t);
+        }
+    }
+    xmlFreeDoc(p.doc);
+    return core::FormatoChaveAcesso(chave) ? chave : QString();
+}
+
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta) {
     int achados = 0;
-    const QDir dir(pasta);
-    for (const QString& nome : dir.entryList({QStringLiteral("*-nfe.xml")}, QDir::Files)) {
-        QFile f(dir.filePath(nome));
-        if (!f.open(QIODevice::ReadOnly)) continue;
-        peer.documento(nome.section(QLatin1Char('-'), 0, 0), {QString::fromUtf8(f.readAll()), {}, {}});
+    percorre(pasta, [&](const QString& chave, const QByteArray& xml) {
+        peer.documento(chave, {QString::fromUtf8(xml), {}, {}});
         ++achados;
-    }
+        return false;
+    });
     return achados;
+}
+
+void pastasDocumentosFornecedor(ManagerEDocPeer& peer, const QStringList& pastas) {
+    peer.procuraDocumentos([pastas](const QString& chave) -> std::optional<ManagerEDocPeer::Documento> {
+        std::optional<ManagerEDocPeer::Documento> achado;
+        for (const QString& pasta : pastas) {
+            percorre(pasta, [&](const QString& k, const QByteArray& xml) {
+                if (k == chave) achado = ManagerEDocPeer::Documento{QString::fromUtf8(xml), {}, {}};
+                return achado.has_value();
+            });
+            if (achado) break;
+        }
+        return achado;
+    });
 }
 
 std::unique_ptr<PlugBoletoPeer> servicoBoletos() {

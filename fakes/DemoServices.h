@@ -58,9 +58,15 @@ std::unique_ptr<ManagerEDocPeer> managerEDoc(const QString& senha);
 // demo's own NF-e, NFC-e and CT-e are known by the keys of each day of the month before the
 // peer's clock, as a demo made then dates them.
 void roteiroManager(ManagerEDocPeer& peer);
-// The demo's supplier NF-e of `pasta` (files "<key>-nfe.xml"), held by the manager for the
-// import by key; answers how many it found.
+// The access key of a supplier's NF-e: the Id of its infNFe without the "NFe", else its
+// protocol's chNFe; empty when the text is no NF-e with a key of 44 digits.
+QString chaveDocumentoFornecedor(const QByteArray& xml);
+// The supplier NF-e of `pasta` (every *.xml file, each under the document's own key whatever the
+// file is called), held by the manager for the import by key; answers how many it found.
 int documentosFornecedor(ManagerEDocPeer& peer, const QString& pasta);
+// The manager looks a key it does not hold up in the NF-e of these folders, read at that
+// request: a document dropped into one while the fake runs is served by its key.
+void pastasDocumentosFornecedor(ManagerEDocPeer& peer, const QStringList& pastas);
 // The slip service with the log-in the host is configured with (settings PlugBoleto/CnpjSH,
 // Token and CnpjCedente, or their environment variables), not started; null while the token or
 // the CNPJ is not set.

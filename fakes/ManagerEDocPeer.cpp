@@ -396,6 +396,11 @@ void ManagerEDocPeer::documento(const QString& chave, const Documento& d) {
     documentos_[chave] = d;
 }
 
+void ManagerEDocPeer::procuraDocumentos(std::function<std::optional<Documento>(const QString& chave)> busca) {
+    std::lock_guard lock(mutex_);
+    buscaDocumento_ = std::move(busca);
+}
+
 void ManagerEDocPeer::modo(const QString& modoOperacao) {
     std::lock_guard lock(mutex_);
     modo_ = modoOperacao;
@@ -832,6 +837,8 @@ Reply ManagerEDocPeer::responde(const QString& kind, const QString& operation, c
     if (operation == QLatin1String("xml")) {
         const QString chave = item(r.query, QStringLiteral("ChaveNota"));
         const QString k = kind + QLatin1Char('/') + chave;
+        if (!documentos_.contains(chave) && buscaDocumento_ && !chave.isEmpty())
+            if (std::optional<Documento> achado = buscaDocumento_(chave)) documentos_[chave] = *achado;
         if (!documentos_.contains(chave) && (resultados_.contains(k) || numeros_.contains(k))) {
             const Resultado res = completo(kind, chave);
             if (!res.xml.isEmpty()) return Reply::text(200, res.xml.toUtf8());

@@ -80,7 +80,9 @@
 #include <QStringList>
 
 #include <atomic>
+#include <functional>
 #include <mutex>
+#include <optional>
 
 namespace fakes {
 
@@ -103,6 +105,9 @@ public:
         QByteArray pdf;             // the DANFE; a small PDF when empty
     };
     void documento(const QString& chave, const Documento& d);
+    // Where "xml" looks for a document it does not hold yet, by key (on the server's thread): the
+    // document found, or nothing. What it finds is held from then on.
+    void procuraDocumentos(std::function<std::optional<Documento>(const QString& chave)> busca);
     void modo(const QString& modoOperacao);  // NORMAL, FSDA, FS, SVCAN, SVCRS, EPEC
     QString modoAtual() const;
     // The one environment the manager and its authority serve (2, homologation, unless set): a
@@ -264,6 +269,7 @@ private:
     std::atomic<int> refused_{0};
     mutable std::mutex mutex_;
     QMap<QString, Documento> documentos_;
+    std::function<std::optional<Documento>(const QString&)> buscaDocumento_;
     QMap<QString, QByteArray> status_;
     QString modo_ = QStringLiteral("NORMAL");
     int ambiente_ = 2;

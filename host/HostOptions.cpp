@@ -26,7 +26,12 @@ HostOptions parseOptions(const QStringList& arguments) {
         QStringLiteral("endereço"));
     const QCommandLineOption force(QStringLiteral("force"),
                                    QStringLiteral("Com --create-database: apaga o que o banco de dados tem antes de criá-lo."));
-    p.addOptions({database, user, password, company, language, screenshot, invoices, banks, titles, library, createDatabase, force});
+    const QCommandLineOption supplierDocument(
+        QStringLiteral("cadastra-fornecedor"),
+        QStringLiteral("Cadastra o emitente da NF-e do arquivo como fornecedor (o CNPJ ou CPF como a importação o procura) e sai."),
+        QStringLiteral("arquivo"));
+    p.addOptions({database, user, password, company, language, screenshot, invoices, banks, titles, library, createDatabase, force,
+                  supplierDocument});
     if (!p.parse(arguments)) throw std::runtime_error(p.errorText().toStdString());
     if (p.isSet(QStringLiteral("help"))) p.showHelp(0);
     if (!p.positionalArguments().isEmpty())
@@ -40,6 +45,7 @@ HostOptions parseOptions(const QStringList& arguments) {
     o.library = p.value(library);
     o.createDatabase = p.value(createDatabase);
     o.force = p.isSet(force);
+    o.supplierDocument = p.value(supplierDocument);
     if (o.force && o.createDatabase.isEmpty())
         throw std::runtime_error(QStringLiteral("A opção --force só vale com --create-database.").toStdString());
     o.invoices = p.isSet(invoices);

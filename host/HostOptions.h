@@ -20,6 +20,7 @@ struct HostOptions {
     QString library;     // empty: <exe dir>/../lib/libpalun_compras.so
     QString createDatabase;  // a PostgreSQL address: create the system's database there and exit
     bool force = false;      // with createDatabase: replace what the database holds
+    QString supplierDocument;  // an NF-e: add its emitter to the supplier register and exit
 };
 
 // Raises std::runtime_error with a Portuguese text on a bad option.

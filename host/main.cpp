@@ -1,6 +1,7 @@
 // palun-host: opens the database, hands the session to the purchasing library
 // and offers its entry points in a small main window.
 #include "host/ComprasLibrary.h"
+#include "host/FornecedorDocumento.h"
 #include "host/HostDatabase.h"
 #include "host/HostOptions.h"
 #include "host/LoginDialog.h"
@@ -47,6 +48,23 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "palun-host: %s\n", qPrintable(QStringLiteral("Criando o banco de dados...")));
             const QString created = host::createServerDatabase(options);
             std::fprintf(stdout, "%s\n", qPrintable(QStringLiteral("Banco de dados criado: %1").arg(created)));
+            return 0;
+        }
+
+        if (!options.supplierDocument.isEmpty()) {
+            stage = QStringLiteral("Fornecedor não cadastrado");
+            // Read first: a file that is no NF-e opens no database.
+            const host::EmitenteDocumento emitente = host::emitenteDoArquivo(options.supplierDocument);
+            host::AskLogin ask;
+            if (displayAvailable()) ask = host::askLogin;
+            host::HostSession session = host::openHostSession(options, [](const QString& etapa) {
+                std::fprintf(stderr, "palun-host: %s\n", etapa.toLocal8Bit().constData());
+            }, ask);
+            const host::FornecedorCadastrado f = host::cadastraFornecedor(*session.connection, emitente);
+            const QString quem = QStringLiteral("%1 (%2, %3)").arg(emitente.nome, emitente.documento, emitente.uf);
+            std::fprintf(stdout, "%s\n",
+                         qPrintable(f.novo ? QStringLiteral("Fornecedor %1 cadastrado: %2").arg(f.codigo, 0, 'f', 0).arg(quem)
+                                           : QStringLiteral("Fornecedor %1 já cadastrado: %2").arg(f.codigo, 0, 'f', 0).arg(quem)));
             return 0;
         }
 

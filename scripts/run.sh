@@ -27,8 +27,13 @@ if [ "$fakes" = 1 ]; then
   PALUN_TRAFEGUS_USUARIO=palun-demo
   PALUN_TRAFEGUS_SENHA=$(head -c 24 /dev/urandom | base64 | tr -d '/+=\n')
   export PALUN_MONITORAMENTO_APPTRAFEGUS PALUN_TRAFEGUS_USUARIO PALUN_TRAFEGUS_SENHA
-  # The manager validates the NF-e against the official schemas the project ships (fakes/esquemas).
-  build/bin/palun-fake-services &
+  # The manager validates the NF-e against the official schemas the project ships (fakes/esquemas),
+  # and serves the suppliers' NF-e dropped into the folder below (beside the demo's database).
+  documentos="${XDG_DATA_HOME:-$HOME/.local/share}/Kalvetor/palun-host/nfe-fornecedores"
+  # Yours only, as the database's folder it sits in.
+  (umask 077 && mkdir -p "$documentos")
+  echo "run: NF-e de fornecedores para a importação: $documentos"
+  build/bin/palun-fake-services --documentos "$documentos" &
   fake_pid=$!
   trap 'kill "$fake_pid" 2>/dev/null || true; wait "$fake_pid" 2>/dev/null || true' EXIT
   trap 'exit 130' INT

@@ -6,7 +6,8 @@
 // The manager validates each NF-e and NFC-e against the official schemas the project ships
 // (fakes/esquemas), or those of "--esquemas <folder>" or PALUN_FAKE_ESQUEMAS ("<folder>/nfe/
 // nfe_v4.00.xsd"); without them it starts nothing. Its authority serves the demo's environment,
-// homologation.
+// homologation. The suppliers' NF-e it holds for the import by key are those of server/demo/xml
+// and of each "--documentos <folder>", found by the documents' own keys whatever the files are called.
 #include "fakes/ApisulPeer.h"
 #include "fakes/AtmPeer.h"
 #include "fakes/RavexSoapPeer.h"
@@ -41,8 +42,15 @@ int main(int argc, char** argv) {
                      manager->pastaEsquemas().toUtf8().constData());
         return 1;
     }
-    // run.sh starts it from the source tree: the suppliers' documents of the demo are there.
-    fakes::demo::documentosFornecedor(*manager, QStringLiteral("server/demo/xml"));
+    // run.sh starts it from the source tree: the suppliers' documents of the demo are there, and
+    // those of each "--documentos <folder>", found by their keys when the import asks for them.
+    QStringList pastas{QStringLiteral("server/demo/xml")};
+    for (int i = 1; i + 1 < argc; ++i)
+        if (std::strcmp(argv[i], "--documentos") == 0) pastas << QString::fromLocal8Bit(argv[i + 1]);
+    fakes::demo::documentosFornecedor(*manager, pastas.first());
+    fakes::demo::pastasDocumentosFornecedor(*manager, pastas);
+    for (qsizetype i = 1; i < pastas.size(); ++i)
+        std::fprintf(stderr, "palun-fake-services: NF-e de fornecedores em %s\n", pastas[i].toUtf8().constData());
     manager->aoReceberEmail([](const fakes::ManagerEDocPeer::Email& e) {
         QString destinatario, chave;
         for (const auto& [nome, valor] : e.campos) {

@@ -232,3 +232,46 @@ TEST_F(ManagerDemoEmOutroDia, ItsCTeCarryTheirDaysKeysAndAreSentAndResolved) {
 }
 
 }  // namespace
+
+namespace {
+
+QByteArray lido(const QString& arquivo) {
+    QFile f(arquivo);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// A supplier's NF-e is known by its own key, whatever its file is called: the Id of its infNFe
+// (with or without "NFe"), else its protocol's chNFe; a CT-e or a broken file has none.
+TEST(DocumentosFornecedorDemo, EachNFeIsKnownByItsOwnKey) {
+    const QString nfe400 = testpaths::fixture(QStringLiteral("/nfe400/"));
+    const QByteArray comProtocolo = lido(nfe400 + QStringLiteral("26180875335849000115550010000016871192213331-nfe.xml"));
+    QByteArray soProtocolo = comProtocolo;
+    soProtocolo.replace("Id=\"NFe26180875335849000115550010000016871192213331\"", "Id=\"\"");
+    const struct {
+        const char* nome;
+        QByteArray xml;
+        const char* chave;
+    } casos[] = {
+        {"Id com NFe", comProtocolo, "26180875335849000115550010000016871192213331"},
+        {"Id sem NFe", lido(nfe400 + QStringLiteral("NFe35200159594315000157550010000000012062777161.xml")),
+         "35200159594315000157550010000000012062777161"},
+        {"só o protocolo", soProtocolo, "26180875335849000115550010000016871192213331"},
+        {"CT-e", lido(testpaths::source(QStringLiteral("/server/demo/xml/50261207613255000179570010000088201882000268-cte.xml"))), ""},
+        {"quebrado", comProtocolo.left(300), ""},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.nome);
+        ASSERT_FALSE(c.xml.isEmpty());
+        EXPECT_EQ(fakes::demo::chaveDocumentoFornecedor(c.xml), QLatin1String(c.chave));
+    }
+    // A folder holds them under any name; what is no NF-e is passed over.
+    QTemporaryDir pasta;
+    QFile::copy(nfe400 + QStringLiteral("26180875335849000115550010000016871192213331-nfe.xml"), pasta.filePath(QStringLiteral("nota.xml")));
+    QFile::copy(nfe400 + QStringLiteral("42211275277525000178550030000276771368212013-procNFe.xml"), pasta.filePath(QStringLiteral("OUTRA.XML")));
+    QFile::copy(testpaths::source(QStringLiteral("/server/demo/xml/50261207613255000179570010000088201882000268-cte.xml")),
+                pasta.filePath(QStringLiteral("frete.xml")));
+    fakes::ManagerEDocPeer peer(QStringLiteral("11222333000181"), QStringLiteral("matriz"), QStringLiteral("fiscal"), QStringLiteral("s"));
+    EXPECT_EQ(fakes::demo::documentosFornecedor(peer, pasta.path()), 2);
+}
+
+}  // namespace

@@ -115,11 +115,7 @@ TEST_F(ValoresItem, TheCfopMustSuitTheInvoicesGeography) {
     sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
                        "VALUES ('DE', 1102, 'Compra para comercialização', 'Compra para comercialização', 'E')"));
     sql(QStringLiteral("INSERT INTO palun_fis.base_credito_cfop (codigo_natureza_operacao, codigo_base_credito) VALUES (1102, 2)"));
-    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
-                       "VALUES ('EI', 3101, 'Compra do exterior', 'Compra do exterior', 'E')"));
-    for (const char* t : {"base_credito_cfop (codigo_natureza_operacao, codigo_base_credito)",
-                          "tipo_credito_cfop (codigo_natureza_operacao, codigo_tipo_credito)"})
-        sql(QStringLiteral("INSERT INTO palun_fis.%1 VALUES (3101, 0)").arg(QLatin1String(t)));
+    // 3101: the demo's import CFOP ("EI"), with its credit types and bases.
     const CasoCfop casos[] = {
         {"same state takes DE", "SP", 0, 1101, nullptr},
         {"same state refuses FE", "SP", 0, 2101, "Não pode utilizar este CFOP, pois não é de Dentro do Estado!"},

@@ -559,7 +559,8 @@ TEST_F(Estrada, AClerkTypesAnInvoiceWithTwoItemsSavesItAndFindsItAgain) {
 class ServicosDemo {
 public:
     // With `comBoletos` the slip service too, with a token of this run.
-    explicit ServicosDemo(bool comBoletos = false) {
+    // `argumentos` go to the program after the schemas' folder ("--documentos <pasta>").
+    explicit ServicosDemo(bool comBoletos = false, const QStringList& argumentos = {}) {
         senha = QString::number(QRandomGenerator::global()->generate64(), 36);
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("PALUN_EDOC_SENHA"), senha);
@@ -582,7 +583,8 @@ public:
         processo.setProcessChannelMode(QProcess::SeparateChannels);
         processo.setReadChannel(QProcess::StandardError);  // where it says its address
         // The manager validates every NF-e and NFC-e against the official schemas, as the real one does.
-        processo.start(testpaths::fakeServicesPath(), {QStringLiteral("--esquemas"), testpaths::fixture(QStringLiteral("/schemas"))});
+        processo.start(testpaths::fakeServicesPath(),
+                       QStringList{QStringLiteral("--esquemas"), testpaths::fixture(QStringLiteral("/schemas"))} + argumentos);
         if (!processo.waitForStarted(10000)) return;
         static const QRegularExpression endereco(QStringLiteral("Manager eDoc em http://127\\.0\\.0\\.1:(\\d+)"));
         static const QRegularExpression seguradora(QStringLiteral("averbação ATM em (http://127\\.0\\.0\\.1:\\d+)"));
@@ -780,7 +782,9 @@ TEST_F(Estrada, AClerkTypesTheRoadAtTheKeyboard) {
         texto(QStringLiteral("SELECT sequencial_transportadora FROM palun_ven.transportadora WHERE cgc = '48215937000100'"));
     const auto opcoes = [&] {
         modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
-            digita(static_cast<TF_Nota_Entrada_Impressao&>(f).DBEditCliente, cliente);
+            auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
+        digita(o.DBEditCliente, cliente);
+        digita(o.DBEditTransportadora, transportadora);
             digita(static_cast<TF_Nota_Entrada_Impressao&>(f).DBEditTransportadora, transportadora);
             screen::click(static_cast<TFilter&>(f).B_OK);
         });
@@ -1474,6 +1478,166 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
     lista->Close();
     manager->stop();
     qunsetenv("PALUN_EDOC_SENHA");
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+}
+
+// A supplier the demo does not know, as the README walks a newcomer through it: the supplier's
+// real NF-e dropped, under a name of its own, into the folder the demo's manager serves while it
+// runs; its emitter added to the register by scripts/fornecedor-nfe.sh; the document fetched by its
+// key, its lines given the demo's material, imported into the category whose invoices print,
+// closed, its instalments in the payable list; and the invoice printed from the list. The document
+// is addressed to a company outside the group: the demo issues in homologation, where the import
+// takes any addressee, as it does for a newcomer's own documents.
+TEST_F(Estrada, ANewcomersSupplierFromItsOwnNFeToThePayableListAndThePrint) {
+    const QString origem = testpaths::fixture(QStringLiteral("/nfe400/26180875335849000115550010000016871192213331-nfe.xml"));
+    const QString chave = QStringLiteral("26180875335849000115550010000016871192213331");
+    const QString cnpj = QStringLiteral("75335849000115");
+    QDir pasta(casa.filePath(QStringLiteral("nfe-fornecedores")));
+    ASSERT_TRUE(pasta.mkpath(QStringLiteral(".")));
+    ServicosDemo servicos(false, {QStringLiteral("--documentos"), pasta.path()});
+    ASSERT_GT(servicos.porta, 0) << "palun-fake-services did not start: " << servicos.lido().toStdString();
+    // Dropped while the manager runs, under another name.
+    ASSERT_TRUE(QFile::copy(origem, pasta.filePath(QStringLiteral("nota do fornecedor.xml"))));
+
+    // The tool, as the README gives it, on the demo's file (made by its first use) or on the server's database.
+    QProcess ferramenta;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), casa.filePath(QStringLiteral("data")));
+    env.insert(QStringLiteral("XDG_CONFIG_HOME"), casa.filePath(QStringLiteral("config")));
+    env.insert(QStringLiteral("PALUN_HOST"), testpaths::hostPath());
+    QStringList argumentos{testpaths::source(QStringLiteral("/scripts/fornecedor-nfe.sh")), pasta.filePath(QStringLiteral("nota do fornecedor.xml"))};
+    if (servidor) {
+        argumentos << QStringLiteral("--database") << servidor->path() << QStringLiteral("--user") << QStringLiteral("COMPRAS");
+        env.insert(QStringLiteral("PGPASSWORD"), testing_support::TestDatabase::password(QStringLiteral("COMPRAS")));
+        env.insert(QStringLiteral("PALUN_DATABASE_ROLEPASSWORD"), testing_support::TestDatabase::secrets().rolePassword);
+    }
+    ferramenta.setProcessEnvironment(env);
+    ferramenta.setProcessChannelMode(QProcess::MergedChannels);
+    ferramenta.start(QStringLiteral("bash"), argumentos);
+    ASSERT_TRUE(ferramenta.waitForFinished(180000));
+    const QString dito = QString::fromLocal8Bit(ferramenta.readAll());
+    ASSERT_EQ(ferramenta.exitCode(), 0) << dito.toStdString();
+    EXPECT_TRUE(dito.contains(QStringLiteral("cadastrado: Teste Produtos Médicos Ltda - ME (75335849000115, PE)"))) << dito.toStdString();
+
+    iniciaHost();
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+    EXPECT_EQ(texto(QStringLiteral("SELECT f.uf || '|' || e.uf || '|' || f.cgc FROM palun_mat.fornecedor f JOIN palun_ven.entidade e "
+                                   "ON e.id_entidade = f.id_entidade WHERE e.cpf_cnpj = :1"),
+                    {cnpj}),
+              QStringLiteral("PE|PE|") + cnpj);
+    servicos.entrega(*sessao.connection);
+    db::execSql(*sessao.connection, QStringLiteral("UPDATE palun_nfe.parametros SET xml_porta = :1 WHERE codigo_empresa = 1"),
+                {servicos.porta});
+
+    menu(QStringLiteral("Compras"), QStringLiteral("Notas de entrada"));
+    auto* lista = janelaAberta<TF_Nota_Entrada_Novo>(QStringLiteral("F_Nota_Entrada_Novo"));
+    ASSERT_TRUE(lista);
+    const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
+    bool importacao = false, detalhe = false;
+    modal().expect(QStringLiteral("F_Dados_XML_Novo"), [&](ui::Form& f) {
+        auto& x = static_cast<TF_Dados_XML_Novo&>(f);
+        digita(x.edt_ChaveAcesso, chave);
+        modal().expect(QStringLiteral("F_Nota_Entrada_DE_PARA_Produtos_V3_Novo"), [&](ui::Form& vf) {
+            importacao = true;
+            auto& v = static_cast<TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo&>(vf);
+            digita(v.edt_Data, hoje);
+            v.edt_CategoriaEntrada->setText({});
+            digita(v.edt_CategoriaEntrada, QStringLiteral("8"));
+            ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+            // The supplier's products are new to the demo: each line gets the demo's box, counted in units.
+            ui::DBGrid& g = *v.cxGrid1DBBandedTableView1;
+            const int coluna = g.columnByField(QStringLiteral("ProdutoPara"))->Index();
+            ASSERT_EQ(g.RowCount(), 3);
+            for (int linha = 0; linha < 3; ++linha) {
+                g.setCurrentIndex(g.model().index(linha, coluna));
+                EXPECT_TRUE(g.model().setData(g.model().index(linha, coluna), QStringLiteral("2"), Qt::EditRole));
+                v.RxMemoryData->Post();
+            }
+            passo(&v, QStringLiteral("novo-01-importacao"));
+            ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+            dialogs().expect(QStringLiteral("Documento 1687 - Dados Importados com sucesso."));
+            modal().expect(QStringLiteral("F_Nota_Entrada_Detalhe_Novo"), [&](ui::Form& df) {
+                detalhe = true;
+                auto& d = static_cast<TF_Nota_Entrada_Detalhe_Novo&>(df);
+                passo(&d, QStringLiteral("novo-02-nota-importada"));
+                screen::click(d.B_Sair);
+            });
+            screen::click(v.B_Grava);
+        });
+        screen::click(x.B_Importa);
+        screen::click(x.B_Sair);
+    });
+    popup(*lista, QStringLiteral("Importação XML"));
+    EXPECT_TRUE(importacao) << "the chooser showed no import form";
+    EXPECT_TRUE(detalhe) << "the imported invoice was not opened";
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
+
+    // The import closes the invoice: the list finds it among the closed ones.
+    const double seq = numero(QStringLiteral("SELECT NVL(MAX(sequencial_nota_entrada), 0) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = :1"), {chave});
+    ASSERT_GT(seq, 0) << "no invoice stored";
+    lista->activateWindow();
+    screen::settle();
+    lista->CkbFechadas->setChecked(true);
+    digita(lista->Word_Search, QStringLiteral("1687"));
+    screen::click(lista->btnLocaliza);
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
+    EXPECT_EQ(lista->Q_Nota_Entrada->FieldByName(QStringLiteral("DESCRICAO_SITUACAO")).AsString(), QStringLiteral("FECHADA"));
+    passo(lista, QStringLiteral("novo-03-lista-nota-fechada"));
+    // Closed, with the document's three items and its two instalments as payable titles.
+    EXPECT_EQ(texto(QStringLiteral("SELECT n.nota_entrada || '|' || n.valor_total || '|' || n.situacao || '|' || f.cgc FROM palun_mat.nota_entrada n "
+                                   "JOIN palun_mat.fornecedor f ON f.codigo_fornecedor = n.codigo_fornecedor WHERE n.sequencial_nota_entrada = :1"),
+                    {seq}),
+              QStringLiteral("1687|5780|F|") + cnpj);
+    // Its three lines of one material are one item, bought from another state (2101).
+    EXPECT_EQ(texto(QStringLiteral("SELECT COUNT(*) || '|' || SUM(quantidade) || '|' || SUM(valor_mercadoria) || '|' || MIN(codigo_natureza_operacao) "
+                                   "|| '|' || MAX(codigo_natureza_operacao) FROM palun_mat.item_entrada WHERE sequencial_nota_entrada = :1"),
+                    {seq}),
+              QStringLiteral("1|6|5780|2101|2101"));
+    EXPECT_EQ(texto(QStringLiteral("SELECT LISTAGG(valor || '@' || TO_CHAR(data_vencimento, 'DD/MM/YYYY'), ' ') WITHIN GROUP (ORDER BY "
+                                   "data_vencimento) FROM palun_fin.titulo_pagar WHERE sequencial_nota_entrada = :1"),
+                    {seq}),
+              QStringLiteral("2890@25/09/2018 2890@04/11/2018"));
+
+    // The payable list shows them among the overdue ones (the document is of 2018).
+    menu(QStringLiteral("Compras"), QStringLiteral("Títulos a pagar"));
+    auto* titulos = janelaAberta<TF_Titulo_Pagar>(QStringLiteral("F_Titulo_Pagar"));
+    ASSERT_TRUE(titulos) << "the menu opened no title list";
+    screen::click(titulos->CB_Vencidos);
+    screen::click(titulos->B_Pesquisa);
+    int listados = 0;
+    for (const QString& titulo : texto(QStringLiteral("SELECT LISTAGG(sequencial_titulo_pagar, ',') WITHIN GROUP (ORDER BY sequencial_titulo_pagar) "
+                                                      "FROM palun_fin.titulo_pagar WHERE sequencial_nota_entrada = :1"),
+                                       {seq})
+                                     .split(QLatin1Char(','), Qt::SkipEmptyParts))
+        if (titulos->Q_TituloPagar->Locate(QStringLiteral("SEQUENCIAL_TITULO_PAGAR"), titulo.toDouble())) ++listados;
+    EXPECT_EQ(listados, 2) << "the list does not show the invoice's titles";
+    passo(titulos, QStringLiteral("novo-04-titulos"));
+    titulos->Close();
+
+    // Printed from the list: its category prints, the form (addressed to one of the demo's customers) in the preview.
+    lista->activateWindow();
+    screen::settle();
+    ASSERT_TRUE(lista->Q_Nota_Entrada->Locate(QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), seq));
+    bool previa = false;
+    const QString cliente = texto(QStringLiteral("SELECT codigo_cliente FROM palun_fin.cliente WHERE cgc = '73456128000138'"));
+    const QString transportadora =
+        texto(QStringLiteral("SELECT sequencial_transportadora FROM palun_ven.transportadora WHERE cgc = '07613255000179'"));
+    modal().expect(QStringLiteral("F_Nota_Entrada_Impressao"), [&](ui::Form& f) {
+        auto& o = static_cast<TF_Nota_Entrada_Impressao&>(f);
+        digita(o.DBEditCliente, cliente);
+        digita(o.DBEditTransportadora, transportadora);
+        passo(&f, QStringLiteral("novo-05-opcoes-de-impressao"));
+        screen::click(static_cast<TFilter&>(f).B_OK);
+    });
+    dialogs().expectPrinterSetup({QString(), QStringLiteral("LPT1"), 1, true});
+    modal().expect(QStringLiteral("F_PreviewMatricial"), [&](ui::Form& f) {
+        previa = true;
+        passo(&f, QStringLiteral("novo-06-previa"));
+        f.abandonModal(ui::mrCancel);
+    });
+    screen::click(lista->B_Print);
+    EXPECT_TRUE(previa) << "no preview";
+    lista->Close();
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QStringLiteral(" | ")).toStdString();
 }
 

@@ -324,8 +324,7 @@ TEST_F(GravacaoImportacao, OnlyAnAuthorisedDocumentIsBookedAndItsTitlesArePayabl
 // the supplier's register places it in another state; whatever else keeps the invoice open, the
 // one closing message names it.
 TEST_F(GravacaoImportacao, AnExportEntersAsAnImportAndTheClosingMessageNamesWhatKeptItOpen) {
-    sql(QStringLiteral("INSERT INTO palun_mat.natureza_operacao (tipo_natureza, codigo_natureza_operacao, descricao, nome, operacao) "
-                       "VALUES ('EI', 3101, 'Compra para industrialização do exterior', 'Compra do exterior', 'E')"));
+    // 3101 is the demo's import CFOP.
     sql(QStringLiteral("INSERT INTO palun_mat.depara_natureza_operacao (sequencial_categoria_entrada, codigo_natureza_operacao_de, "
                        "codigo_natureza_operacao_para) VALUES (700, '7101', 3101)"));
     QByteArray exportacao = duasParcelas();
