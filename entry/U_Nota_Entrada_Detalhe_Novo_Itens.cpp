@@ -505,4 +505,7 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaAfterOpen(db::DataSet& d) {
     if (db::Field* caixa = d.FindField(QStringLiteral("QUANTIDADE_CAIXA")))
         caixa->setDisplayFormat(Numero(d.FieldByName(QStringLiteral("POSSUI_COMPOSICAO"))) != 0 ? QStringLiteral(",0.00")
                                                                                                  : QStringLiteral(",0"));
+    // The item screen's controls showed the row before these formats: they show it again.
+    d.DisableControls();
+    d.EnableControls();
 }

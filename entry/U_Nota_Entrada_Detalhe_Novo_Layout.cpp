@@ -70,7 +70,8 @@ ui::TabSheet* aba(ui::PageControl* pc, const QString& nome, const QString& capti
 ui::Panel* botoesLado(QWidget* pai, const QString& nome, std::initializer_list<ui::SpeedButton**> botoes,
                       std::initializer_list<std::pair<QString, QString>> nomes) {
     auto* p = painel(pai, nome);
-    auto* l = coluna(p, 2);
+    auto* l = coluna(p);
+    l->setSpacing(1);
     auto it = nomes.begin();
     for (ui::SpeedButton** b : botoes) {
         const QString caption = it->second.section(QLatin1Char(' '), 0, 0);
@@ -771,8 +772,13 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasInferiores() {
         for (QWidget* w : std::initializer_list<QWidget*>{Label20, DBEdit17, b_modalidade, DBText19}) lmt->addWidget(w);
         l4->addWidget(Pn_ModalidadeFrete);
         l4->addWidget(Pn_ModalidadeTransporte);
-        l4->addStretch(1);
-        g->addWidget(Panel4, 0, 0, 1, 3);
+        // Two rows, so that the tab holds them in its height whatever the desktop's font.
+        auto* primeira = new QHBoxLayout;
+        auto* segunda = new QHBoxLayout;
+        for (auto* r : {primeira, segunda}) r->setSpacing(16);
+        g->addLayout(primeira, 0, 0);
+        g->addLayout(segunda, 1, 0);
+        primeira->addWidget(Panel4);
 
         Panel24 = painel(PnlTransporte, QStringLiteral("Panel24"));
         auto* l24 = linha(Panel24);
@@ -781,7 +787,8 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasInferiores() {
         b_transportadora = lupa(Panel24, QStringLiteral("b_transportadora"));
         DBText18 = dbText(Panel24, QStringLiteral("DBText18"), QStringLiteral("RAZAO_SOCIAL"));
         for (QWidget* w : std::initializer_list<QWidget*>{Label16, DBEdit13, b_transportadora, DBText18}) l24->addWidget(w);
-        g->addWidget(Panel24, 1, 0);
+        primeira->addWidget(Panel24);
+        primeira->addStretch(1);
 
         PnlQuantVol = painel(PnlTransporte, QStringLiteral("PnlQuantVol"));
         auto* lqv = linha(PnlQuantVol);
@@ -791,7 +798,6 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasInferiores() {
         DBEdit18 = dbEdit(PnlQuantVol, QStringLiteral("DBEdit18"), QStringLiteral("ESPECIE_VOLUMES"), 80);
         for (QWidget* w : std::initializer_list<QWidget*>{lblQtdVolumes, DBEdit12, lblEspVol, DBEdit18}) lqv->addWidget(w);
         PnlQuantVol->setVisible(false);
-        g->addWidget(PnlQuantVol, 1, 1);
 
         auto* placa = painel(PnlTransporte, QStringLiteral("PnPlaca"));
         auto* lpl = linha(placa);
@@ -799,7 +805,9 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasInferiores() {
         DBEdit14 = dbEdit(placa, QStringLiteral("DBEdit14"), QStringLiteral("PLACA_VEICULO"), 80);
         DBEdit15 = dbEdit(placa, QStringLiteral("DBEdit15"), QStringLiteral("UF_PLACA"), 35);
         for (QWidget* w : std::initializer_list<QWidget*>{Label18, DBEdit14, DBEdit15}) lpl->addWidget(w);
-        g->addWidget(placa, 1, 2);
+        segunda->addWidget(PnlQuantVol);
+        segunda->addWidget(placa);
+        segunda->addStretch(1);
 
         auto* cidades = painel(PnlTransporte, QStringLiteral("PnCidades"));
         auto* lci = linha(cidades);
@@ -814,8 +822,7 @@ void TF_Nota_Entrada_Detalhe_Novo::montaAbasInferiores() {
         for (QWidget* w : std::initializer_list<QWidget*>{lblCidadeOrigem, DBEdit19, btnCidadeOrigem, DBText3, lblCidadeDestino,
                                                           DBEdit22, btnCidadeDestino, DBText20})
             lci->addWidget(w);
-        lci->addStretch(1);
-        g->addWidget(cidades, 2, 0, 1, 3);
+        segunda->insertWidget(0, cidades);
         l->addWidget(PnlTransporte, 1);
     }
 
@@ -866,19 +873,20 @@ void TF_Nota_Entrada_Detalhe_Novo::montaRodape() {
     PnlValores = painel(pnBottom, QStringLiteral("PnlValores"));
     auto* g = new QGridLayout(PnlValores);
     g->setContentsMargins(0, 0, 0, 0);
-    g->setHorizontalSpacing(6);
-    g->setVerticalSpacing(0);
-    // Four totals a row; the weights in a column of their own.
+    g->setHorizontalSpacing(4);
+    g->setVerticalSpacing(2);
+    // Four totals a row, each caption beside its value, in two rows; the weights in a column of
+    // their own.
     int pos = 0, porLinha = 4;
     auto total = [&](QWidget* pai, QGridLayout* grid, const QString& nome, const QString& campo, const QString& caption) {
         auto* e = new ui::DBEdit(pai, nome);
         e->setDataField(campo);
         e->setAlignment(Qt::AlignRight);
-        e->setMinimumWidth(90);
+        e->setFixedWidth(e->fontMetrics().horizontalAdvance(QStringLiteral("9.999.999,99")) + 10);
         controlesCabecalho_.push_back(e);
-        const int linhaGrade = (pos / porLinha) * 2, colunaGrade = pos % porLinha;
+        const int linhaGrade = pos / porLinha, colunaGrade = (pos % porLinha) * 2;
         grid->addWidget(new ui::Label(pai, QStringLiteral("Lbl") + nome, caption), linhaGrade, colunaGrade);
-        grid->addWidget(e, linhaGrade + 1, colunaGrade);
+        grid->addWidget(e, linhaGrade, colunaGrade + 1);
         ++pos;
         return e;
     };
@@ -896,21 +904,25 @@ void TF_Nota_Entrada_Detalhe_Novo::montaRodape() {
     PnlPeso = painel(pnBottom, QStringLiteral("PnlPeso"));
     auto* gp = new QGridLayout(PnlPeso);
     gp->setContentsMargins(0, 0, 0, 0);
-    gp->setHorizontalSpacing(6);
-    gp->setVerticalSpacing(0);
+    gp->setHorizontalSpacing(4);
+    gp->setVerticalSpacing(2);
     pos = 0;
     porLinha = 1;
     DBEdit20 = total(PnlPeso, gp, QStringLiteral("DBEdit20"), QStringLiteral("PESO_BRUTO"), QStringLiteral("Peso Bruto"));
     DBEdit21 = total(PnlPeso, gp, QStringLiteral("DBEdit21"), QStringLiteral("PESO_LIQUIDO"), QStringLiteral("Peso Líquido"));
-    l->addWidget(PnlValores);
-    l->addWidget(PnlPeso);
+    for (QWidget* w : {PnlValores, PnlPeso}) {
+        w->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
+        l->addWidget(w);
+    }
 
     GroupBoxObservacao = new ui::GroupBox(pnBottom, QStringLiteral("GroupBoxObservacao"), QStringLiteral(" Observação "));
-    auto* lo = linha(GroupBoxObservacao, 4);
+    auto* lo = linha(GroupBoxObservacao, 2);
     DBMemo1 = new ui::DBMemo(GroupBoxObservacao, QStringLiteral("DBMemo1"));
     DBMemo1->setDataField(QStringLiteral("OBSERVACOES"));
     DBMemo1->setMaxLength(512);
-    DBMemo1->setFixedHeight(44);  // three lines: the totals stay in sight on a 768-pixel screen
+    // Two lines of the desktop's font beside the two rows of totals: the body fits a 768-pixel
+    // screen less its panel and title bar.
+    DBMemo1->setFixedHeight(2 * DBMemo1->fontMetrics().lineSpacing() + 8);
     controlesCabecalho_.push_back(DBMemo1);
     lo->addWidget(DBMemo1);
     l->addWidget(GroupBoxObservacao, 1);

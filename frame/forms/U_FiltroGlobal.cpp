@@ -26,6 +26,18 @@ QString literal(const QString& valor) {
     return QLatin1Char('\'') + v + QLatin1Char('\'');
 }
 
+// The field name an entry of the lists stands for.
+QString nomeDoItem(const QListWidgetItem* item) {
+    const QVariant nome = item->data(Qt::UserRole);
+    return nome.isValid() ? nome.toString() : item->text();
+}
+
+QStringList nomesDosItens(const ui::ListBox* lista) {
+    QStringList out;
+    for (int i = 0; i < lista->count(); ++i) out << nomeDoItem(lista->item(i));
+    return out;
+}
+
 QString entradaDaOrdem(const QString& entrada) {
     if (entrada.endsWith(Decrescente)) return pesquisa::Identificador(entrada.chopped(Decrescente.size())) + Decrescente;
     const bool cita = entrada.contains(QLatin1Char(' ')) || entrada.contains(QLatin1Char(',')) ||
@@ -180,15 +192,15 @@ QString TF_FiltroGlobal::Filtro(db::Query& MainTable, bool Oculto) {
     }
     ParametersCount = int(ParametersValues.size());
 
-    const QStringList escolhidos = ListFieldOrderSelect->Items();
-    QStringList campos, ordenaveis;
+    const QStringList escolhidos = OrdemEscolhida();
+    ListFieldWhere->Clear();
+    ListFieldOrder->Clear();
     for (int i = 0; i < MainTable.FieldCount(); ++i) {
         const QString nome = MainTable.Fields(i).FieldName();
-        campos << nome;
-        if (!escolhidos.contains(nome) && !escolhidos.contains(nome + Decrescente)) ordenaveis << nome;
+        acrescentaCampo(ListFieldWhere, nome);
+        if (!escolhidos.contains(nome) && !escolhidos.contains(nome + Decrescente)) acrescentaCampo(ListFieldOrder, nome);
     }
-    ListFieldWhere->setItems(campos);
-    ListFieldOrder->setItems(ordenaveis);
+    setOrdemEscolhida(escolhidos);  // shown by their captions too
     StrWhere = MemoWhere->Text();
 
     if (Oculto) {
@@ -211,7 +223,7 @@ void TF_FiltroGlobal::B_OKClick(QObject*) {
     else if (!X.isEmpty()) condicao = QStringLiteral("(") + X + QStringLiteral(")");
 
     QStringList ordem;
-    for (const QString& e : ListFieldOrderSelect->Items()) ordem << entradaDaOrdem(e);
+    for (const QString& e : OrdemEscolhida()) ordem << entradaDaOrdem(e);
     const QString ordena = ordem.isEmpty() ? QString()
                                            : pesquisa::MarcadorOrderBy + QStringLiteral(" order by ") + ordem.join(QLatin1Char(','));
     const QString base = QStringLiteral("SELECT * FROM ( ") + SQL_MAINTABLE + QStringLiteral(") X");
@@ -249,7 +261,33 @@ void TF_FiltroGlobal::Acrescenta(const QString& texto) {
 
 QString TF_FiltroGlobal::CampoSelecionado() const {
     const int i = ListFieldWhere->ItemIndex();
-    return i >= 0 ? ListFieldWhere->item(i)->text() : QString();
+    return i >= 0 ? nomeDoItem(ListFieldWhere->item(i)) : QString();
+}
+
+void TF_FiltroGlobal::acrescentaCampo(ui::ListBox* lista, const QString& entrada) {
+    const bool decrescente = entrada.endsWith(Decrescente);
+    const QString nome = decrescente ? entrada.chopped(Decrescente.size()) : entrada;
+    const db::Field* f = MTable ? MTable->FindField(nome) : nullptr;
+    QString texto = f ? f->DisplayLabel() : nome;
+    // Two fields under one caption are told apart by their names.
+    if (texto != nome && MTable)
+        for (int i = 0; i < MTable->FieldCount(); ++i) {
+            const db::Field& outro = MTable->Fields(i);
+            if (outro.FieldName() != nome && outro.DisplayLabel().compare(texto, Qt::CaseInsensitive) == 0) {
+                texto += QStringLiteral(" (") + nome + QLatin1Char(')');
+                break;
+            }
+        }
+    auto* item = new QListWidgetItem(decrescente ? texto + Decrescente : texto);
+    item->setData(Qt::UserRole, entrada);
+    lista->insertItem(lista->count(), item);
+}
+
+QStringList TF_FiltroGlobal::OrdemEscolhida() const { return nomesDosItens(ListFieldOrderSelect); }
+
+void TF_FiltroGlobal::setOrdemEscolhida(const QStringList& entradas) {
+    ListFieldOrderSelect->Clear();
+    for (const QString& e : entradas) acrescentaCampo(ListFieldOrderSelect, e);
 }
 
 QString TF_FiltroGlobal::Formata(const QString& valor) const {
@@ -313,16 +351,16 @@ QString TF_FiltroGlobal::Periodo() {
 void TF_FiltroGlobal::B_adicionaClick(QObject*) {
     const int i = ListFieldOrder->ItemIndex();
     if (i < 0) return;
-    const QString nome = ListFieldOrder->item(i)->text();
+    const QString nome = nomeDoItem(ListFieldOrder->item(i));
     delete ListFieldOrder->takeItem(i);
-    ListFieldOrderSelect->addItem(ckDesc->Checked() ? nome + Decrescente : nome);
+    acrescentaCampo(ListFieldOrderSelect, ckDesc->Checked() ? nome + Decrescente : nome);
 }
 
 void TF_FiltroGlobal::B_RemoveClick(QObject*) {
     const int i = ListFieldOrderSelect->ItemIndex();
     if (i < 0) return;
-    QString nome = ListFieldOrderSelect->item(i)->text();
+    QString nome = nomeDoItem(ListFieldOrderSelect->item(i));
     delete ListFieldOrderSelect->takeItem(i);
     if (nome.endsWith(Decrescente)) nome.chop(Decrescente.size());
-    ListFieldOrder->addItem(nome);
+    acrescentaCampo(ListFieldOrder, nome);
 }

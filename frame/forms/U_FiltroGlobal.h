@@ -75,8 +75,14 @@ public:
     // Why a criterion cannot stand as one condition of the wrapped select; empty when it can.
     static QString ProblemaNoCriterio(const QString& criterio);
 
+    // The sort list as field names (a descending one followed by " desc"), whatever the lists show.
+    QStringList OrdemEscolhida() const;
+    void setOrdemEscolhida(const QStringList& entradas);
+
 private:
     QString CampoSelecionado() const;
+    // A field's entry in the lists: its caption when it has one (its name otherwise), the name kept with it.
+    void acrescentaCampo(ui::ListBox* lista, const QString& entrada);
     QString Formata(const QString& valor) const;
     QString Periodo();
     void Acrescenta(const QString& texto);

@@ -25,13 +25,13 @@ public:
     void setSQL_MAINTABLE(const QString& sql) override { f_->SQL_MAINTABLE = sql; }
     void setCONDICAO_EXTRA(const QString& condicao) override { f_->CONDICAO_EXTRA = condicao; }
     void setCriterio(const QString& criterio) override { f_->MemoWhere->setText(criterio); }
-    void setOrdem(const QString& commaText) override { f_->ListFieldOrderSelect->setItems(ItensDoTextoComVirgulas(commaText)); }
+    void setOrdem(const QString& commaText) override { f_->setOrdemEscolhida(ItensDoTextoComVirgulas(commaText)); }
     QString Filtro(db::Query& MainTable, bool Oculto) override { return f_->Filtro(MainTable, Oculto); }
     ParametrosFiltro Parametros() const override {
         return f_->ParametersValues;
     }
     QString Criterio() const override { return f_->MemoWhere->Text(); }
-    QString Ordem() const override { return TextoComVirgulas(f_->ListFieldOrderSelect->Items()); }
+    QString Ordem() const override { return TextoComVirgulas(f_->OrdemEscolhida()); }
     QString CondicaoExtra() const override { return f_->CONDICAO_EXTRA; }
 
 private:

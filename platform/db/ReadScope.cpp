@@ -19,6 +19,7 @@ struct Memoria {
     quint64 stamp = 0;
     QHash<QString, std::shared_ptr<const ReadScope::Rows>> linhas;
     const Connection* conexao = nullptr;
+    quint64 acoes = 0;
 };
 
 Memoria& memoria() {
@@ -43,13 +44,19 @@ Memoria& valida(const Connection* c) {
 quint64 writeStamp() { return escritas.load(std::memory_order_acquire); }
 void noteWrite() { escritas.fetch_add(1, std::memory_order_acq_rel); }
 
-ReadScope::ReadScope() { ++memoria().profundidade; }
+quint64 actionStamp() { return memoria().acoes; }
+
+ReadScope::ReadScope() {
+    Memoria& m = memoria();
+    if (m.profundidade++ == 0) ++m.acoes;
+}
 
 ReadScope::~ReadScope() {
     Memoria& m = memoria();
     if (--m.profundidade == 0) {
         m.linhas.clear();
         m.conexao = nullptr;
+        ++m.acoes;
     }
 }
 
@@ -58,6 +65,7 @@ bool ReadScope::active() { return memoria().profundidade > 0; }
 ReadScope::Pause::Pause() : depth_(std::exchange(memoria().profundidade, 0)) {
     memoria().linhas.clear();
     memoria().conexao = nullptr;
+    ++memoria().acoes;
 }
 
 ReadScope::Pause::~Pause() {
@@ -65,6 +73,7 @@ ReadScope::Pause::~Pause() {
     m.linhas.clear();
     m.conexao = nullptr;
     m.profundidade = depth_;
+    ++m.acoes;
 }
 
 namespace {

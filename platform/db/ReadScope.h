@@ -58,4 +58,8 @@ public:
 quint64 writeStamp();
 void noteWrite();
 
+// Counts the clerk's actions on this thread: it moves when an outermost scope or a pause begins
+// and when it ends, so what an action left open is told apart from what the next one reads.
+quint64 actionStamp();
+
 }  // namespace db

@@ -134,6 +134,8 @@ public:
         if (!sqlite3_stmt_readonly(stmt_)) {
             noteWrite();
             conn_.drainCursors();
+        } else if (stepping == 0) {
+            conn_.drainEarlierActions();
         }
         if (privateAccess > 0) keep_ = false;
         if (observer && stepping == 0) observer(tr_->sql, bound_);
@@ -608,8 +610,10 @@ std::unique_ptr<SqliteConnection> SqliteConnection::open(const QString& path) {
     return c;
 }
 
+void SqliteConnection::cursorOpened(OpenCursor* c) { cursors_.push_back({c, actionStamp()}); }
+
 void SqliteConnection::cursorClosed(OpenCursor* c) {
-    auto it = std::find(cursors_.begin(), cursors_.end(), c);
+    auto it = std::find_if(cursors_.begin(), cursors_.end(), [c](const Cursor& k) { return k.cursor == c; });
     if (it != cursors_.end()) cursors_.erase(it);
 }
 
@@ -640,9 +644,23 @@ void SqliteConnection::keepPrepared(Prepared p) {
 
 void SqliteConnection::drainCursors() {
     if (cursors_.empty()) return;
-    const std::vector<OpenCursor*> open = cursors_;  // draining closes them
-    for (OpenCursor* c : open)
-        if (std::find(cursors_.begin(), cursors_.end(), c) != cursors_.end()) c->drain();
+    const std::vector<Cursor> open = cursors_;  // draining closes them
+    for (const Cursor& c : open)
+        if (std::find_if(cursors_.begin(), cursors_.end(), [&](const Cursor& k) { return k.cursor == c.cursor; }) !=
+            cursors_.end())
+            c.cursor->drain();
+}
+
+void SqliteConnection::drainEarlierActions() {
+    if (cursors_.empty() || clientTransaction_ || !sqlite3_get_autocommit(db_)) return;
+    const quint64 now = actionStamp();
+    std::vector<OpenCursor*> earlier;
+    for (const Cursor& c : cursors_)
+        if (c.action != now) earlier.push_back(c.cursor);
+    for (OpenCursor* c : earlier)
+        if (std::find_if(cursors_.begin(), cursors_.end(), [c](const Cursor& k) { return k.cursor == c; }) !=
+            cursors_.end())
+            c->drain();
 }
 
 void SqliteConnection::execRaw(const char* sql) {

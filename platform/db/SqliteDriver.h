@@ -77,10 +77,15 @@ public:
     void setMainWriteLock(std::string sql) { mainWriteLock_ = std::move(sql); }
     void takePendingLock(bool statementWrites);  // by each statement, before it runs
 
-    // Open cursors of this session (kept by the statements themselves).
-    void cursorOpened(OpenCursor* c) { cursors_.push_back(c); }
+    // Open cursors of this session (kept by the statements themselves), each with the clerk's
+    // action it was opened in.
+    void cursorOpened(OpenCursor* c);
     void cursorClosed(OpenCursor* c);
     void drainCursors();
+    // Before a statement outside a client transaction: a cursor an earlier action left open
+    // holds the read snapshot it started on, which every statement of the session would share;
+    // it reads its remaining rows first, so the statement sees what other sessions committed.
+    void drainEarlierActions();
 
     // Engine statements that no Statement holds any more, kept by their engine text for the
     // next prepare of the same text (reset, bindings cleared, so none holds a read snapshot).
@@ -114,7 +119,11 @@ private:
     bool readFirst_ = false;  // the client's transaction takes the write lock at its first write
     std::string mainWriteLock_;  // empty: BEGIN IMMEDIATE
     bool lockPending_ = false;   // BEGIN ran; the lock comes with the first statement
-    std::vector<OpenCursor*> cursors_;
+    struct Cursor {
+        OpenCursor* cursor;
+        quint64 action;
+    };
+    std::vector<Cursor> cursors_;
     std::shared_ptr<bool> open_ = std::make_shared<bool>(true);
     std::list<Prepared> prepared_;  // most recently kept first
     std::unordered_multimap<std::string_view, std::list<Prepared>::iterator> preparedByText_;

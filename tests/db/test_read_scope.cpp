@@ -124,4 +124,51 @@ TEST_F(LeiturasDaAcao, ManyRowsAreAllGivenAndReadAgain) {
     EXPECT_EQ(contadora->preparadas, antes + 1);  // the long answer is read again, the short one not
 }
 
+// A list that one action left partly read holds no read snapshot into the next action: a supplier
+// another program inserted meanwhile is found by the next search, while the list keeps giving the
+// rows it started on. Inside one action the reads stay on one snapshot.
+TEST_F(LeiturasDaAcao, AListLeftPartlyReadDoesNotHideWhatAnotherProgramInsertedSince) {
+    conn_->execRaw("WITH RECURSIVE C(X) AS (SELECT 3 UNION ALL SELECT X + 1 FROM C WHERE X < 500) "
+                   "INSERT INTO FORNECEDOR SELECT X, 'Fornecedor ' || X FROM C");
+    const QString busca = QStringLiteral("SELECT NOME FROM FORNECEDOR WHERE CODIGO = :c");
+    Query lista;
+    lista.setDatabaseName(QStringLiteral("Data_Base"));
+    lista.SQL().setText(QStringLiteral("SELECT CODIGO, NOME FROM FORNECEDOR ORDER BY CODIGO"));
+    auto outra = sqlite::SqliteConnection::open(dir_.filePath(QStringLiteral("t.db")));
+    {
+        ReadScope acao;
+        lista.Open();
+        lista.Next();
+        execSql(*outra, QStringLiteral("INSERT INTO FORNECEDOR VALUES (9001, 'Charqueada Nova')"));
+        EXPECT_TRUE(le(busca, {{QStringLiteral("c"), 9001}}).isEmpty());  // still the action's snapshot
+    }
+    {
+        ReadScope acao;
+        EXPECT_EQ(le(busca, {{QStringLiteral("c"), 9001}}), QList<QString>{QStringLiteral("Charqueada Nova")});
+    }
+    execSql(*outra, QStringLiteral("INSERT INTO FORNECEDOR VALUES (9002, 'Curtume Leste')"));
+    {
+        ReadScope acao;
+        EXPECT_EQ(le(busca, {{QStringLiteral("c"), 9002}}), QList<QString>{QStringLiteral("Curtume Leste")});
+    }
+    EXPECT_EQ(lista.FieldByName(QStringLiteral("CODIGO")).AsInteger(), 2);  // where the clerk left it
+    int linhas = 0;
+    for (lista.First(); !lista.Eof(); lista.Next()) ++linhas;
+    EXPECT_EQ(linhas, 500);
+    // A search left partly read by a modal pause's event lets the rest of the action see as much.
+    Query outraLista;
+    outraLista.setDatabaseName(QStringLiteral("Data_Base"));
+    outraLista.SQL().setText(lista.SQL().Text());
+    {
+        ReadScope acao;
+        {
+            const ReadScope::Pause pausa;
+            const ReadScope evento;
+            outraLista.Open();
+        }
+        execSql(*outra, QStringLiteral("INSERT INTO FORNECEDOR VALUES (9003, 'Salgadeira Oeste')"));
+        EXPECT_EQ(le(busca, {{QStringLiteral("c"), 9003}}), QList<QString>{QStringLiteral("Salgadeira Oeste")});
+    }
+}
+
 }  // namespace

@@ -21,11 +21,14 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QFont>
 #include <QProcess>
 #include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <functional>
@@ -46,6 +49,8 @@ struct Janela {
     std::function<void(ui::Form&)> prepara = {};
     // Its body is seen whole, totals included, with no scrolling.
     bool inteira = false;
+    // The point size of the desktop font it is seen in; 0: the test platform's own.
+    int pontos = 0;
 };
 
 void PrintTo(const Janela& janela, std::ostream* os) { *os << janela.nome; }
@@ -90,6 +95,13 @@ TEST_P(JanelasNaTela, TheWindowFitsTheSmallestScreenAndOpensInsideIt) {
         return;
     }
     const Janela& janela = GetParam();
+    const QFont letraDaPlataforma = QApplication::font();
+    const auto restaura = qScopeGuard([&] { QApplication::setFont(letraDaPlataforma); });
+    if (janela.pontos > 0) {
+        QFont letra = letraDaPlataforma;
+        letra.setPointSize(janela.pontos);
+        QApplication::setFont(letra);
+    }
     ui::Form* dono = nullptr;
     ui::Form* f = janela.cria(dono);
     ASSERT_TRUE(f);
@@ -144,7 +156,8 @@ ui::Form* listaBancos(ui::Form*& dono) {
 
 const Janela kJanelas[] = {
     {"F_Nota_Entrada_Novo", listaNotas},
-    {"F_Nota_Entrada_Detalhe_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Novo; }, {}, true},
+    // Every tab and the lower tabs shown, in the 10-point font of a clerk's desktop.
+    {"F_Nota_Entrada_Detalhe_Novo", [](ui::Form*& d) -> ui::Form* { listaNotas(d); return F_Nota_Entrada_Detalhe_Novo; }, {}, true, 10},
     {"F_Nota_Entrada_Impressao",
      [](ui::Form*& d) -> ui::Form* {
          listaNotas(d);

@@ -112,8 +112,9 @@ TEST_F(CaminhoDaNota, TheTotalTypedAfterTheItemsIsWhatTheSaveValidates) {
     }
 }
 
-// A stored item opens again on its quantity, not on the field the last item was left in.
-TEST_F(CaminhoDaNota, AStoredItemReopensOnItsQuantity) {
+// A stored item opens again on its quantity, not on the field the last item was left in, and
+// shows its values in their formats, as when they were typed.
+TEST_F(CaminhoDaNota, AStoredItemReopensOnItsQuantityWithItsValuesFormatted) {
     const QString hoje = QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy"));
     abreLista();
     novo([&](TF_Nota_Entrada_Detalhe_Novo& d) {
@@ -130,6 +131,12 @@ TEST_F(CaminhoDaNota, AStoredItemReopensOnItsQuantity) {
             auto& t = static_cast<TF_Nota_Entrada_Detalhe_Item_Novo&>(f);
             foco = QApplication::focusWidget();
             screen::snapshot(&t, QStringLiteral("item-reaberto"));
+            EXPECT_EQ(t.DBEdit3->text(), QStringLiteral("2,5000000"));
+            EXPECT_EQ(t.DBEdit14->text(), QStringLiteral("25,00"));
+            EXPECT_EQ(t.DBEdit12->text(), QStringLiteral("0,00"));
+            EXPECT_EQ(t.DBEdit17->text(), QStringLiteral("0,00"));
+            EXPECT_EQ(t.DBEditValorTotal->text(), QStringLiteral("25,00"));
+            EXPECT_EQ(t.DBTxtQdtEstoque->text(), QStringLiteral("10,0000"));
             if (d.Q_Item_Entrada->UpdatesPending() || RegistroAlterado(d.Q_Item_Entrada.get()))
                 dialogs().expect(QStringLiteral("Dados alterados"), ui::mrNo);
             screen::click(t.B_Sair);

@@ -1,6 +1,7 @@
 // The purchase-invoice list: opening, the search panel and the hand-over of a new invoice.
 #include "test_nota_entrada_lista_fixture.h"
 
+#include "frame/forms/U_FiltroGlobal.h"
 #include "platform/ui/ChoiceControls.h"
 #include "platform/ui/DbControls.h"
 #include "platform/ui/Grid.h"
@@ -205,3 +206,46 @@ TEST_F(ListaNotasEntrada, TheXmlTabSearchesOnceAndKeepsTheRecordButtonsToTheInvo
 
 }  // namespace
 }  // namespace testing_entry
+
+namespace {
+
+using testing_entry::ListaNotasEntrada;
+
+// The filter dialog names a column by the caption the detail shows it under, and lists a
+// column without one by its name; the criterion and the sort are written with the names.
+TEST_F(ListaNotasEntrada, TheFilterListsTheColumnsByTheirCaptionsAndFiltersByTheirNames) {
+    notaGravada(9001, 501, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 2));
+    notaGravada(9002, 502, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 1));
+    notaGravada(9003, 503, QStringLiteral("A"), core::TDateTime::fromParts(2026, 3, 3), {}, 2);
+    abreLista();
+    ASSERT_EQ(q().RecordCount(), 3);
+    bool abriu = false;
+    modal().expect(QStringLiteral("F_FiltroGlobal"), [&](ui::Form& form) {
+        abriu = true;
+        auto& f = dynamic_cast<TF_FiltroGlobal&>(form);
+        const QStringList campos = f.ListFieldWhere->Items();
+        EXPECT_TRUE(campos.contains(QStringLiteral("Fornecedor")));
+        EXPECT_TRUE(campos.contains(QStringLiteral("Valor Total")));
+        EXPECT_FALSE(campos.contains(QStringLiteral("CODIGO_FORNECEDOR")));
+        EXPECT_TRUE(campos.contains(QStringLiteral("NOME_CLIENTE_FORNECEDOR")));  // no caption: its name
+        EXPECT_TRUE(f.ListFieldOrder->Items().contains(QStringLiteral("Entrada")));
+        f.ListFieldWhere->setCurrentRow(int(campos.indexOf(QStringLiteral("Fornecedor"))));
+        dialogs().expectInput(QString(), QStringLiteral("1"));
+        screen::click(f.B_Igual);
+        EXPECT_EQ(f.MemoWhere->Text().trimmed(), QStringLiteral("\"CODIGO_FORNECEDOR\" = 1"));
+        f.PageControl1->setActivePage(f.TabClassificacao);
+        f.ListFieldOrder->setCurrentRow(int(f.ListFieldOrder->Items().indexOf(QStringLiteral("Entrada"))));
+        screen::click(f.B_adiciona);
+        EXPECT_EQ(f.ListFieldOrderSelect->Items(), QStringList{QStringLiteral("Entrada")});
+        screen::click(f.B_OK);
+    });
+    screen::click(lista->B_Filtro);
+    EXPECT_TRUE(abriu);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(lista->ULTIMO_ORDER_BY_Filtro, QStringLiteral("DATA_ENTRADA"));
+    QList<int> notas;
+    for (q().First(); !q().Eof(); q().Next()) notas << q().FieldByName(QStringLiteral("NOTA_ENTRADA")).AsInteger();
+    EXPECT_EQ(notas, (QList<int>{502, 501}));
+}
+
+}  // namespace

@@ -54,6 +54,7 @@
 
 #include <QScrollBar>
 #include <QScrollArea>
+#include <QFont>
 #include <QAction>
 #include <QDate>
 #include <QDir>
@@ -94,8 +95,13 @@ using estrada::escolhe;
 class Estrada : public screen::ScreenTest {
 protected:
     void SetUp() override {
-        screen::useScreenSize(1366, 768);  // the smallest screen the clerks have
+        // The smallest screen the clerks have (1366×768), less the desktop's panel and the
+        // window's title bar, with the larger font their desktops use.
+        screen::useScreenSize(1366, 708);
         screen::ScreenTest::SetUp();
+        QFont letra = QApplication::font();
+        letra.setPointSize(10);
+        QApplication::setFont(letra);
         ASSERT_TRUE(casa.isValid());
         qputenv("XDG_DATA_HOME", casa.filePath(QStringLiteral("data")).toLocal8Bit());
         core::Settings::setFileForTests(casa.filePath(QStringLiteral("config/Kalvetor/palun_compras.ini")));
@@ -1438,6 +1444,7 @@ TEST_F(Estrada, AClerkImportsASuppliersNFeThroughTheListsPopUp) {
                 auto* rolagem = df.findChild<QScrollArea*>(QStringLiteral("RolagemCorpo"));
                 ASSERT_TRUE(rolagem);
                 EXPECT_EQ(rolagem->verticalScrollBar()->maximum(), 0) << "the imported invoice's body scrolls";
+                EXPECT_LE(rolagem->widget()->minimumSizeHint().height(), rolagem->viewport()->height());
                 EXPECT_TRUE(df.screen()->availableGeometry().contains(df.frameGeometry()));
                 screen::click(static_cast<TF_Nota_Entrada_Detalhe_Novo&>(df).B_Sair);
             });
