@@ -14,7 +14,7 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "xmlimport/ImportacaoSQL.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -174,7 +174,7 @@ void TF_DE_PARA_Produtos_Anterior::criaTabelas() {
 }
 
 void TF_DE_PARA_Produtos_Anterior::criaConsultas() {
-    using namespace sql_importacao_v3;
+    using namespace sql_importacao;
     q_CategoriaEntrada = consultas::Nova(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
     Q_Divergencia = consultas::Nova(QStringLiteral("Q_Divergencia"), kDivergencia);
     Q_ParametrosMateriais = consultas::Nova(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);

@@ -315,76 +315,22 @@ void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
 void TF_DE_PARA_Produtos_Anterior::gravaCabecalho() {
     RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara"));
     SQ_NotaEntrada = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_NOTA_ENTRADA"));
-    const double senha = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_SENHA_NOTA"));
     const bool devolucao = categoriaFlag("DEVOLUCAO") != 0;
     const bool cte = TipoDocumentoXML == QLatin1String("CTe");
-    const QString especie = Especie == QLatin1String("55") || Especie == QLatin1String("NFe")   ? QStringLiteral("NFe")
-                            : Especie == QLatin1String("57") || Especie == QLatin1String("CTe") ? QStringLiteral("CTe")
-                                                                                                : QStringLiteral("NF");
-    const QString tipoFrete = cte || Documento.modFrete == QLatin1String("0") ? QStringLiteral("C") : QStringLiteral("F");
-    auto modelo = consultas::Abre(QStringLiteral("select * from palun_fis.modelo_documento_efd where codigo = :codigo"), {{QStringLiteral("codigo"), Especie}}, QStringLiteral("Q_Gravacao"));
-    const V idModelo = modelo->IsEmpty() ? V(0) : modelo->FieldByName(QStringLiteral("ID_MODELO_DOCUMENTO_EFD")).Value();
-    V ligacao, tensao;
-    if (!modelo->IsEmpty() &&
-        QStringList{QStringLiteral("06"), QStringLiteral("28"), QStringLiteral("29")}.contains(modelo->FieldByName(QStringLiteral("CODIGO")).AsString())) {
-        db::Query& p = *Q_ParametrosMateriais;
-        if (!p.Active()) {
-            p.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa());
-            p.Open();
-        }
-        if (!p.IsEmpty()) {
-            ligacao = p.FieldByName(QStringLiteral("CODIGO_TIPO_LIGACAO")).Value();
-            tensao = p.FieldByName(QStringLiteral("CODIGO_GRUPO_TENSAO")).Value();
-        }
+    importacao::CabecalhoNota c = importacao::cabecalhoDoFormulario(*this);
+    c.fornecedor = devolucao ? V() : V(codFornec);
+    c.cliente = devolucao ? codigoCliente_ : V();
+    c.sequencial = SQ_NotaEntrada;
+    c.empresa = empresa();
+    c.totalProdutos = cte ? 0.0 : valorXML(TotalProdutos);
+    c.valorServico = cte ? valorXML(valorServico) : 0.0;
+    c.tipoFrete = cte || Documento.modFrete == QLatin1String("0") ? QStringLiteral("C") : QStringLiteral("F");
+    // The oldest form records no towns.
+    if (!Antiga) {
+        c.municipioOrigem = cMunicipioOrigem;
+        c.municipioDestino = cMunicipioDestino;
     }
-    const auto cidade = [&](const QString& ibge) -> V {
-        if (Antiga || ibge.trimmed().isEmpty()) return {};
-        // The schema keeps the city's IBGE code as codigo_ibge.
-        auto c = consultas::Abre(QStringLiteral("SELECT *   FROM palun_fin.cidade  WHERE codigo_ibge = :codigo_municipio_ibge "),
-                          {{QStringLiteral("codigo_municipio_ibge"), ibge.trimmed().toDouble()}}, QStringLiteral("Q_Gravacao"));
-        return c->IsEmpty() ? V() : c->FieldByName(QStringLiteral("ID_CIDADE")).Value();
-    };
-    QString chave = ChaveAcessoNFe;
-    chave.remove(QStringLiteral("NFe"));
-    const core::TDateTime entrada = core::TDateTime::fromDate(edt_Data->Date());
-    consultas::Executa(sql_importacao_v3::kInsereNotaEntrada,
-               {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada},
-                {QStringLiteral("CODIGO_FORNECEDOR"), devolucao ? V() : V(codFornec)},
-                {QStringLiteral("CODIGO_CLIENTE"), devolucao ? codigoCliente_ : V()},
-                {QStringLiteral("CODIGO_EMPRESA"), empresa()},
-                {QStringLiteral("NOTA_ENTRADA"), NumeroNota},
-                {QStringLiteral("SERIE"), Serie},
-                {QStringLiteral("ESPECIE"), especie},
-                {QStringLiteral("DATA_EMISSAO"), core::VarFromDateTime(core::TDateTime::fromDate(edt_DataEmi->Date()))},
-                {QStringLiteral("DATA_ENTRADA"), core::VarFromDateTime(entrada)},
-                {QStringLiteral("DESPESAS_ACESSORIAS"), valorXML(DespesasAcessorias)},
-                {QStringLiteral("VALOR_TOTAL"), valorXML(ValorTotal)},
-                {QStringLiteral("DESCONTOS"), valorXML(Descontos)},
-                {QStringLiteral("TOTAL_PRODUTOS"), cte ? 0.0 : valorXML(TotalProdutos)},
-                {QStringLiteral("VALOR_SERVICO"), cte ? valorXML(valorServico) : 0.0},
-                {QStringLiteral("SENHA"), senha},
-                {QStringLiteral("VALOR_IPI"), valorXML(ValorIPINota)},
-                {QStringLiteral("FRETE"), valorXML(ValorFrete)},
-                {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), SeqCategoriaEntrada},
-                {QStringLiteral("USUARIO"), UsuarioBanco()},
-                {QStringLiteral("TIPO_FRETE"), tipoFrete},
-                {QStringLiteral("PESO_BRUTO"), valorXML(PesoBruto)},
-                {QStringLiteral("PESO_LIQUIDO"), valorXML(PesoLiquido)},
-                {QStringLiteral("ESPECIE_VOLUMES"), EspVol},
-                {QStringLiteral("DATA_LIVRO"), core::VarFromDateTime(core::TDateTime::fromDate(edt_Data->Date()))},
-                {QStringLiteral("SUBSTITUICAO_ICMS"), valorXML(SubstituicaoICMS)},
-                {QStringLiteral("UF"), UF},
-                {QStringLiteral("PLACA_VEICULO"), PlacaTransporte},
-                {QStringLiteral("CHAVE_ACESSO_NFE"), chave},
-                {QStringLiteral("UF_PLACA"), UFTransportadora},
-                {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), idModelo},
-                {QStringLiteral("CODIGO_TIPO_LIGACAO"), ligacao},
-                {QStringLiteral("CODIGO_GRUPO_TENSAO"), tensao},
-                {QStringLiteral("ORIGEM_FRETE"), cidade(cMunicipioOrigem)},
-                {QStringLiteral("DESTINO_FRETE"), cidade(cMunicipioDestino)},
-                {QStringLiteral("ID_MODALIDADE_TRANSPORTE"), V()},
-                {QStringLiteral("ID_CONTRATO"), V()},
-                {QStringLiteral("VENCIMENTO_PARCELA"), V()}}, QStringLiteral("Q_Gravacao"));
+    importacao::gravaCabecalhoNota(c);
 }
 
 // ---- the lines grouped by own material ----

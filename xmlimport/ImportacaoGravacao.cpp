@@ -21,6 +21,27 @@
 
 namespace importacao {
 
+namespace {
+
+const QString kInsereNotaEntrada = QStringLiteral(
+    "INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+    "NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, DESPESAS_ACESSORIAS, VALOR_TOTAL, DESCONTOS, TOTAL_PRODUTOS, "
+    "SENHA, CONFERIDA, BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, ISENTOS_ICMS, OUTRAS_ICMS, BASE_IPI, ALIQUOTA_IPI, VALOR_IPI, "
+    "ISENTOS_IPI, OUTRAS_IPI, FRETE, SITUACAO, VALOR_TRANSFERIDO, SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO, TIPO_FRETE, "
+    "PESO_BRUTO, PESO_LIQUIDO, ESPECIE_VOLUMES, DATA_LIVRO, SUBSTITUICAO_ICMS, ORIGEM, UF, COMPLEMENTO, "
+    "IMPRESSAO_BASE_ICMS, NECESSITA_AJUSTE_MANUAL, ACERTO_PESSOA_JURIDICA, VALOR_IMPOSTO_IMPORTACAO, VALOR_SERVICO, "
+    "PLACA_VEICULO, CODIGO_INDICE, CHAVE_ACESSO_NFE, UF_PLACA, ID_MODELO_DOCUMENTO_EFD, SEQUENCIAL_CONDICAO_PAGAMENTO, "
+    "IMPORTADA, CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO, ORIGEM_FRETE, DESTINO_FRETE, ID_MODALIDADE_TRANSPORTE, "
+    "ID_CONTRATO, VENCIMENTO_PARCELA) VALUES (:SEQUENCIAL_NOTA_ENTRADA, :CODIGO_FORNECEDOR, :CODIGO_CLIENTE, "
+    ":CODIGO_EMPRESA, :NOTA_ENTRADA, :SERIE, :ESPECIE, :DATA_EMISSAO, :DATA_ENTRADA, :DESPESAS_ACESSORIAS, :VALOR_TOTAL, "
+    ":DESCONTOS, :TOTAL_PRODUTOS, :SENHA, 'N', 0, 0, 0, 0, 0, 0, 0, :VALOR_IPI, 0, 0, :FRETE, 'A', 0, "
+    ":SEQUENCIAL_CATEGORIA_ENTRADA, :USUARIO, :TIPO_FRETE, :PESO_BRUTO, :PESO_LIQUIDO, :ESPECIE_VOLUMES, :DATA_LIVRO, "
+    ":SUBSTITUICAO_ICMS, 'M', :UF, 0, 0, 0, 0, 0, :VALOR_SERVICO, :PLACA_VEICULO, 1, :CHAVE_ACESSO_NFE, :UF_PLACA, "
+    ":ID_MODELO_DOCUMENTO_EFD, NULL, 1, :CODIGO_TIPO_LIGACAO, :CODIGO_GRUPO_TENSAO, :ORIGEM_FRETE, :DESTINO_FRETE, "
+    ":ID_MODALIDADE_TRANSPORTE, :ID_CONTRATO, :VENCIMENTO_PARCELA)");
+
+}  // namespace
+
 void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux) {
     aux.setFiltered(false);
     aux.EmptyTable();
@@ -33,6 +54,75 @@ void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux) {
             aux.FieldByName(QStringLiteral("CodigoObjetoCusto")).setValue(distribuicao.FieldByName(QStringLiteral("CodigoObjetoCusto")).Value());
         aux.Post();
     }
+}
+
+core::Variant cidadeDoIbge(const QString& ibge) {
+    if (ibge.trimmed().isEmpty()) return {};
+    auto c = consultas::Abre(QStringLiteral("SELECT ID_CIDADE FROM PALUN_FIN.CIDADE WHERE CODIGO_IBGE = :C"),
+                             {{QStringLiteral("C"), ibge.trimmed().toDouble()}}, QStringLiteral("Q_Gravacao"));
+    return c->IsEmpty() ? core::Variant() : c->Fields(0).Value();
+}
+
+void gravaCabecalhoNota(const CabecalhoNota& c) {
+    using V = core::Variant;
+    const double senha = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_SENHA_NOTA"));
+    const QString& mod = c.modelo;
+    const QString especie = mod == QLatin1String("55") || mod == QLatin1String("NFe")   ? QStringLiteral("NFe")
+                            : mod == QLatin1String("57") || mod == QLatin1String("CTe") ? QStringLiteral("CTe")
+                                                                                        : QStringLiteral("NF");
+    auto modelo = consultas::Abre(QStringLiteral("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO FROM PALUN_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = :CODIGO"),
+                                  {{QStringLiteral("CODIGO"), mod}}, QStringLiteral("Q_Gravacao"));
+    const V idModelo = modelo->IsEmpty() ? V(0) : modelo->Fields(0).Value();
+    V ligacao, tensao;
+    if (!modelo->IsEmpty() && QStringList{QStringLiteral("06"), QStringLiteral("28"), QStringLiteral("29")}.contains(modelo->Fields(1).AsString())) {
+        auto p = consultas::Abre(QStringLiteral("SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM PALUN_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E"),
+                                 {{QStringLiteral("E"), c.empresa}}, QStringLiteral("Q_Gravacao"));
+        if (!p->IsEmpty()) {
+            ligacao = p->Fields(0).Value();
+            tensao = p->Fields(1).Value();
+        }
+    }
+    const V entrada = core::VarFromDateTime(core::TDateTime::fromDate(c.entrada));
+    consultas::Executa(
+        kInsereNotaEntrada,
+        {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.sequencial},
+         {QStringLiteral("CODIGO_FORNECEDOR"), c.fornecedor},
+         {QStringLiteral("CODIGO_CLIENTE"), c.cliente},
+         {QStringLiteral("CODIGO_EMPRESA"), c.empresa},
+         {QStringLiteral("NOTA_ENTRADA"), c.numero},
+         {QStringLiteral("SERIE"), c.serie},
+         {QStringLiteral("ESPECIE"), especie},
+         {QStringLiteral("DATA_EMISSAO"), core::VarFromDateTime(core::TDateTime::fromDate(c.emissao))},
+         {QStringLiteral("DATA_ENTRADA"), entrada},
+         {QStringLiteral("DESPESAS_ACESSORIAS"), c.despesas},
+         {QStringLiteral("VALOR_TOTAL"), c.total},
+         {QStringLiteral("DESCONTOS"), c.descontos},
+         {QStringLiteral("TOTAL_PRODUTOS"), c.totalProdutos},
+         {QStringLiteral("VALOR_SERVICO"), c.valorServico},
+         {QStringLiteral("SENHA"), senha},
+         {QStringLiteral("VALOR_IPI"), c.ipi},
+         {QStringLiteral("FRETE"), c.frete},
+         {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), c.categoria},
+         {QStringLiteral("USUARIO"), UsuarioBanco()},
+         {QStringLiteral("TIPO_FRETE"), c.tipoFrete},
+         {QStringLiteral("PESO_BRUTO"), c.pesoBruto},
+         {QStringLiteral("PESO_LIQUIDO"), c.pesoLiquido},
+         {QStringLiteral("ESPECIE_VOLUMES"), c.especieVolumes},
+         {QStringLiteral("DATA_LIVRO"), entrada},
+         {QStringLiteral("SUBSTITUICAO_ICMS"), c.st},
+         {QStringLiteral("UF"), c.uf},
+         {QStringLiteral("PLACA_VEICULO"), c.placa},
+         {QStringLiteral("CHAVE_ACESSO_NFE"), chaveDoId(c.chave)},
+         {QStringLiteral("UF_PLACA"), c.ufPlaca},
+         {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), idModelo},
+         {QStringLiteral("CODIGO_TIPO_LIGACAO"), ligacao},
+         {QStringLiteral("CODIGO_GRUPO_TENSAO"), tensao},
+         {QStringLiteral("ORIGEM_FRETE"), cidadeDoIbge(c.municipioOrigem)},
+         {QStringLiteral("DESTINO_FRETE"), cidadeDoIbge(c.municipioDestino)},
+         {QStringLiteral("ID_MODALIDADE_TRANSPORTE"), c.modalidadeTransporte},
+         {QStringLiteral("ID_CONTRATO"), c.contrato},
+         {QStringLiteral("VENCIMENTO_PARCELA"), c.vencimentoParcela}},
+        QStringLiteral("Q_Gravacao"));
 }
 
 namespace {

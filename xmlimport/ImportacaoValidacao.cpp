@@ -131,7 +131,7 @@ void verificaValores(xml::TXMLNode* no, const QString& item) {
 void verificaChave(xml::TXMLNode* inf, bool nfe) {
     xml::TXMLNode* ide = filho(inf, "ide");
     xml::TXMLNode* emitente = filho(inf, "emit");
-    const QString chave = SomenteNumeros(inf->Attributes(QStringLiteral("Id")));
+    const QString chave = chaveDoId(inf->Attributes(QStringLiteral("Id")));
     QString cnpj = textoFilho(emitente, "CNPJ");
     if (cnpj.isEmpty()) cnpj = textoFilho(emitente, "CPF");
     QString emissao = textoFilho(ide, "dhEmi");
@@ -153,6 +153,8 @@ void verificaChave(xml::TXMLNode* inf, bool nfe) {
 }
 
 }  // namespace
+
+QString chaveDoId(const QString& id) { return id.size() == 47 ? id.mid(3) : id; }
 
 void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool conferirChave) {
     try {
@@ -185,7 +187,7 @@ void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool c
 void verificaProtocoloNFe(xml::TXMLDocument& documento) {
     xml::TXMLNode* r = documento.DocumentElement();
     xml::TXMLNode* inf = filho(filho(r, "NFe"), "infNFe");
-    const QString chave = inf ? SomenteNumeros(inf->Attributes(QStringLiteral("Id"))) : QString();
+    const QString chave = inf ? chaveDoId(inf->Attributes(QStringLiteral("Id"))) : QString();
     xml::TXMLNode* prot = filho(filho(r, "protNFe"), "infProt");
     const QString nada = QStringLiteral(" Nada foi importado.");
     if (!prot)
@@ -214,8 +216,7 @@ void verificaDestinatarioEmProducao(double empresa, const QString& cnpjDestinata
 }
 
 void verificaChaveNaoImportada(const QString& chave, double empresa) {
-    QString digitos = chave;
-    digitos = digitos.remove(QStringLiteral("NFe")).trimmed();
+    const QString digitos = chaveDoId(chave).trimmed();
     if (digitos.isEmpty()) return;
     auto q = consultas::Abre(QStringLiteral("SELECT NOTA_ENTRADA, DATA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :EMPRESA "
                                      "AND CHAVE_ACESSO_NFE = :CHAVE"),

@@ -14,6 +14,10 @@ class TXMLDocument;
 
 namespace importacao {
 
+// The access key of a document's Id: the 44 digits after its "NFe" or "CTe" prefix; an Id of
+// another length is given whole.
+QString chaveDoId(const QString& id);
+
 // Activates the bound document and makes sure it is an authorised document in its protocol
 // envelope (raiz: "nfeProc" or "cteProc") and that it can be a valid one: every decimal of the
 // layout written as digits with one point and at most the layout's places, every date a real

@@ -40,7 +40,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ExecutaWS(const QString& sEspecie
         id = inf->Get_Id();
     }
     // The key is the Id's 44 digits; the company the session's, until a creator says otherwise.
-    if (nChaveAcesso.isEmpty()) nChaveAcesso = SomenteNumeros(id).right(44);
+    if (nChaveAcesso.isEmpty()) nChaveAcesso = importacao::chaveDoId(id);
     if (CodigoEmpresa == 0) CodigoEmpresa = core::VarToFloat(EmpresaAtual());
 }
 

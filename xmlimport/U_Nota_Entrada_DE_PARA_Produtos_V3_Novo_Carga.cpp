@@ -146,8 +146,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaDocumento() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaCabecalhoCTe() {
     auto* inf = DocXMLCTe->Get_CTe()->Get_InfCte();
-    const QString id = inf->Get_Id();
-    ChaveAcessoNFe = id.size() == 47 ? id.mid(3) : id;
+    ChaveAcessoNFe = importacao::chaveDoId(inf->Get_Id());
     auto* ide = inf->Get_Ide();
     DataEmissao = importacao::dataXML(ide->Get_DhEmi());
     NumeroNota = ide->Get_NCT();
