@@ -26,10 +26,11 @@ QString chaveDoId(const QString& id);
 // document to its form). Raises one Portuguese message naming what is wrong.
 void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool conferirChave = true);
 
-// The authority's protocol of an NF-e in its envelope (protNFe/infProt): it must be of the
-// document's own key and say authorised (cStat 100, or 150 authorised late); any other status,
-// another key's protocol or none raises a message naming it. The document is active.
-void verificaProtocoloNFe(xml::TXMLDocument& documento);
+// The authority's protocol of an NF-e or a CT-e in its envelope (protNFe/protCTe, infProt): it
+// must be of the document's own key and say authorised (cStat 100, or 150 authorised late), and
+// its receipt time, when written, a real date; any other status, another key's protocol, a broken
+// date or none raises a message naming it. The document is active.
+void verificaProtocolo(xml::TXMLDocument& documento);
 
 // In production (identificacao_ambiente_nfe 1 in the company's NF-e parameters) the document's
 // addressee must be the company's CNPJ; in homologation any addressee passes.

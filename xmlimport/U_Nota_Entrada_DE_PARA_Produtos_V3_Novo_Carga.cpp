@@ -47,8 +47,8 @@ std::optional<core::TDateTime> dataBR(const QString& texto) {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const QString& sEspecie) {
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
     importacao::verificaDocumento(XMLDocument1, sEspecie == QLatin1String("NFE") ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"));
+    importacao::verificaProtocolo(XMLDocument1);
     if (sEspecie == QLatin1String("NFE")) {
-        importacao::verificaProtocoloNFe(XMLDocument1);
         DocXML = procNFe_v400::NfeProcFromDocument(XMLDocument1);
         DocXMLCTe = nullptr;
         auto* inf = DocXML->Get_NFe()->Get_InfNFe();

@@ -391,7 +391,7 @@ TEST(ProtocoloNFe, ALateAuthorisationIsAnAuthorisation) {
     xml::TXMLDocument d;
     d.LoadFromXML(xml);
     d.SetActive(true);
-    EXPECT_NO_THROW(importacao::verificaProtocoloNFe(d));
+    EXPECT_NO_THROW(importacao::verificaProtocolo(d));
 }
 
 // A Latin-1 document is saved; the same key saved again is refused inside the save's
