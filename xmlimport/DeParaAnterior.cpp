@@ -15,6 +15,7 @@
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoSQL.h"
+#include "xmlimport/TiposDePara.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -365,20 +366,24 @@ void TF_DE_PARA_Produtos_Anterior::montaGradeItens(QWidget* pai) {
         agrupar.setKind(ui::ColumnKind::CheckBox);
         agrupar.setCheckValues(QStringLiteral("S"), QString());
     }
-    banda = g->addBand(QStringLiteral("CFOP"));
-    ui::GridColumn& cfopDe = coluna("CfopDe", QStringLiteral("DE"), 45, true);
-    ui::GridColumn& cfopPara = coluna("CfopPara", QStringLiteral("PARA"), 50, false, true);
-    banda = g->addBand(QStringLiteral("ICMS"));
-    ui::GridColumn& icmsDe = coluna("IcmsDe", QStringLiteral("DE"), 40, true);
-    ui::GridColumn& icmsPara = coluna("IcmsPara", QStringLiteral("PARA"), 45, false, true);
+    const importacao::TipoDePara& tipoCfop = importacao::tipoDePara(importacao::DePara::Cfop);
+    const importacao::TipoDePara& tipoIcms = importacao::tipoDePara(importacao::DePara::Icms);
+    const importacao::TipoDePara& tipoIpi = importacao::tipoDePara(importacao::DePara::Ipi);
+    const importacao::TipoDePara& tipoPisCofins = importacao::tipoDePara(importacao::DePara::PisCofins);
+    banda = g->addBand(QString::fromUtf8(tipoCfop.banda));
+    ui::GridColumn& cfopDe = coluna(tipoCfop.campoDe, QStringLiteral("DE"), tipoCfop.larguraDe, true);
+    ui::GridColumn& cfopPara = coluna(tipoCfop.campoPara, QStringLiteral("PARA"), tipoCfop.larguraPara, false, true);
+    banda = g->addBand(QString::fromUtf8(tipoIcms.banda));
+    ui::GridColumn& icmsDe = coluna(tipoIcms.campoDe, QStringLiteral("DE"), tipoIcms.larguraDe, true);
+    ui::GridColumn& icmsPara = coluna(tipoIcms.campoPara, QStringLiteral("PARA"), tipoIcms.larguraPara, false, true);
     if (!Antiga) colAliquotaIcms = &coluna("AliquotaIcms", QStringLiteral("Alíq."), 45, true);
-    banda = g->addBand(QStringLiteral("IPI"));
-    ui::GridColumn& ipiDe = coluna("IpiDe", QStringLiteral("DE"), 40, true);
-    ui::GridColumn& ipiPara = coluna("IpiPara", QStringLiteral("PARA"), 45, false, true);
+    banda = g->addBand(QString::fromUtf8(tipoIpi.banda));
+    ui::GridColumn& ipiDe = coluna(tipoIpi.campoDe, QStringLiteral("DE"), tipoIpi.larguraDe, true);
+    ui::GridColumn& ipiPara = coluna(tipoIpi.campoPara, QStringLiteral("PARA"), tipoIpi.larguraPara, false, true);
     if (!Antiga) colAliquotaIPI = &coluna("AliquotaIPI", QStringLiteral("Alíq."), 45, true);
-    banda = g->addBand(QStringLiteral("PIS/COFINS"));
-    ui::GridColumn& cofinsDe = coluna("CofinsDe", QStringLiteral("DE"), 40, true);
-    ui::GridColumn& cofinsPara = coluna("CofinsPara", QStringLiteral("PARA"), 45, false, true);
+    banda = g->addBand(QString::fromUtf8(tipoPisCofins.banda));
+    ui::GridColumn& cofinsDe = coluna(tipoPisCofins.campoDe, QStringLiteral("DE"), tipoPisCofins.larguraDe, true);
+    ui::GridColumn& cofinsPara = coluna(tipoPisCofins.campoPara, QStringLiteral("PARA"), tipoPisCofins.larguraPara, false, true);
     if (!Antiga) {
         colAliquotaPis = &coluna("AliquotaPis", QStringLiteral("Alíq.PIS"), 55, true);
         colAliquotaCofins = &coluna("AliquotaCofins", QStringLiteral("Alíq.COF"), 55, true);

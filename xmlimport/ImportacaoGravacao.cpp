@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoValidacao.h"
+#include "xmlimport/TiposDePara.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -227,33 +228,26 @@ bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& d
     return true;
 }
 
+DeParaLinha deParaDaLinha(db::DataSet& linha) {
+    QString c[2 * std::size(kTiposDePara)];
+    for (std::size_t i = 0; i < std::size(kTiposDePara); ++i) {
+        c[2 * i] = linha.FieldByName(QLatin1String(kTiposDePara[i].campoDe)).AsString();
+        c[2 * i + 1] = linha.FieldByName(QLatin1String(kTiposDePara[i].campoPara)).AsString();
+    }
+    return {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+}
+
 void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados) {
-    struct Tabela {
-        const char* tabela;
-        const char* colunaDe;
-        const char* colunaPara;
-        const char* colunaId;
-        const char* sequencia;
-    };
-    static const Tabela tabelas[] = {
-        {"PALUN_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE", "CODIGO_NATUREZA_OPERACAO_PARA", "ID_DEPARA_NATUREZA_OPERACAO",
-         "PALUN_MAT.SQ_DEPARA_NATUREZA_OPERACAO"},
-        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST", "PALUN_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"},
-        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", "ID_DEPARA_ST_IPI",
-         "PALUN_MAT.SQ_DEPARA_ST_IPI"},
-        {"PALUN_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS",
-         "PALUN_MAT.SQ_DEPARA_ST_PIS_COFINS"},
-    };
     const std::pair<QString, QString> pares[] = {
         {linha.cfopDe, linha.cfopPara},
         {linha.icmsDe.isEmpty() ? QStringLiteral("000") : linha.icmsDe, linha.icmsPara},
         {linha.ipiDe.isEmpty() ? QStringLiteral("049") : ZerosEsquerda(linha.ipiDe, 3), ZerosEsquerda(linha.ipiPara, 3)},
         {linha.cofinsDe, linha.cofinsPara},
     };
-    for (std::size_t i = 0; i < std::size(tabelas); ++i) {
-        const Tabela& t = tabelas[i];
+    for (std::size_t i = 0; i < std::size(kTiposDePara); ++i) {
+        const TipoDePara& t = kTiposDePara[i];
         const auto& [de, para] = pares[i];
-        if (i == 3 && de.isEmpty()) continue;
+        if (DePara(i) == DePara::PisCofins && de.isEmpty()) continue;
         if (!gravados.novo(int(i), categoria.toString(), de, para)) continue;
         const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
         auto existe = consultas::Abre(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,

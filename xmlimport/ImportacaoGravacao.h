@@ -120,6 +120,8 @@ private:
     std::map<std::tuple<int, QString, QString>, QString> feitos_;
 };
 void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados);
+// A staging line's DE and PARA codes, read from the fields each mapping kind names.
+DeParaLinha deParaDaLinha(db::DataSet& linha);
 
 // One cost row of an item of the invoice (no cost object when objeto is null).
 void gravaCustoItem(const core::Variant& material, double almoxarifado, double nota, const core::Variant& objeto,

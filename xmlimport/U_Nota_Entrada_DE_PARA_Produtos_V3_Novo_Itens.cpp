@@ -243,11 +243,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
             }
         }
         if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
-        importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
-                                            linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
-                                            linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
-                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
-                                gravados);
+        importacao::gravaDePara(categoria, importacao::deParaDaLinha(*RxMemoryData), gravados);
     }
 }
 
