@@ -159,6 +159,7 @@ void verificaChave(xml::TXMLNode* inf, bool nfe) {
 QString chaveDoId(const QString& id) { return id.size() == 47 ? id.mid(3) : id; }
 
 void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool conferirChave) {
+    verificaTamanhoXML(documento.OriginalXML());
     try {
         documento.SetActive(true);
     } catch (const std::exception& e) {
@@ -241,6 +242,15 @@ qint64 tamanhoMaximoXML() {
     bool ok = false;
     const qint64 kb = core::Settings().value(QStringLiteral("ImportacaoXML/TamanhoMaximoKB"), 5120).toLongLong(&ok);
     return (ok && kb > 0 ? kb : 5120) * 1024;
+}
+
+void verificaTamanhoXML(const QByteArray& texto) {
+    const qint64 tamanho = texto.size();
+    if (tamanho > tamanhoMaximoXML())
+        throw core::Exception(QStringLiteral("O documento tem %1 KB, mais que os %2 KB aceitos para um XML de documento fiscal. "
+                                             "Nada foi importado.")
+                                  .arg((tamanho + 1023) / 1024)
+                                  .arg(tamanhoMaximoXML() / 1024));
 }
 
 QByteArray leArquivoXML(const QString& arquivo) {

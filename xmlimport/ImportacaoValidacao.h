@@ -18,7 +18,8 @@ namespace importacao {
 // another length is given whole.
 QString chaveDoId(const QString& id);
 
-// Activates the bound document and makes sure it is an authorised document in its protocol
+// Refuses a text over the cap (verificaTamanhoXML) before it is parsed, whatever route brought
+// it; then activates the bound document and makes sure it is an authorised document in its protocol
 // envelope (raiz: "nfeProc" or "cteProc") and that it can be a valid one: every decimal of the
 // layout written as digits with one point and at most the layout's places, every date a real
 // date, the access key's digit and its parts equal to the document's (issuer, model, series,
@@ -44,6 +45,9 @@ void verificaChaveNaoImportada(const QString& chave, double empresa);
 // "ImportacaoXML/TamanhoMaximoKB" (default 5120 KB) or when it cannot be read.
 QByteArray leArquivoXML(const QString& arquivo);
 qint64 tamanhoMaximoXML();
+// The same cap for a text handed over in memory (by the manager, the list's XML tab, the Multi
+// CT-e feed), before anything parses it.
+void verificaTamanhoXML(const QByteArray& texto);
 
 // Why the bytes cannot be read as an XML document, in Portuguese: a text that is no XML at all,
 // or an XML cut short or damaged (with the place); empty when they parse.

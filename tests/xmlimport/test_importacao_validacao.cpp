@@ -244,6 +244,36 @@ TEST_F(DocumentoRecusado, EveryFormRefusesAProtocolOfAnotherKeyDeniedOrOfABroken
     for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
 }
 
+// A 20,000-item document handed over in memory meets the file's cap in the form of every
+// layout: refused before it is parsed, nothing written.
+TEST_F(DocumentoRecusado, ADocumentOverTheCapIsRefusedInMemoryByEveryForm) {
+    using enum Forma;
+    const struct {
+        const char* pasta;
+        const char* arquivo;
+        Forma forma;
+    } casos[] = {
+        {"nfe400", kQuinoa, Atual},
+        {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml", V2},
+        {"nfe200", "43141087235172000122550010008660511960855863.xml", Antiga},
+    };
+    const int notas = linhas("palun_mat.nota_entrada");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QByteArray grande = comItens(comChaveDoDocumento(envelopado(c.pasta, c.arquivo)), 20000);
+        ASSERT_GT(grande.size(), 5120 * 1024);
+        QString mensagem;
+        try {
+            ui::Free(criaForma(c.forma, grande, false));
+        } catch (const core::Exception& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_EQ(mensagem, QStringLiteral("O documento tem %1 KB, mais que os 5120 KB aceitos para um XML de documento fiscal. "
+                                           "Nada foi importado.").arg((grande.size() + 1023) / 1024));
+    }
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), notas);
+}
+
 // The layout is infNFe's versao: an embedded event's "4.00" does not make a 3.10 document current.
 TEST(DocumentoValido, TheNFeVersionIsThatOfInfNFe) {
     QByteArray v310 = documento("nfe310", "35150300822602000124550010009923461099234656-nfe.xml");
