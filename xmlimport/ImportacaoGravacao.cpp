@@ -173,7 +173,7 @@ std::vector<double> proximasSequencias(const QString& sequencia, int n) {
 }
 
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
-    if (SomenteNumeros(codigoFornecedor).isEmpty()) return;
+    if (codigoFornecedor.isEmpty()) return;
     MateriaisFornecedor(fornecedor, {material}).grava(material, descricao, codigoFornecedor);
 }
 
@@ -186,38 +186,39 @@ MateriaisFornecedor::MateriaisFornecedor(double fornecedor, const QList<core::Va
 }
 
 void MateriaisFornecedor::grava(double material, const QString& descricao, const QString& codigoFornecedor) {
+    if (codigoFornecedor.isEmpty()) return;
     const QString digitos = SomenteNumeros(codigoFornecedor);
-    if (digitos.isEmpty()) return;
     QStringList& codigos = codigos_[qint64(material)];
-    // Each of the supplier's codes of the material keeps its own row: a second code is added,
-    // never written over the first (the next document would come with that line unmapped).
+    // Each of the supplier's codes of the material keeps its own row, as the document writes it: a
+    // second code is added, never written over the first (the next document would come with that
+    // line unmapped); codes differing only in letters are different codes.
     QString antigo;
     for (const QString& codigo : codigos) {
-        if (codigo == digitos) return;
-        if (SomenteNumeros(codigo) == digitos) antigo = codigo;
+        if (codigo == codigoFornecedor) return;
+        if (!digitos.isEmpty() && codigo == digitos) antigo = codigo;
     }
     if (!antigo.isEmpty()) {
-        // The same code stored with other characters: kept as its digits, as it is compared.
-        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
+        // The row an earlier import stored as the code's digits only now holds the whole code.
+        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
                                           "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
                            {{QStringLiteral("DE"), codigoFornecedor},
                             {QStringLiteral("MATERIAL"), material},
                             {QStringLiteral("FORNECEDOR"), fornecedor_},
                             {QStringLiteral("ANTIGO"), antigo}},
                            QStringLiteral("Q_Gravacao"));
-        codigos.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(antigo) + QStringLiteral("$")), digitos);
+        codigos.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(antigo) + QStringLiteral("$")), codigoFornecedor);
         return;
     }
     consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
                                       "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
-                                      "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
+                                      "M.CODIGO_UNIDADE_MEDIDA, :DE FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
                        {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
                         {QStringLiteral("FORNECEDOR"), fornecedor_},
                         {QStringLiteral("MATERIAL"), material},
                         {QStringLiteral("DESCRICAO"), descricao},
                         {QStringLiteral("DE"), codigoFornecedor}},
                        QStringLiteral("Q_Gravacao"));
-    codigos << digitos;
+    codigos << codigoFornecedor;
 }
 
 bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& de, const QString& para) {

@@ -79,10 +79,10 @@ core::Variant cidadeDoIbge(const QString& ibge);
 // The generated distribution copied into its scratch table (emptied first), both unfiltered.
 void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);
 
-// The supplier's item code of an own material, kept as its digits: a code the material already
-// has for the supplier is left (rewritten as its digits when stored with other characters), any
-// other code is added beside the material's others. A code without any digit is passed over (the
-// stored code cannot be empty).
+// The supplier's item code of an own material, kept as the document writes it: a code the
+// material already has for the supplier is left, a row an earlier import stored as the code's
+// digits only is given the whole code, any other code is added beside the material's others. An
+// empty code is passed over.
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor);
 // The same for the lines of one save: the supplier's codes of all their materials read at once,
 // and each line then seeing what the earlier ones wrote.

@@ -213,7 +213,7 @@ TEST_F(GravacaoAnterior, TheNFe310BecomesOneInvoiceWithItsItemsMappingsAndTitleA
     // What the category learned, and the supplier's codes by their digits.
     EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(codigo_material || ':' || codigo_material_fornecedor, ' ') WITHIN GROUP (ORDER BY "
                                    "codigo_material) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9301")),
-              QStringLiteral("9311:17025056 9312:1070100752 9313:17040056 9314:18525056"));
+              QStringLiteral("9311:B17025056 9312:1070100752 9313:B17040056 9314:B18525056"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.depara_natureza_operacao WHERE sequencial_categoria_entrada = 820 AND "
                                    "codigo_natureza_operacao_de = '5101' AND codigo_natureza_operacao_para = 1102")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.depara_situacao_tributaria_ipi WHERE sequencial_categoria_entrada = 820 AND "

@@ -427,8 +427,9 @@ TEST_F(GravacaoImportacao, ALatin1DocumentIsSavedAndItsKeyIsNotSavedTwice) {
     for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
 }
 
-// A supplier whose item codes hold letters: the mapping stored by the codes' digits finds the
-// lines of its documents, the first and the next one.
+// A supplier whose item codes hold letters: the codes are stored as the document writes them
+// (the rows earlier imports stored as digits only still match and take the whole code), and
+// they map the lines of its next document.
 TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
     QByteArray letras = duasParcelas();
     letras.replace("<cProd>1", "<cProd>TB1");
@@ -441,8 +442,11 @@ TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
     importa(f);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
-                                          "codigo_material_fornecedor IN ('1147', '1178')")),
+                                          "codigo_material_fornecedor IN ('TB1147', 'TB1178')")),
               2);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
+                                          "codigo_material_fornecedor NOT LIKE 'TB%'")),
+              0);
 
     letras = documento("nfe400", kQuinoa);
     letras.replace("<cProd>1", "<cProd>TB1");
@@ -451,6 +455,28 @@ TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
     screen::typeAndLeave(form->edt_Data, QStringLiteral("09032026"));
     confirma(*form, QStringLiteral("700"));
     EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")), (QStringList{"9101", "9102", "9101", "9104", "9105", "9106"}));
+}
+
+// Two codes that differ only in their letters are two products of the supplier: each line
+// finds its own material, and the save keeps both codes apart.
+TEST_F(GravacaoImportacao, CodesDifferingOnlyInLettersMapToTheirOwnMaterials) {
+    sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) "
+                       "VALUES (9104, 9001, 'TB2001210'), (9102, 9001, 'XB2001210')"));
+    QByteArray xml = documento("nfe400", kQuinoa);
+    xml.replace("<cProd>1208<", "<cProd>TB2001210<").replace("<cProd>1210<", "<cProd>XB2001210<");
+    auto& f = cria(xml, QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("700"));
+    EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")).mid(0, 2), (QStringList{"9104", "9102"}));
+    completa(f);
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(f);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(codigo_material || ':' || codigo_material_fornecedor, ' ') WITHIN GROUP (ORDER BY "
+                                   "codigo_material_fornecedor) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
+                                   "codigo_material_fornecedor LIKE '%2001210'")),
+              QStringLiteral("9104:TB2001210 9102:XB2001210"));
 }
 
 // "Agrupar Qtde*" on the second line of a material: its quantity stands for the item, the values add up.
