@@ -130,6 +130,10 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
             gravaXML(SQ_NotaEntrada);
         }
         if (banco.InTransaction()) banco.Commit();
+    } catch (const core::EAbort&) {
+        // A refusal that showed its own dialog: nothing written, and no second box.
+        if (banco.InTransaction()) banco.Rollback();
+        throw;
     } catch (const std::exception& e) {
         if (banco.InTransaction()) banco.Rollback();
         if (Antiga) throw;

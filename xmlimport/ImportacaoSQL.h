@@ -114,9 +114,11 @@ inline const QString kPesquisaIPI = QStringLiteral(
 inline const QString kPesquisaPISCOFINS = QStringLiteral(
     "SELECT CODIGO_SITUACAO_PIS_COFINS \"Código\", DESCRICAO \"Descrição\" FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS "
     "WHERE OPERACAO = 'E' ORDER BY 1");
+// The warehouses the line may take: the company's or shared ones (no company) with a stock row of
+// the material, as the save accepts them.
 inline const QString kPesquisaAlmoxarifado = QStringLiteral(
     "SELECT A.CODIGO_ALMOXARIFADO \"Código\", A.NOME \"Descrição\" FROM PALUN_MAT.V_ALMOXARIFADO A WHERE "
-    "A.CODIGO_EMPRESA = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM PALUN_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = "
+    "NVL(A.CODIGO_EMPRESA, :CODIGO_EMPRESA) = :CODIGO_EMPRESA AND EXISTS (SELECT 1 FROM PALUN_MAT.ESTOQUE E WHERE E.CODIGO_ALMOXARIFADO = "
     "A.CODIGO_ALMOXARIFADO AND E.CODIGO_MATERIAL = :CODIGO_MATERIAL) ORDER BY 1");
 inline const QString kPesquisaFornecedor = QStringLiteral(
     "SELECT CODIGO_FORNECEDOR \"Código\", RAZAO_SOCIAL \"Razão Social\" FROM PALUN_MAT.FORNECEDOR ORDER BY 1");

@@ -137,9 +137,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject* Sender) {
         if (banco.InTransaction()) banco.Commit();
         gravada = true;
     } catch (const core::EAbort&) {
+        // A refusal that showed its own dialog: nothing written, and no second box.
         if (banco.InTransaction()) banco.Rollback();
         ImportandoXML = false;
-        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - Operation aborted"));
+        throw;
     } catch (const std::exception& e) {
         if (banco.InTransaction()) banco.Rollback();
         ImportandoXML = false;

@@ -292,7 +292,7 @@ TEST_F(GravacaoAnterior, EachRefusalInsideTheFrameRollsEverythingBackAndLeavesTh
              dialogs().expect(QStringLiteral("ATENÇÃO: O almoxarifado 1"));
          },
          [&] { sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (9314, 1, 1)")); },
-         falha + QStringLiteral("Operation aborted")},
+         QString()},  // its own box only, no second one
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -300,7 +300,7 @@ TEST_F(GravacaoAnterior, EachRefusalInsideTheFrameRollsEverythingBackAndLeavesTh
         c.prepara();
         importa(f);
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(errors, QStringList{c.mensagem});
+        EXPECT_EQ(errors, c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
         for (std::size_t i = 0; i < std::size(tabelas); ++i)
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabelas[i])), antes[i]) << tabelas[i];
         EXPECT_TRUE(QFile::exists(origem()));

@@ -479,6 +479,37 @@ TEST_F(GravacaoImportacao, CodesDifferingOnlyInLettersMapToTheirOwnMaterials) {
               QStringLiteral("9104:TB2001210 9102:XB2001210"));
 }
 
+// A warehouse the material may not take: the refusal's own box, and no second one; the
+// warehouse search of the line then offers the company's and the shared warehouses the material
+// has stock in, and the one chosen saves.
+TEST_F(GravacaoImportacao, AWarehouseRefusalShowsOneBoxAndTheSearchOffersTheAllowedOnes) {
+    sql(QStringLiteral("INSERT INTO palun_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo) VALUES (7, 'Depósito comum', NULL, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado) VALUES (9101, 7)"));
+    auto& f = abreDuasParcelas();
+    completa(f);
+    for (const int item : {1, 3}) poe(f, item, "CodigoAlmoxarifado", QStringLiteral("2"));  // the lines of 9101
+    const int notas = linhas("palun_mat.nota_entrada");
+    dialogs().clear();
+    dialogs().expect(QStringLiteral("ATENÇÃO: O almoxarifado 2 não está permitido para o material/produto 9101!"), ui::mrOk);
+    importa(f);
+    EXPECT_EQ(dialogs().messages().size(), 1) << dialogs().messages().last().text.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), notas);
+    ASSERT_TRUE(form);
+
+    ASSERT_TRUE(f.RxMemoryData->Locate(QStringLiteral("id_item"), 1));
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("7"));
+    ui::GridColumn& almoxarifado = *f.cxGrid1DBBandedTableView1->columnByField(QStringLiteral("CodigoAlmoxarifado"));
+    almoxarifado.OnButtonClick(almoxarifado);
+    EXPECT_EQ(oferecidos(), (QStringList{"1", "7"}));
+    EXPECT_EQ(f.linha(QStringLiteral("CodigoAlmoxarifado")).AsInteger(), 7);
+    poe(f, 3, "CodigoAlmoxarifado", QStringLiteral("7"));
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), notas + 1);
+}
+
 // "Agrupar Qtde*" on the second line of a material: its quantity stands for the item, the values add up.
 TEST_F(GravacaoImportacao, AGroupedLineGivesTheItemItsQuantityNotTheSum) {
     auto& f = abreDuasParcelas();
