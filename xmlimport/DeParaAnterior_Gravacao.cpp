@@ -136,8 +136,13 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
         throw;
     } catch (const std::exception& e) {
         if (banco.InTransaction()) banco.Rollback();
-        if (Antiga) throw;
-        throw core::Exception(QStringLiteral("Importação não realizada!\r\r") + QString::fromUtf8(e.what()));
+        // Another workstation that entered the same key first: said as the duplicate it is.
+        const QString motivo = importacao::motivoDaFalha(e, ChaveAcessoNFe, empresa());
+        if (Antiga) {
+            if (motivo == QString::fromUtf8(e.what())) throw;
+            throw core::Exception(motivo);
+        }
+        throw core::Exception(QStringLiteral("Importação não realizada!\r\r") + motivo);
     }
     gravada_ = true;
     if (B_Grava) B_Grava->setEnabled(false);

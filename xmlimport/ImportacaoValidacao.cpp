@@ -238,6 +238,15 @@ void verificaChaveNaoImportada(const QString& chave, double empresa) {
                           q->FieldByName(QStringLiteral("DATA_ENTRADA")).AsString());
 }
 
+QString motivoDaFalha(const std::exception& falha, const QString& chave, double empresa) {
+    try {
+        verificaChaveNaoImportada(chave, empresa);
+    } catch (const core::Exception& duplicada) {
+        return duplicada.Message();
+    }
+    return QString::fromUtf8(falha.what());
+}
+
 qint64 tamanhoMaximoXML() {
     bool ok = false;
     const qint64 kb = core::Settings().value(QStringLiteral("ImportacaoXML/TamanhoMaximoKB"), 5120).toLongLong(&ok);

@@ -40,6 +40,10 @@ void verificaDestinatarioEmProducao(double empresa, const QString& cnpjDestinata
 // Inside the save's transaction: raises when the company already has an invoice with this key
 // (the key as the invoice stores it, without "NFe"; an empty key checks nothing).
 void verificaChaveNaoImportada(const QString& chave, double empresa);
+// Why a save failed, in its words: the duplicate's message when another workstation entered the
+// key meanwhile (the key's unique index refused this one), else the failure's own text. Run after
+// the rollback.
+QString motivoDaFalha(const std::exception& falha, const QString& chave, double empresa);
 
 // The file's bytes as they are, refused before reading when larger than the setting
 // "ImportacaoXML/TamanhoMaximoKB" (default 5120 KB) or when it cannot be read.

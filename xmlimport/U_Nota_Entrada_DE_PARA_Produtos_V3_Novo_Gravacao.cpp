@@ -146,13 +146,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject* Sender) {
         ImportandoXML = false;
         // Another workstation that entered the same key first makes the key's unique index
         // refuse this one: said as the duplicate it is.
-        QString texto = QString::fromUtf8(e.what());
-        try {
-            importacao::verificaChaveNaoImportada(ChaveAcessoNFe, CodigoEmpresa);
-        } catch (const core::Exception& duplicada) {
-            texto = duplicada.Message();
-        }
-        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ") + texto);
+        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ") +
+                              importacao::motivoDaFalha(e, ChaveAcessoNFe, CodigoEmpresa));
     }
     (void)gravada;
     // The invoice is committed: what fails from here on is reported against it, never as a

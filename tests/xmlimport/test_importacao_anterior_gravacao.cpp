@@ -2,6 +2,7 @@
 // invoice with its items, learned mappings and title in one transaction, or nothing is left with
 // the failure's text; the oldest form saves a CT-e 1.04; the unattended run reports its refusal.
 #include "tests/support/xmlimport/ImportacaoFixture.h"
+#include "tests/support/xmlimport/OutraEstacao.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -16,6 +17,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/ImportacaoValidacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -174,6 +176,23 @@ protected:
     TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo* v2 = nullptr;
     TF_Nota_Entrada_DE_PARA_Produtos* antiga = nullptr;
 };
+
+// Two workstations import one 3.10 key at once: the other one's invoice is committed while this
+// save waits on it; this one is refused as the duplicate and writes nothing.
+TEST_F(GravacaoAnterior, TwoSessionsImportingOneKeyAtOnceEnterItOnce) {
+    auto& f = abreV2();
+    const QString chave = importacao::chaveDoId(f.ChaveAcessoNFe);
+    ASSERT_EQ(chave.size(), 44);
+    const int notas = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    const int itens = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada"));
+    EXPECT_TRUE(outraEstacaoEntraAChave(*banco, chave, [&] { importa(f); }));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Importação não realizada!\r\rUma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 47428\r\n")))
+        << errors.front().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas + 1);  // the other workstation's
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada")), itens);
+}
 
 TEST_F(GravacaoAnterior, TheNFe310BecomesOneInvoiceWithItsItemsMappingsAndTitleAndOpensInTheDetail) {
     // The states as the document gives them (the list's rules check them): the emitter in SP, the company in MG.

@@ -3,6 +3,7 @@
 #include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "tests/support/NotasEntrada.h"
+#include "tests/support/xmlimport/OutraEstacao.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -23,6 +24,7 @@
 
 #include <QPointer>
 #include <QTemporaryDir>
+
 
 #include <functional>
 #include <set>
@@ -425,6 +427,26 @@ TEST_F(GravacaoImportacao, ALatin1DocumentIsSavedAndItsKeyIsNotSavedTwice) {
                                                          "cadastrada no sistema\r\n\r\nDocumento: 47428\r\nData de Entrada: ")))
         << errors.front().toStdString();
     for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
+}
+
+// Two workstations import one key at once: the other one enters the invoice and commits while
+// this save waits on it (PostgreSQL: on the key's unique index, after this save's own check
+// found nothing; the embedded engine: on its write lock). This save is refused as the duplicate,
+// nothing of it written, and the key is entered once.
+TEST_F(GravacaoImportacao, TwoSessionsImportingOneKeyAtOnceEnterItOnce) {
+    auto& f = abreDuasParcelas();
+    completa(f);
+    const QString chave = importacao::chaveDoId(f.ChaveAcessoNFe);
+    ASSERT_EQ(chave.size(), 44);
+    const int antes = linhas("palun_mat.nota_entrada"), itens = linhas("palun_mat.item_entrada");
+    EXPECT_TRUE(outraEstacaoEntraAChave(*banco, chave, [&] { importa(f); }));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Erro ao importar nota 47428 - Uma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 47428\r\n")))
+        << errors.front().toStdString();
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), antes + 1);  // the other workstation's
+    EXPECT_EQ(linhas("palun_mat.item_entrada"), itens);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = :1"), {chave}), 1);
 }
 
 // A supplier whose item codes hold letters: the codes are stored as the document writes them
