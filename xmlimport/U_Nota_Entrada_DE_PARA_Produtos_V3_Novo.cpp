@@ -54,7 +54,7 @@ const Campo kLinha[] = {
     {"ALIQUOTA_ICMS_ST_RETIDO", FieldType::Float, 0}, {"ALIQUOTA_RED_ICMS_ST_RETIDO", FieldType::Float, 0},
     {"VALOR_ICMS_ST_RETIDO", FieldType::Float, 0}, {"id_parametro_imp_ent_ICMS", FieldType::Float, 0},
     {"id_parametro_imp_ent_IPI", FieldType::Float, 0}, {"id_parametro_imp_ent_PISCOFINS", FieldType::Float, 0},
-    {"id_item", FieldType::Integer, 0},
+    {"id_item", FieldType::Integer, 0},            {"ValorIcmsDocumento", FieldType::Float, 0},
 };
 
 const Campo kTitulo[] = {

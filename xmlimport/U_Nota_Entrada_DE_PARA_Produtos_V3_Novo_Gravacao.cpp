@@ -456,6 +456,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
             ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Importado com inconsistências!") +
                                (motivo.isEmpty() ? QString() : CR + motivo),
                            QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+        else if (!creditosAcimaDoDocumento_.isEmpty())
+            ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Dados Importados com sucesso.") + CR +
+                               QStringLiteral("Atenção: o crédito de ICMS destes itens é maior que o ICMS destacado no documento:") + CR +
+                               creditosAcimaDoDocumento_.join(CR),
+                           QStringLiteral("Atenção"), ui::MB_ICONWARNING);
         else
             ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Dados Importados com sucesso."),
                            QStringLiteral("Informação"), ui::MB_ICONINFORMATION);

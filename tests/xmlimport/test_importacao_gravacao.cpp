@@ -532,6 +532,48 @@ TEST_F(GravacaoImportacao, AWarehouseRefusalShowsOneBoxAndTheSearchOffersTheAllo
     EXPECT_EQ(linhas("palun_mat.nota_entrada"), notas + 1);
 }
 
+// The entry-tax rule credits ICMS 18 % on lines the document taxes at 12 %: the items keep the
+// document's ICMS beside the credit, and the closing message names every item (a merged one by
+// its lines' sum) whose credit is above the document's.
+TEST_F(GravacaoImportacao, ACreditAboveTheDocumentsIcmsIsNamedInTheClosingMessage) {
+    automaticas();
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_icms (id_parametro_imp_ent_icms, sequencial_categoria_entrada, "
+                       "uf_origem, uf_destino, codigo_natureza_operacao, codigo_situacao_tributaria, aliquota, aliquota_reducao) "
+                       "VALUES (501, 701, 'RJ', 'SP', 2101, '000', 18, 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_ipi (id_parametro_imp_ent_ipi, sequencial_categoria_entrada, "
+                       "codigo_situacao_tributaria, aliquota) VALUES (601, 701, '049', 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_piscofins (id_parametro_imp_ent_piscofins, "
+                       "sequencial_categoria_entrada, codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) "
+                       "VALUES (701, 701, '50', 1.65, 7.6)"));
+    auto& f = cria(duasParcelas(), QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("701"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    poe(f, 3, "ProdutoPara", QStringLiteral("9101"));
+    poe(f, 5, "ProdutoPara", QStringLiteral("9105"));
+    poe(f, 6, "ProdutoPara", QStringLiteral("9106"));
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso.\rAtenção: o crédito de ICMS destes itens é maior que o ICMS "
+                                    "destacado no documento:\rMaterial 9101 - Quinoa em grãos 100 g: ICMS creditado "));
+    importa(f);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    const QString aviso = dialogs().messages().last().text;
+    // Each of the five items once, the merged 9101 with its two lines' 6,07.
+    for (const char* parte : {"Material 9101 - ", "destacado no documento 12,14", "Material 9102 - ", "destacado no documento 12,14",
+                              "Material 9104 - ", "destacado no documento 7,91", "Material 9105 - ", "destacado no documento 4,85",
+                              "Material 9106 - ", "destacado no documento 4,63"})
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(parte))) << parte << "\n" << aviso.toStdString();
+    EXPECT_EQ(aviso.count(QStringLiteral("Material ")), 5) << aviso.toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT valor_icms_destacado_nfe FROM palun_mat.item_entrada WHERE codigo_material = 9101 AND "
+                                   "sequencial_nota_entrada = ") + nota).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+              12.14);
+    EXPECT_GT(valor(QStringLiteral("SELECT valor_icms_nfe FROM palun_mat.item_entrada WHERE codigo_material = 9101 AND "
+                                   "sequencial_nota_entrada = ") + nota).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+              12.14);
+}
+
 // "Agrupar Qtde*" on the second line of a material: its quantity stands for the item, the values add up.
 TEST_F(GravacaoImportacao, AGroupedLineGivesTheItemItsQuantityNotTheSum) {
     auto& f = abreDuasParcelas();
