@@ -100,20 +100,6 @@ inline QByteArray envelopado(const char* pasta, const char* arquivo) {
            xml.trimmed() + protNFe(xml) + "</nfeProc>";
 }
 
-// The document with `itens` lines: its first det written again, renumbered, in place of all of
-// them (a document far over any size cap; nothing else of the file changes).
-inline QByteArray comItens(QByteArray xml, int itens) {
-    const qsizetype inicio = xml.indexOf("<det nItem=\"1\">"), fim = xml.lastIndexOf("</det>");
-    EXPECT_GE(inicio, 0) << "no line";
-    if (inicio < 0 || fim < inicio) return xml;
-    const qsizetype fimPrimeiro = xml.indexOf("</det>", inicio) + 6;
-    const QByteArray det = xml.mid(inicio, fimPrimeiro - inicio);
-    QByteArray linhas;
-    linhas.reserve(det.size() * itens);
-    for (int i = 1; i <= itens; ++i) linhas += QByteArray(det).replace("<det nItem=\"1\">", "<det nItem=\"" + QByteArray::number(i) + "\">");
-    return xml.replace(inicio, fim + 6 - inicio, linhas);
-}
-
 // The text with `trecho` put right after the first `marca`.
 inline QByteArray inserido(QByteArray texto, const char* marca, const char* trecho) {
     const qsizetype em = texto.indexOf(marca);
@@ -396,6 +382,13 @@ inline QByteArray comLinhasRepetidas(QByteArray xml, int copias) {
     }
     xml.replace(inicio, fim - inicio, todos.toUtf8());
     return xml;
+}
+
+// The document with at least `itens` lines, its det elements written again as often as needed.
+inline QByteArray comItens(const QByteArray& xml, int itens) {
+    const int porCopia = int(xml.count("<det "));
+    EXPECT_GT(porCopia, 0) << "no line";
+    return porCopia > 0 ? comLinhasRepetidas(xml, (itens + porCopia - 1) / porCopia) : xml;
 }
 
 // The captions a panel is painted with, each once in a row.
