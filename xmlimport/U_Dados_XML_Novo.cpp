@@ -386,7 +386,8 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
         throw;
     } catch (const std::exception& e) {
         const QString mensagem = importacao::mensagemErroXML(e, vAtivaModoDesenvolvedor ? QFileInfo(comExtensao(chave)).fileName() : QString());
-        // Told once, in its box; the import then stops silently.
+        // The form the refused document was bound to goes; told once, in its box; the import then stops silently.
+        liberaDePara();
         ui::MessageBox(mensagem, QStringLiteral("Erro ao importar XML"), ui::MB_ICONERROR);
         core::Abort();
     }

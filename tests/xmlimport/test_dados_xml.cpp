@@ -190,6 +190,36 @@ TEST_F(DadosXML, ADocumentOverTheCapIsRefusedOnEveryRoute) {
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
 }
 
+// The manager hands over a 3.10 document whose protocol names another key and a 4.00 one whose
+// protocol was received on 30 February: the chooser tells each once and shows no form.
+TEST_F(DadosXML, AProtocolOfAnotherKeyOrABrokenDateIsToldOnce) {
+    const QString chave310 = QStringLiteral("35150300822602000124550010009923461099234656");
+    QByteArray v310 = testing_importacao::envelopado("nfe310", "35150300822602000124550010009923461099234656-nfe.xml");
+    v310.replace("<chNFe>" + chave310.toLatin1(), "<chNFe>35150300822602000124550010009923461099234657");
+    fake.documento(chave310, {QString::fromUtf8(v310), {}, {}});
+    QString v400 = QString::fromUtf8(testing_importacao::envelopado("nfe400", kQuinoa));
+    v400.replace(QRegularExpression(QStringLiteral("<dhRecbto>[^<]*</dhRecbto>")), QStringLiteral("<dhRecbto>2018-02-30T10:00:00-03:00</dhRecbto>"));
+    fake.documento(kChave, {v400, {}, {}});
+    const struct {
+        QString chave, mensagem;
+    } casos[] = {
+        {chave310, QStringLiteral("O protocolo do arquivo é de outra NF-e (chave 35150300822602000124550010009923461099234657), não da NF-e ") + chave310},
+        {kChave, QStringLiteral("O protocolo da NF-e %1 traz a data de recebimento \"2018-02-30T10:00:00-03:00\", que não é uma data válida.").arg(kChave)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave.toStdString());
+        dialogs().clear();
+        escolhe([&](TF_Dados_XML_Novo& d) {
+            dialogs().expect(c.mensagem);
+            importaChave(d, c.chave);
+            EXPECT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(d.DePara, nullptr);
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(modal().shown().filter(QStringLiteral("DE_PARA")).isEmpty());
+}
+
 TEST_F(DadosXML, LayoutVersionsRouteToTheirImportForms) {
     struct Caso {
         const char* especie;
