@@ -22,7 +22,6 @@
 #include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <cmath>
 #include <map>
