@@ -32,6 +32,12 @@ struct Campo {
     const char* formato;
 };
 
+// The mapping kinds' fields of the line.
+constexpr const importacao::TipoDePara& kCfop = importacao::tipoDePara(importacao::DePara::Cfop);
+constexpr const importacao::TipoDePara& kIcms = importacao::tipoDePara(importacao::DePara::Icms);
+constexpr const importacao::TipoDePara& kIpi = importacao::tipoDePara(importacao::DePara::Ipi);
+constexpr const importacao::TipoDePara& kPisCofins = importacao::tipoDePara(importacao::DePara::PisCofins);
+
 // The document lines; the fields of kSoV2 are the second generation's only.
 const Campo kLinha[] = {
     {"ProdutoDe", FieldType::String, 20, nullptr},
@@ -40,15 +46,15 @@ const Campo kLinha[] = {
     {"ProdutoQtde", FieldType::Float, 0, "#,###,##0.00"},
     {"ProdutoUnitario", FieldType::Float, 0, "###,###,###,##0.00"},
     {"ProdutoValor", FieldType::Float, 0, "###,###,###,##0.00"},
-    {"CfopDe", FieldType::String, 20, nullptr},
+    {kCfop.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
     {"AgruparMaterial", FieldType::String, 20, nullptr},
-    {"CfopPara", FieldType::String, 20, nullptr},
-    {"IcmsDe", FieldType::String, 20, nullptr},
-    {"IcmsPara", FieldType::String, 20, nullptr},
-    {"IpiDe", FieldType::String, 20, nullptr},
-    {"IpiPara", FieldType::String, 20, nullptr},
-    {"CofinsDe", FieldType::String, 20, nullptr},
-    {"CofinsPara", FieldType::String, 20, nullptr},
+    {kCfop.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIcms.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIcms.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIpi.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIpi.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kPisCofins.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kPisCofins.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
     {"AliquotaIPI", FieldType::Float, 0, nullptr},
     {"AliquotaIcms", FieldType::Float, 0, nullptr},
     {"ReducaoIcms", FieldType::Float, 0, nullptr},

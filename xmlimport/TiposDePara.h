@@ -1,8 +1,8 @@
 #pragma once
 // The kinds of mapping an entry category keeps for the import, one row each: the line's DE and
-// PARA fields with their grid band and widths, the category's table with its columns and
-// sequence. Both import forms read their look-ups, their grid columns and the save's writes
-// from here.
+// PARA fields with their sizes, grid band and widths, the category's table with its columns and
+// sequence. Both import forms read their line fields, look-ups, grid columns and the save's
+// writes from here (each form keeps its own fields' order among the line's others).
 #include <QString>
 
 #include <iterator>
@@ -13,7 +13,8 @@ struct TipoDePara {
     const char* banda;      // the grid band's caption
     const char* campoDe;    // the line's field with the document's code
     const char* campoPara;  // the line's field with the own code
-    int larguraDe, larguraPara;
+    int tamanhoDe, tamanhoPara;  // the fields' sizes on the current form's line (the older forms': kTamanhoDeParaAnterior)
+    int larguraDe, larguraPara;  // the grid columns' widths
     const char* tabela;
     const char* colunaDe;
     const char* colunaPara;
@@ -27,13 +28,13 @@ struct TipoDePara {
 enum class DePara { Cfop, Icms, Ipi, PisCofins };
 
 inline constexpr TipoDePara kTiposDePara[] = {
-    {"CFOP", "CfopDe", "CfopPara", 45, 50, "PALUN_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
+    {"CFOP", "CfopDe", "CfopPara", 6, 6, 45, 50, "PALUN_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE",
      "CODIGO_NATUREZA_OPERACAO_PARA", "ID_DEPARA_NATUREZA_OPERACAO", "PALUN_MAT.SQ_DEPARA_NATUREZA_OPERACAO", "", ""},
-    {"ICMS", "IcmsDe", "IcmsPara", 40, 45, "PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST",
+    {"ICMS", "IcmsDe", "IcmsPara", 4, 3, 40, 45, "PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST",
      "PALUN_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA", "", ""},
-    {"IPI", "IpiDe", "IpiPara", 40, 45, "PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA",
+    {"IPI", "IpiDe", "IpiPara", 3, 3, 40, 45, "PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA",
      "ID_DEPARA_ST_IPI", "PALUN_MAT.SQ_DEPARA_ST_IPI", "", ""},
-    {"PIS/COFINS", "CofinsDe", "CofinsPara", 40, 45, "PALUN_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",
+    {"PIS/COFINS", "CofinsDe", "CofinsPara", 3, 3, 40, 45, "PALUN_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE",
      "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS", "PALUN_MAT.SQ_DEPARA_ST_PIS_COFINS",
      // the situation's default rates for the company's regime (non-cumulative unless it says 2)
      ", CASE WHEN NVL(E.INCIDENCIA_TRIB_PIS_COFINS, 1) = 1 THEN S.ALIQ_PIS_NAO_CUMULATIVO ELSE S.ALIQ_PIS_CUMULATIVO END "
@@ -43,6 +44,7 @@ inline constexpr TipoDePara kTiposDePara[] = {
      "LEFT JOIN PALUN_FIS.EMPRESA E ON E.CODIGO_EMPRESA = :CODIGO_EMPRESA"},
 };
 static_assert(std::size(kTiposDePara) == 4);
+inline constexpr int kTamanhoDeParaAnterior = 20;
 
 constexpr const TipoDePara& tipoDePara(DePara d) { return kTiposDePara[int(d)]; }
 
