@@ -14,7 +14,8 @@
 #include "platform/ui/PageControl.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "xmlimport/ImportacaoSQL.h"
+#include "xmlimport/TiposDePara.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -31,6 +32,12 @@ struct Campo {
     const char* formato;
 };
 
+// The mapping kinds' fields of the line.
+constexpr const importacao::TipoDePara& kCfop = importacao::tipoDePara(importacao::DePara::Cfop);
+constexpr const importacao::TipoDePara& kIcms = importacao::tipoDePara(importacao::DePara::Icms);
+constexpr const importacao::TipoDePara& kIpi = importacao::tipoDePara(importacao::DePara::Ipi);
+constexpr const importacao::TipoDePara& kPisCofins = importacao::tipoDePara(importacao::DePara::PisCofins);
+
 // The document lines; the fields of kSoV2 are the second generation's only.
 const Campo kLinha[] = {
     {"ProdutoDe", FieldType::String, 20, nullptr},
@@ -39,15 +46,15 @@ const Campo kLinha[] = {
     {"ProdutoQtde", FieldType::Float, 0, "#,###,##0.00"},
     {"ProdutoUnitario", FieldType::Float, 0, "###,###,###,##0.00"},
     {"ProdutoValor", FieldType::Float, 0, "###,###,###,##0.00"},
-    {"CfopDe", FieldType::String, 20, nullptr},
+    {kCfop.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
     {"AgruparMaterial", FieldType::String, 20, nullptr},
-    {"CfopPara", FieldType::String, 20, nullptr},
-    {"IcmsDe", FieldType::String, 20, nullptr},
-    {"IcmsPara", FieldType::String, 20, nullptr},
-    {"IpiDe", FieldType::String, 20, nullptr},
-    {"IpiPara", FieldType::String, 20, nullptr},
-    {"CofinsDe", FieldType::String, 20, nullptr},
-    {"CofinsPara", FieldType::String, 20, nullptr},
+    {kCfop.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIcms.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIcms.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIpi.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kIpi.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kPisCofins.campoDe, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
+    {kPisCofins.campoPara, FieldType::String, importacao::kTamanhoDeParaAnterior, nullptr},
     {"AliquotaIPI", FieldType::Float, 0, nullptr},
     {"AliquotaIcms", FieldType::Float, 0, nullptr},
     {"ReducaoIcms", FieldType::Float, 0, nullptr},
@@ -174,7 +181,7 @@ void TF_DE_PARA_Produtos_Anterior::criaTabelas() {
 }
 
 void TF_DE_PARA_Produtos_Anterior::criaConsultas() {
-    using namespace sql_importacao_v3;
+    using namespace sql_importacao;
     q_CategoriaEntrada = consultas::Nova(QStringLiteral("q_CategoriaEntrada"), kCategoriaEntrada);
     Q_Divergencia = consultas::Nova(QStringLiteral("Q_Divergencia"), kDivergencia);
     Q_ParametrosMateriais = consultas::Nova(QStringLiteral("Q_ParametrosMateriais"), kParametrosMateriais);
@@ -365,20 +372,24 @@ void TF_DE_PARA_Produtos_Anterior::montaGradeItens(QWidget* pai) {
         agrupar.setKind(ui::ColumnKind::CheckBox);
         agrupar.setCheckValues(QStringLiteral("S"), QString());
     }
-    banda = g->addBand(QStringLiteral("CFOP"));
-    ui::GridColumn& cfopDe = coluna("CfopDe", QStringLiteral("DE"), 45, true);
-    ui::GridColumn& cfopPara = coluna("CfopPara", QStringLiteral("PARA"), 50, false, true);
-    banda = g->addBand(QStringLiteral("ICMS"));
-    ui::GridColumn& icmsDe = coluna("IcmsDe", QStringLiteral("DE"), 40, true);
-    ui::GridColumn& icmsPara = coluna("IcmsPara", QStringLiteral("PARA"), 45, false, true);
+    const importacao::TipoDePara& tipoCfop = importacao::tipoDePara(importacao::DePara::Cfop);
+    const importacao::TipoDePara& tipoIcms = importacao::tipoDePara(importacao::DePara::Icms);
+    const importacao::TipoDePara& tipoIpi = importacao::tipoDePara(importacao::DePara::Ipi);
+    const importacao::TipoDePara& tipoPisCofins = importacao::tipoDePara(importacao::DePara::PisCofins);
+    banda = g->addBand(QString::fromUtf8(tipoCfop.banda));
+    ui::GridColumn& cfopDe = coluna(tipoCfop.campoDe, QStringLiteral("DE"), tipoCfop.larguraDe, true);
+    ui::GridColumn& cfopPara = coluna(tipoCfop.campoPara, QStringLiteral("PARA"), tipoCfop.larguraPara, false, true);
+    banda = g->addBand(QString::fromUtf8(tipoIcms.banda));
+    ui::GridColumn& icmsDe = coluna(tipoIcms.campoDe, QStringLiteral("DE"), tipoIcms.larguraDe, true);
+    ui::GridColumn& icmsPara = coluna(tipoIcms.campoPara, QStringLiteral("PARA"), tipoIcms.larguraPara, false, true);
     if (!Antiga) colAliquotaIcms = &coluna("AliquotaIcms", QStringLiteral("Alíq."), 45, true);
-    banda = g->addBand(QStringLiteral("IPI"));
-    ui::GridColumn& ipiDe = coluna("IpiDe", QStringLiteral("DE"), 40, true);
-    ui::GridColumn& ipiPara = coluna("IpiPara", QStringLiteral("PARA"), 45, false, true);
+    banda = g->addBand(QString::fromUtf8(tipoIpi.banda));
+    ui::GridColumn& ipiDe = coluna(tipoIpi.campoDe, QStringLiteral("DE"), tipoIpi.larguraDe, true);
+    ui::GridColumn& ipiPara = coluna(tipoIpi.campoPara, QStringLiteral("PARA"), tipoIpi.larguraPara, false, true);
     if (!Antiga) colAliquotaIPI = &coluna("AliquotaIPI", QStringLiteral("Alíq."), 45, true);
-    banda = g->addBand(QStringLiteral("PIS/COFINS"));
-    ui::GridColumn& cofinsDe = coluna("CofinsDe", QStringLiteral("DE"), 40, true);
-    ui::GridColumn& cofinsPara = coluna("CofinsPara", QStringLiteral("PARA"), 45, false, true);
+    banda = g->addBand(QString::fromUtf8(tipoPisCofins.banda));
+    ui::GridColumn& cofinsDe = coluna(tipoPisCofins.campoDe, QStringLiteral("DE"), tipoPisCofins.larguraDe, true);
+    ui::GridColumn& cofinsPara = coluna(tipoPisCofins.campoPara, QStringLiteral("PARA"), tipoPisCofins.larguraPara, false, true);
     if (!Antiga) {
         colAliquotaPis = &coluna("AliquotaPis", QStringLiteral("Alíq.PIS"), 55, true);
         colAliquotaCofins = &coluna("AliquotaCofins", QStringLiteral("Alíq.COF"), 55, true);

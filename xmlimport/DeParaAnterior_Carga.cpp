@@ -16,7 +16,7 @@
 #include "platform/xml/XmlErrors.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoValidacao.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "xmlimport/ImportacaoSQL.h"
 
 using importacao::numeroXML;
 
@@ -71,7 +71,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaDocumento() {
     if (RxMemoryOrdemCompra) RxMemoryOrdemCompra->EmptyTable();
 
     // 2-3. Header.
-    ChaveAcessoNFe = d.chave;
+    ChaveAcessoNFe = d.ChaveAcessoNFe;
     DataEmissao = d.dataEmissao;
     NumeroNota = d.numero;
     Serie = d.serie;
@@ -132,10 +132,10 @@ void TF_DE_PARA_Produtos_Anterior::carregaDocumento() {
 void TF_DE_PARA_Produtos_Anterior::carregaEntidade() {
     consultas::Consulta q(QStringLiteral("Q_Entidade"), QString());
     if (codigo_fornecedor != 0) {
-        q.SQL().setText(sql_importacao_v3::kEntidade + QStringLiteral("WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"));
+        q.SQL().setText(sql_importacao::kEntidade + QStringLiteral("WHERE F.CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"));
         q.ParamByName(QStringLiteral("CODIGO_FORNECEDOR")).setAsFloat(codigo_fornecedor);
     } else {
-        q.SQL().setText(sql_importacao_v3::kEntidade + QStringLiteral("WHERE E.CPF_CNPJ = :CNPJ ORDER BY F.CODIGO_FORNECEDOR"));
+        q.SQL().setText(sql_importacao::kEntidade + QStringLiteral("WHERE E.CPF_CNPJ = :CNPJ ORDER BY F.CODIGO_FORNECEDOR"));
         q.ParamByName(QStringLiteral("CNPJ")).setAsString(CNPJEmitente);
     }
     q.Open();

@@ -19,10 +19,10 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "xmlimport/ImportacaoSQL.h"
 
 using importacao::numeroXML;
-using namespace sql_importacao_v3;
+using namespace sql_importacao;
 
 namespace {
 

@@ -5,6 +5,7 @@
 // with look-ups that create nothing, and only over elements of the tag they look for.
 #include "platform/xml/XmlDocument.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/LeitoresImpostos.h"
 
 #include <QString>
@@ -33,7 +34,7 @@ struct ItemXML {
 
 struct DocumentoXML {
     bool cte = false;
-    QString chave, dataEmissao, numero, serie, especie;
+    QString ChaveAcessoNFe, dataEmissao, numero, serie, especie;
     // NF-e totals.
     QString vNF, vDesc, vProd, vIPI, vFrete, vST;
     QString despesas;  // vOutro with the insurance vSeg
@@ -70,7 +71,7 @@ DocumentoXML leNFe(Raiz* raiz, bool antiga) {
     using importacao::dataXML;
     DocumentoXML d;
     auto* inf = raiz->Get_NFe()->Get_InfNFe();
-    d.chave = inf->Get_Id();
+    d.ChaveAcessoNFe = inf->Get_Id();
     auto* ide = inf->Get_Ide();
     QString emissao = ide->Get_DhEmi();
     if (emissao.isEmpty() && antiga) emissao = importacao::filhoXML(ide, "dEmi");
@@ -138,8 +139,7 @@ DocumentoXML leCTe(Raiz* raiz, bool antiga) {
     DocumentoXML d;
     d.cte = true;
     auto* inf = raiz->Get_CTe()->Get_InfCte();
-    const QString id = inf->Get_Id();
-    d.chave = id.size() == 47 ? id.mid(3) : id;
+    d.ChaveAcessoNFe = importacao::chaveDoId(inf->Get_Id());
     auto* ide = inf->Get_Ide();
     d.dataEmissao = importacao::dataXML(ide->Get_DhEmi());
     d.numero = ide->Get_NCT();

@@ -22,7 +22,6 @@
 #include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 #include <cmath>
 #include <map>
@@ -49,14 +48,15 @@ V numeroOuNulo(const QString& texto) {
     return ok ? V(v) : V();
 }
 
-// The item of an import, in the columns of the entry's items.
+// The item of an import, in the columns of the entry's items (VALOR_ICMS_DESTACADO_NFE: the ICMS the
+// document shows).
 const QString kInsereItemNota = QStringLiteral(
     "INSERT INTO PALUN_MAT.ITEM_ENTRADA (CODIGO_ALMOXARIFADO, CODIGO_MATERIAL, SEQUENCIAL_NOTA_ENTRADA, QUANTIDADE, "
     "VALOR_UNITARIO, VALOR_TOTAL, IPI, ICMS, PERCENTUAL_DESCONTO, PERCENTUAL_ACRESCIMO, VALOR_DESCONTO, VALOR_ACRESCIMO, "
     "CODIGO_UNIDADE_MEDIDA, QUANTIDADE_CONVERSAO, REDUCAO_ICMS, CREDITA_IPI, CREDITA_ICMS, VALOR_MERCADORIA, VALOR_IPI, "
     "SEQUENCIAL_ITEM_ENTRADA, VALOR_UNITARIO_ITEM, PERCENTUAL_DESCONTO_ITEM, VALOR_DESCONTO_ITEM, UNIDADE_ENTRADA, "
     "QUANTIDADE_UND, APLICACAO_DIRETA, CODIGO_NATUREZA_OPERACAO, CODIGO_SITUACAO_TRIBUTARIA, CREDITA_PIS, CREDITA_COFINS, "
-    "ALIQUOTA_PIS, ALIQUOTA_COFINS, SITUACAO_TRIBUTARIA_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE, "
+    "ALIQUOTA_PIS, ALIQUOTA_COFINS, SITUACAO_TRIBUTARIA_ICMS, BASE_CALCULO_ICMS, ALIQUOTA_ICMS_NFE, VALOR_ICMS_NFE, VALOR_ICMS_DESTACADO_NFE, "
     "BASE_CALCULO_ICMS_ST, ALIQUOTA_ICMS_ST, VALOR_ICMS_ST, SITUACAO_TRIBUTARIA_IPI, BASE_CALCULO_IPI, ALIQUOTA_IPI_NFE, "
     "SITUACAO_TRIBUTARIA_PIS, BASE_CALCULO_PIS, ALIQUOTA_PERCENTUAL_PIS, VALOR_PIS_NFE, SITUACAO_TRIBUTARIA_COFINS, "
     "BASE_CALCULO_COFINS, ALIQUOTA_PERCENTUAL_COFINS, VALOR_COFINS_NFE, DESCONTO_NOTA, ACRESCIMO_NOTA, CREDITA_ICMS_ST, "
@@ -71,7 +71,7 @@ const QString kInsereItemNota = QStringLiteral(
     ":VALOR_MERCADORIA, :VALOR_IPI, :SEQUENCIAL_ITEM_ENTRADA, :VALOR_UNITARIO_ITEM, 0, :VALOR_DESCONTO_ITEM, "
     ":UNIDADE_ENTRADA, :QUANTIDADE_UND, :APLICACAO_DIRETA, :CODIGO_NATUREZA_OPERACAO, :CODIGO_SITUACAO_TRIBUTARIA, "
     ":CREDITA_PIS, :CREDITA_COFINS, :ALIQUOTA_PIS, :ALIQUOTA_COFINS, :CODIGO_SITUACAO_TRIBUTARIA, :BASE_CALCULO_ICMS, "
-    ":ALIQUOTA_ICMS_NFE, :VALOR_ICMS_NFE, :BASE_CALCULO_ICMS_ST, :ALIQUOTA_ICMS_ST, :VALOR_ICMS_ST, "
+    ":ALIQUOTA_ICMS_NFE, :VALOR_ICMS_NFE, :VALOR_ICMS_DESTACADO_NFE, :BASE_CALCULO_ICMS_ST, :ALIQUOTA_ICMS_ST, :VALOR_ICMS_ST, "
     ":SITUACAO_TRIBUTARIA_IPI, :BASE_CALCULO_IPI, :ALIQUOTA_IPI_NFE, :SITUACAO_TRIBUTARIA_PIS, :BASE_CALCULO_PIS, "
     ":ALIQUOTA_PIS, :VALOR_PIS_NFE, :SITUACAO_TRIBUTARIA_PIS, :BASE_CALCULO_COFINS, :ALIQUOTA_COFINS, "
     ":VALOR_COFINS_NFE, 0, 0, :CREDITA_ICMS_ST, :REDUCAO_ICMS, :VALOR_FRETE, "
@@ -130,10 +130,19 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
             gravaXML(SQ_NotaEntrada);
         }
         if (banco.InTransaction()) banco.Commit();
+    } catch (const core::EAbort&) {
+        // A refusal that showed its own dialog: nothing written, and no second box.
+        if (banco.InTransaction()) banco.Rollback();
+        throw;
     } catch (const std::exception& e) {
         if (banco.InTransaction()) banco.Rollback();
-        if (Antiga) throw;
-        throw core::Exception(QStringLiteral("Importação não realizada!\r\r") + QString::fromUtf8(e.what()));
+        // Another workstation that entered the same key first: said as the duplicate it is.
+        const QString motivo = importacao::motivoDaFalha(e, ChaveAcessoNFe, empresa());
+        if (Antiga) {
+            if (motivo == QString::fromUtf8(e.what())) throw;
+            throw core::Exception(motivo);
+        }
+        throw core::Exception(QStringLiteral("Importação não realizada!\r\r") + motivo);
     }
     gravada_ = true;
     if (B_Grava) B_Grava->setEnabled(false);
@@ -315,76 +324,22 @@ void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
 void TF_DE_PARA_Produtos_Anterior::gravaCabecalho() {
     RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara"));
     SQ_NotaEntrada = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_NOTA_ENTRADA"));
-    const double senha = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_SENHA_NOTA"));
     const bool devolucao = categoriaFlag("DEVOLUCAO") != 0;
     const bool cte = TipoDocumentoXML == QLatin1String("CTe");
-    const QString especie = Especie == QLatin1String("55") || Especie == QLatin1String("NFe")   ? QStringLiteral("NFe")
-                            : Especie == QLatin1String("57") || Especie == QLatin1String("CTe") ? QStringLiteral("CTe")
-                                                                                                : QStringLiteral("NF");
-    const QString tipoFrete = cte || Documento.modFrete == QLatin1String("0") ? QStringLiteral("C") : QStringLiteral("F");
-    auto modelo = consultas::Abre(QStringLiteral("select * from palun_fis.modelo_documento_efd where codigo = :codigo"), {{QStringLiteral("codigo"), Especie}}, QStringLiteral("Q_Gravacao"));
-    const V idModelo = modelo->IsEmpty() ? V(0) : modelo->FieldByName(QStringLiteral("ID_MODELO_DOCUMENTO_EFD")).Value();
-    V ligacao, tensao;
-    if (!modelo->IsEmpty() &&
-        QStringList{QStringLiteral("06"), QStringLiteral("28"), QStringLiteral("29")}.contains(modelo->FieldByName(QStringLiteral("CODIGO")).AsString())) {
-        db::Query& p = *Q_ParametrosMateriais;
-        if (!p.Active()) {
-            p.ParamByName(QStringLiteral("codigo_empresa")).setAsFloat(empresa());
-            p.Open();
-        }
-        if (!p.IsEmpty()) {
-            ligacao = p.FieldByName(QStringLiteral("CODIGO_TIPO_LIGACAO")).Value();
-            tensao = p.FieldByName(QStringLiteral("CODIGO_GRUPO_TENSAO")).Value();
-        }
+    importacao::CabecalhoNota c = importacao::cabecalhoDoFormulario(*this);
+    c.fornecedor = devolucao ? V() : V(codFornec);
+    c.cliente = devolucao ? codigoCliente_ : V();
+    c.sequencial = SQ_NotaEntrada;
+    c.empresa = empresa();
+    c.totalProdutos = cte ? 0.0 : valorXML(TotalProdutos);
+    c.valorServico = cte ? valorXML(valorServico) : 0.0;
+    c.tipoFrete = cte || Documento.modFrete == QLatin1String("0") ? QStringLiteral("C") : QStringLiteral("F");
+    // The oldest form records no towns.
+    if (!Antiga) {
+        c.municipioOrigem = cMunicipioOrigem;
+        c.municipioDestino = cMunicipioDestino;
     }
-    const auto cidade = [&](const QString& ibge) -> V {
-        if (Antiga || ibge.trimmed().isEmpty()) return {};
-        // The schema keeps the city's IBGE code as codigo_ibge.
-        auto c = consultas::Abre(QStringLiteral("SELECT *   FROM palun_fin.cidade  WHERE codigo_ibge = :codigo_municipio_ibge "),
-                          {{QStringLiteral("codigo_municipio_ibge"), ibge.trimmed().toDouble()}}, QStringLiteral("Q_Gravacao"));
-        return c->IsEmpty() ? V() : c->FieldByName(QStringLiteral("ID_CIDADE")).Value();
-    };
-    QString chave = ChaveAcessoNFe;
-    chave.remove(QStringLiteral("NFe"));
-    const core::TDateTime entrada = core::TDateTime::fromDate(edt_Data->Date());
-    consultas::Executa(sql_importacao_v3::kInsereNotaEntrada,
-               {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada},
-                {QStringLiteral("CODIGO_FORNECEDOR"), devolucao ? V() : V(codFornec)},
-                {QStringLiteral("CODIGO_CLIENTE"), devolucao ? codigoCliente_ : V()},
-                {QStringLiteral("CODIGO_EMPRESA"), empresa()},
-                {QStringLiteral("NOTA_ENTRADA"), NumeroNota},
-                {QStringLiteral("SERIE"), Serie},
-                {QStringLiteral("ESPECIE"), especie},
-                {QStringLiteral("DATA_EMISSAO"), core::VarFromDateTime(core::TDateTime::fromDate(edt_DataEmi->Date()))},
-                {QStringLiteral("DATA_ENTRADA"), core::VarFromDateTime(entrada)},
-                {QStringLiteral("DESPESAS_ACESSORIAS"), valorXML(DespesasAcessorias)},
-                {QStringLiteral("VALOR_TOTAL"), valorXML(ValorTotal)},
-                {QStringLiteral("DESCONTOS"), valorXML(Descontos)},
-                {QStringLiteral("TOTAL_PRODUTOS"), cte ? 0.0 : valorXML(TotalProdutos)},
-                {QStringLiteral("VALOR_SERVICO"), cte ? valorXML(valorServico) : 0.0},
-                {QStringLiteral("SENHA"), senha},
-                {QStringLiteral("VALOR_IPI"), valorXML(ValorIPINota)},
-                {QStringLiteral("FRETE"), valorXML(ValorFrete)},
-                {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), SeqCategoriaEntrada},
-                {QStringLiteral("USUARIO"), UsuarioBanco()},
-                {QStringLiteral("TIPO_FRETE"), tipoFrete},
-                {QStringLiteral("PESO_BRUTO"), valorXML(PesoBruto)},
-                {QStringLiteral("PESO_LIQUIDO"), valorXML(PesoLiquido)},
-                {QStringLiteral("ESPECIE_VOLUMES"), EspVol},
-                {QStringLiteral("DATA_LIVRO"), core::VarFromDateTime(core::TDateTime::fromDate(edt_Data->Date()))},
-                {QStringLiteral("SUBSTITUICAO_ICMS"), valorXML(SubstituicaoICMS)},
-                {QStringLiteral("UF"), UF},
-                {QStringLiteral("PLACA_VEICULO"), PlacaTransporte},
-                {QStringLiteral("CHAVE_ACESSO_NFE"), chave},
-                {QStringLiteral("UF_PLACA"), UFTransportadora},
-                {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), idModelo},
-                {QStringLiteral("CODIGO_TIPO_LIGACAO"), ligacao},
-                {QStringLiteral("CODIGO_GRUPO_TENSAO"), tensao},
-                {QStringLiteral("ORIGEM_FRETE"), cidade(cMunicipioOrigem)},
-                {QStringLiteral("DESTINO_FRETE"), cidade(cMunicipioDestino)},
-                {QStringLiteral("ID_MODALIDADE_TRANSPORTE"), V()},
-                {QStringLiteral("ID_CONTRATO"), V()},
-                {QStringLiteral("VENCIMENTO_PARCELA"), V()}}, QStringLiteral("Q_Gravacao"));
+    importacao::gravaCabecalhoNota(c);
 }
 
 // ---- the lines grouped by own material ----
@@ -509,11 +464,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaConversoesEDePara() {
                             {QStringLiteral("fator_conversao"), fator}}, QStringLiteral("Q_Gravacao"));
         }
         if (!Antiga && linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
-        importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
-                                            linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
-                                            linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
-                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
-                                gravados);
+        importacao::gravaDePara(categoria, importacao::deParaDaLinha(*RxMemoryData), gravados);
     }
 }
 
@@ -643,6 +594,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
                                   {QStringLiteral("BASE_CALCULO_ICMS"), baseFinal(baseIcms)},
                                   {QStringLiteral("ALIQUOTA_ICMS_NFE"), creditaIcms ? a("AliquotaIcms").AsFloat() : 0.0},
                                   {QStringLiteral("VALOR_ICMS_NFE"), creditaIcms ? a("ValorIcms").AsFloat() : 0.0},
+                                  {QStringLiteral("VALOR_ICMS_DESTACADO_NFE"), a("ValorIcms").AsFloat()},
                                   {QStringLiteral("BASE_CALCULO_ICMS_ST"), baseFinal(a("BaseCalculoIcmsST").AsFloat())},
                                   {QStringLiteral("ALIQUOTA_ICMS_ST"), a("AliquotaIcmsST").AsFloat()},
                                   {QStringLiteral("VALOR_ICMS_ST"), a("ValorIcmsST").AsFloat()},

@@ -9,9 +9,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Dialogs.h"
 #include "platform/ui/Grid.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "xmlimport/ImportacaoSQL.h"
 
-using namespace sql_importacao_v3;
+using namespace sql_importacao;
 
 namespace {
 

@@ -13,9 +13,9 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
 #include "platform/ui/StdControls.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "xmlimport/ImportacaoSQL.h"
 
-using namespace sql_importacao_v3;
+using namespace sql_importacao;
 
 QString TF_DE_PARA_Produtos_Anterior::abrePesquisa(const QString& SQL, const std::vector<std::pair<QString, core::Variant>>& Parametros) {
     // The dialog's statement keeps the parameters' names and values.

@@ -21,7 +21,7 @@
 #include "platform/core/Rounding.h"
 #include "platform/ui/StdControls.h"
 #include "platform/xml/XmlDocument.h"
-#include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
+#include "xmlimport/ImportacaoSQL.h"
 
 #include <QHBoxLayout>
 #include <QTemporaryFile>
@@ -286,9 +286,11 @@ void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arqui
 }
 
 std::unique_ptr<db::Query> materialDoFornecedor(const QString& codigo, const QString& cgc) {
+    auto q = consultas::Abre(sql_importacao::kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", codigo}, {"CGC", cgc}}, QStringLiteral("Q_Linha"));
     const QString digitos = SomenteNumeros(codigo);
-    if (digitos.isEmpty()) return consultas::Abre(sql_importacao_v3::kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", codigo}, {"CGC", cgc}}, QStringLiteral("Q_Linha"));
-    return consultas::Abre(sql_importacao_v3::kMaterialFornecedorDigitos, {{"DIGITOS", digitos}, {"CGC", cgc}}, QStringLiteral("Q_Linha"));
+    if (!q->IsEmpty() || digitos.isEmpty() || digitos == codigo) return q;
+    // A row stored as the code's digits only, as earlier imports stored every code.
+    return consultas::Abre(sql_importacao::kMaterialFornecedor, {{"CODIGO_MATERIAL_FORNECEDOR", digitos}, {"CGC", cgc}}, QStringLiteral("Q_Linha"));
 }
 
 bool impostoEntradaAutomaticoEmVigor(ui::DateEdit* entrada, core::Variant& inicio) {

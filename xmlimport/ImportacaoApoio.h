@@ -132,8 +132,8 @@ bool gravaParametroCte(const core::Variant& categoria, const QString& descricao,
 // file is handed to the desktop. Every failure raises.
 void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo);
 
-// The own materials of the issuer's suppliers (CNPJ cgc) for the supplier's item code, compared
-// as the save stores it: by its digits when it has any (see gravaMaterialFornecedor), else as it is.
+// The own materials of the issuer's suppliers (CNPJ cgc) for the supplier's item code as it is;
+// when none has it, those stored as the code's digits only (as earlier imports stored codes).
 std::unique_ptr<db::Query> materialDoFornecedor(const QString& codigo, const QString& cgc);
 
 // Whether the automatic entry taxes apply to an entry on the date of `entrada` (an empty date

@@ -13,6 +13,7 @@
 #include "platform/db/Query.h"
 #include "xmlimport/ImportacaoApoio.h"
 #include "xmlimport/ImportacaoValidacao.h"
+#include "xmlimport/TiposDePara.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -20,6 +21,27 @@
 #include <vector>
 
 namespace importacao {
+
+namespace {
+
+const QString kInsereNotaEntrada = QStringLiteral(
+    "INSERT INTO PALUN_MAT.NOTA_ENTRADA (SEQUENCIAL_NOTA_ENTRADA, CODIGO_FORNECEDOR, CODIGO_CLIENTE, CODIGO_EMPRESA, "
+    "NOTA_ENTRADA, SERIE, ESPECIE, DATA_EMISSAO, DATA_ENTRADA, DESPESAS_ACESSORIAS, VALOR_TOTAL, DESCONTOS, TOTAL_PRODUTOS, "
+    "SENHA, CONFERIDA, BASE_ICMS, ALIQUOTA_ICMS, VALOR_ICMS, ISENTOS_ICMS, OUTRAS_ICMS, BASE_IPI, ALIQUOTA_IPI, VALOR_IPI, "
+    "ISENTOS_IPI, OUTRAS_IPI, FRETE, SITUACAO, VALOR_TRANSFERIDO, SEQUENCIAL_CATEGORIA_ENTRADA, USUARIO, TIPO_FRETE, "
+    "PESO_BRUTO, PESO_LIQUIDO, ESPECIE_VOLUMES, DATA_LIVRO, SUBSTITUICAO_ICMS, ORIGEM, UF, COMPLEMENTO, "
+    "IMPRESSAO_BASE_ICMS, NECESSITA_AJUSTE_MANUAL, ACERTO_PESSOA_JURIDICA, VALOR_IMPOSTO_IMPORTACAO, VALOR_SERVICO, "
+    "PLACA_VEICULO, CODIGO_INDICE, CHAVE_ACESSO_NFE, UF_PLACA, ID_MODELO_DOCUMENTO_EFD, SEQUENCIAL_CONDICAO_PAGAMENTO, "
+    "IMPORTADA, CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO, ORIGEM_FRETE, DESTINO_FRETE, ID_MODALIDADE_TRANSPORTE, "
+    "ID_CONTRATO, VENCIMENTO_PARCELA) VALUES (:SEQUENCIAL_NOTA_ENTRADA, :CODIGO_FORNECEDOR, :CODIGO_CLIENTE, "
+    ":CODIGO_EMPRESA, :NOTA_ENTRADA, :SERIE, :ESPECIE, :DATA_EMISSAO, :DATA_ENTRADA, :DESPESAS_ACESSORIAS, :VALOR_TOTAL, "
+    ":DESCONTOS, :TOTAL_PRODUTOS, :SENHA, 'N', 0, 0, 0, 0, 0, 0, 0, :VALOR_IPI, 0, 0, :FRETE, 'A', 0, "
+    ":SEQUENCIAL_CATEGORIA_ENTRADA, :USUARIO, :TIPO_FRETE, :PESO_BRUTO, :PESO_LIQUIDO, :ESPECIE_VOLUMES, :DATA_LIVRO, "
+    ":SUBSTITUICAO_ICMS, 'M', :UF, 0, 0, 0, 0, 0, :VALOR_SERVICO, :PLACA_VEICULO, 1, :CHAVE_ACESSO_NFE, :UF_PLACA, "
+    ":ID_MODELO_DOCUMENTO_EFD, NULL, 1, :CODIGO_TIPO_LIGACAO, :CODIGO_GRUPO_TENSAO, :ORIGEM_FRETE, :DESTINO_FRETE, "
+    ":ID_MODALIDADE_TRANSPORTE, :ID_CONTRATO, :VENCIMENTO_PARCELA)");
+
+}  // namespace
 
 void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux) {
     aux.setFiltered(false);
@@ -33,6 +55,75 @@ void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux) {
             aux.FieldByName(QStringLiteral("CodigoObjetoCusto")).setValue(distribuicao.FieldByName(QStringLiteral("CodigoObjetoCusto")).Value());
         aux.Post();
     }
+}
+
+core::Variant cidadeDoIbge(const QString& ibge) {
+    if (ibge.trimmed().isEmpty()) return {};
+    auto c = consultas::Abre(QStringLiteral("SELECT ID_CIDADE FROM PALUN_FIN.CIDADE WHERE CODIGO_IBGE = :C"),
+                             {{QStringLiteral("C"), ibge.trimmed().toDouble()}}, QStringLiteral("Q_Gravacao"));
+    return c->IsEmpty() ? core::Variant() : c->Fields(0).Value();
+}
+
+void gravaCabecalhoNota(const CabecalhoNota& c) {
+    using V = core::Variant;
+    const double senha = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_SENHA_NOTA"));
+    const QString& mod = c.modelo;
+    const QString especie = mod == QLatin1String("55") || mod == QLatin1String("NFe")   ? QStringLiteral("NFe")
+                            : mod == QLatin1String("57") || mod == QLatin1String("CTe") ? QStringLiteral("CTe")
+                                                                                        : QStringLiteral("NF");
+    auto modelo = consultas::Abre(QStringLiteral("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO FROM PALUN_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = :CODIGO"),
+                                  {{QStringLiteral("CODIGO"), mod}}, QStringLiteral("Q_Gravacao"));
+    const V idModelo = modelo->IsEmpty() ? V(0) : modelo->Fields(0).Value();
+    V ligacao, tensao;
+    if (!modelo->IsEmpty() && QStringList{QStringLiteral("06"), QStringLiteral("28"), QStringLiteral("29")}.contains(modelo->Fields(1).AsString())) {
+        auto p = consultas::Abre(QStringLiteral("SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM PALUN_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E"),
+                                 {{QStringLiteral("E"), c.empresa}}, QStringLiteral("Q_Gravacao"));
+        if (!p->IsEmpty()) {
+            ligacao = p->Fields(0).Value();
+            tensao = p->Fields(1).Value();
+        }
+    }
+    const V entrada = core::VarFromDateTime(core::TDateTime::fromDate(c.entrada));
+    consultas::Executa(
+        kInsereNotaEntrada,
+        {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), c.sequencial},
+         {QStringLiteral("CODIGO_FORNECEDOR"), c.fornecedor},
+         {QStringLiteral("CODIGO_CLIENTE"), c.cliente},
+         {QStringLiteral("CODIGO_EMPRESA"), c.empresa},
+         {QStringLiteral("NOTA_ENTRADA"), c.numero},
+         {QStringLiteral("SERIE"), c.serie},
+         {QStringLiteral("ESPECIE"), especie},
+         {QStringLiteral("DATA_EMISSAO"), core::VarFromDateTime(core::TDateTime::fromDate(c.emissao))},
+         {QStringLiteral("DATA_ENTRADA"), entrada},
+         {QStringLiteral("DESPESAS_ACESSORIAS"), c.despesas},
+         {QStringLiteral("VALOR_TOTAL"), c.total},
+         {QStringLiteral("DESCONTOS"), c.descontos},
+         {QStringLiteral("TOTAL_PRODUTOS"), c.totalProdutos},
+         {QStringLiteral("VALOR_SERVICO"), c.valorServico},
+         {QStringLiteral("SENHA"), senha},
+         {QStringLiteral("VALOR_IPI"), c.ipi},
+         {QStringLiteral("FRETE"), c.frete},
+         {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), c.categoria},
+         {QStringLiteral("USUARIO"), UsuarioBanco()},
+         {QStringLiteral("TIPO_FRETE"), c.tipoFrete},
+         {QStringLiteral("PESO_BRUTO"), c.pesoBruto},
+         {QStringLiteral("PESO_LIQUIDO"), c.pesoLiquido},
+         {QStringLiteral("ESPECIE_VOLUMES"), c.especieVolumes},
+         {QStringLiteral("DATA_LIVRO"), entrada},
+         {QStringLiteral("SUBSTITUICAO_ICMS"), c.st},
+         {QStringLiteral("UF"), c.uf},
+         {QStringLiteral("PLACA_VEICULO"), c.placa},
+         {QStringLiteral("CHAVE_ACESSO_NFE"), chaveDoId(c.chave)},
+         {QStringLiteral("UF_PLACA"), c.ufPlaca},
+         {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), idModelo},
+         {QStringLiteral("CODIGO_TIPO_LIGACAO"), ligacao},
+         {QStringLiteral("CODIGO_GRUPO_TENSAO"), tensao},
+         {QStringLiteral("ORIGEM_FRETE"), cidadeDoIbge(c.municipioOrigem)},
+         {QStringLiteral("DESTINO_FRETE"), cidadeDoIbge(c.municipioDestino)},
+         {QStringLiteral("ID_MODALIDADE_TRANSPORTE"), c.modalidadeTransporte},
+         {QStringLiteral("ID_CONTRATO"), c.contrato},
+         {QStringLiteral("VENCIMENTO_PARCELA"), c.vencimentoParcela}},
+        QStringLiteral("Q_Gravacao"));
 }
 
 namespace {
@@ -82,7 +173,7 @@ std::vector<double> proximasSequencias(const QString& sequencia, int n) {
 }
 
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
-    if (SomenteNumeros(codigoFornecedor).isEmpty()) return;
+    if (codigoFornecedor.isEmpty()) return;
     MateriaisFornecedor(fornecedor, {material}).grava(material, descricao, codigoFornecedor);
 }
 
@@ -95,38 +186,39 @@ MateriaisFornecedor::MateriaisFornecedor(double fornecedor, const QList<core::Va
 }
 
 void MateriaisFornecedor::grava(double material, const QString& descricao, const QString& codigoFornecedor) {
+    if (codigoFornecedor.isEmpty()) return;
     const QString digitos = SomenteNumeros(codigoFornecedor);
-    if (digitos.isEmpty()) return;
     QStringList& codigos = codigos_[qint64(material)];
-    // Each of the supplier's codes of the material keeps its own row: a second code is added,
-    // never written over the first (the next document would come with that line unmapped).
+    // Each of the supplier's codes of the material keeps its own row, as the document writes it: a
+    // second code is added, never written over the first (the next document would come with that
+    // line unmapped); codes differing only in letters are different codes.
     QString antigo;
     for (const QString& codigo : codigos) {
-        if (codigo == digitos) return;
-        if (SomenteNumeros(codigo) == digitos) antigo = codigo;
+        if (codigo == codigoFornecedor) return;
+        if (!digitos.isEmpty() && codigo == digitos) antigo = codigo;
     }
     if (!antigo.isEmpty()) {
-        // The same code stored with other characters: kept as its digits, as it is compared.
-        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
+        // The row an earlier import stored as the code's digits only now holds the whole code.
+        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
                                           "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
                            {{QStringLiteral("DE"), codigoFornecedor},
                             {QStringLiteral("MATERIAL"), material},
                             {QStringLiteral("FORNECEDOR"), fornecedor_},
                             {QStringLiteral("ANTIGO"), antigo}},
                            QStringLiteral("Q_Gravacao"));
-        codigos.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(antigo) + QStringLiteral("$")), digitos);
+        codigos.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(antigo) + QStringLiteral("$")), codigoFornecedor);
         return;
     }
     consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
                                       "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
-                                      "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
+                                      "M.CODIGO_UNIDADE_MEDIDA, :DE FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
                        {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
                         {QStringLiteral("FORNECEDOR"), fornecedor_},
                         {QStringLiteral("MATERIAL"), material},
                         {QStringLiteral("DESCRICAO"), descricao},
                         {QStringLiteral("DE"), codigoFornecedor}},
                        QStringLiteral("Q_Gravacao"));
-    codigos << digitos;
+    codigos << codigoFornecedor;
 }
 
 bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& de, const QString& para) {
@@ -137,33 +229,26 @@ bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& d
     return true;
 }
 
+DeParaLinha deParaDaLinha(db::DataSet& linha) {
+    QString c[2 * std::size(kTiposDePara)];
+    for (std::size_t i = 0; i < std::size(kTiposDePara); ++i) {
+        c[2 * i] = linha.FieldByName(QLatin1String(kTiposDePara[i].campoDe)).AsString();
+        c[2 * i + 1] = linha.FieldByName(QLatin1String(kTiposDePara[i].campoPara)).AsString();
+    }
+    return {c[0], c[1], c[2], c[3], c[4], c[5], c[6], c[7]};
+}
+
 void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados) {
-    struct Tabela {
-        const char* tabela;
-        const char* colunaDe;
-        const char* colunaPara;
-        const char* colunaId;
-        const char* sequencia;
-    };
-    static const Tabela tabelas[] = {
-        {"PALUN_MAT.DEPARA_NATUREZA_OPERACAO", "CODIGO_NATUREZA_OPERACAO_DE", "CODIGO_NATUREZA_OPERACAO_PARA", "ID_DEPARA_NATUREZA_OPERACAO",
-         "PALUN_MAT.SQ_DEPARA_NATUREZA_OPERACAO"},
-        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA", "CODIGO_ST_DE", "CODIGO_ST_PARA", "ID_DEPARA_ST", "PALUN_MAT.SQ_DEPARA_SITUACAO_TRIBUTARIA"},
-        {"PALUN_MAT.DEPARA_SITUACAO_TRIBUTARIA_IPI", "CODIGO_SITUACAO_IPI_DE", "CODIGO_SITUACAO_IPI_PARA", "ID_DEPARA_ST_IPI",
-         "PALUN_MAT.SQ_DEPARA_ST_IPI"},
-        {"PALUN_MAT.DEPARA_ST_PIS_COFINS", "CODIGO_ST_PIS_COFINS_DE", "CODIGO_ST_PIS_COFINS_PARA", "ID_DEPARA_ST_PIS_COFINS",
-         "PALUN_MAT.SQ_DEPARA_ST_PIS_COFINS"},
-    };
     const std::pair<QString, QString> pares[] = {
         {linha.cfopDe, linha.cfopPara},
         {linha.icmsDe.isEmpty() ? QStringLiteral("000") : linha.icmsDe, linha.icmsPara},
         {linha.ipiDe.isEmpty() ? QStringLiteral("049") : ZerosEsquerda(linha.ipiDe, 3), ZerosEsquerda(linha.ipiPara, 3)},
         {linha.cofinsDe, linha.cofinsPara},
     };
-    for (std::size_t i = 0; i < std::size(tabelas); ++i) {
-        const Tabela& t = tabelas[i];
+    for (std::size_t i = 0; i < std::size(kTiposDePara); ++i) {
+        const TipoDePara& t = kTiposDePara[i];
         const auto& [de, para] = pares[i];
-        if (i == 3 && de.isEmpty()) continue;
+        if (DePara(i) == DePara::PisCofins && de.isEmpty()) continue;
         if (!gravados.novo(int(i), categoria.toString(), de, para)) continue;
         const QString onde = QStringLiteral(" WHERE SEQUENCIAL_CATEGORIA_ENTRADA = :CATEGORIA AND %1 = :DE").arg(QLatin1String(t.colunaDe));
         auto existe = consultas::Abre(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(t.tabela) + onde,

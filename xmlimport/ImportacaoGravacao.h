@@ -4,6 +4,7 @@
 // the delivered purchase orders, the payable titles with their cost and approval, the referenced
 // documents, the shares of the listed orders and the stored XML.
 #include "platform/core/Variant.h"
+#include "xmlimport/ImportacaoApoio.h"
 
 #include <QByteArray>
 #include <QDate>
@@ -29,13 +30,59 @@ namespace importacao {
 // A statement's named parameters and the values bound to them.
 using Parametros = std::vector<std::pair<QString, core::Variant>>;
 
+// The invoice header of an import, as the form decided it: the model is the document's (mod
+// "55"/"NFe", "57"/"CTe", any other a paper NF), the towns their IBGE codes (empty: none).
+struct CabecalhoNota {
+    double sequencial = 0, empresa = 0;
+    core::Variant fornecedor, cliente, categoria;
+    QString numero, serie, modelo;
+    QDate emissao, entrada;
+    double despesas = 0, total = 0, descontos = 0, totalProdutos = 0, valorServico = 0, ipi = 0, frete = 0, st = 0;
+    double pesoBruto = 0, pesoLiquido = 0;
+    QString tipoFrete, especieVolumes, uf, placa, ufPlaca, chave;
+    QString municipioOrigem, municipioDestino;
+    core::Variant modalidadeTransporte, contrato, vencimentoParcela;
+};
+// The header's fields both forms keep under the same names, from the form f (the document's
+// values as its texts, the dates of its entry and issue fields); the rest is the form's to set.
+template <class Form>
+CabecalhoNota cabecalhoDoFormulario(const Form& f) {
+    const auto valor = [](const QString& texto) { return numeroXML(texto).value_or(0); };
+    CabecalhoNota c;
+    c.categoria = f.SeqCategoriaEntrada;
+    c.numero = f.NumeroNota;
+    c.serie = f.Serie;
+    c.modelo = f.Especie;
+    c.emissao = f.edt_DataEmi->Date();
+    c.entrada = f.edt_Data->Date();
+    c.despesas = valor(f.DespesasAcessorias);
+    c.total = valor(f.ValorTotal);
+    c.descontos = valor(f.Descontos);
+    c.ipi = valor(f.ValorIPINota);
+    c.frete = valor(f.ValorFrete);
+    c.st = valor(f.SubstituicaoICMS);
+    c.pesoBruto = valor(f.PesoBruto);
+    c.pesoLiquido = valor(f.PesoLiquido);
+    c.especieVolumes = f.EspVol;
+    c.uf = f.UF;
+    c.placa = f.PlacaTransporte;
+    c.ufPlaca = f.UFTransportadora;
+    c.chave = f.ChaveAcessoNFe;
+    return c;
+}
+// Writes the header (its password drawn from the notes' sequence), with the model's EFD id and,
+// for the energy and gas models ("06", "28", "29"), the company's connection and voltage group.
+void gravaCabecalhoNota(const CabecalhoNota& c);
+// The town of an IBGE code (ID_CIDADE), null when the code is empty or unknown.
+core::Variant cidadeDoIbge(const QString& ibge);
+
 // The generated distribution copied into its scratch table (emptied first), both unfiltered.
 void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);
 
-// The supplier's item code of an own material, kept as its digits: a code the material already
-// has for the supplier is left (rewritten as its digits when stored with other characters), any
-// other code is added beside the material's others. A code without any digit is passed over (the
-// stored code cannot be empty).
+// The supplier's item code of an own material, kept as the document writes it: a code the
+// material already has for the supplier is left, a row an earlier import stored as the code's
+// digits only is given the whole code, any other code is added beside the material's others. An
+// empty code is passed over.
 void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor);
 // The same for the lines of one save: the supplier's codes of all their materials read at once,
 // and each line then seeing what the earlier ones wrote.
@@ -73,6 +120,8 @@ private:
     std::map<std::tuple<int, QString, QString>, QString> feitos_;
 };
 void gravaDePara(const core::Variant& categoria, const DeParaLinha& linha, DeParaGravados& gravados);
+// A staging line's DE and PARA codes, read from the fields each mapping kind names.
+DeParaLinha deParaDaLinha(db::DataSet& linha);
 
 // One cost row of an item of the invoice (no cost object when objeto is null).
 void gravaCustoItem(const core::Variant& material, double almoxarifado, double nota, const core::Variant& objeto,

@@ -1,5 +1,7 @@
 #include "xmlimport/ImportacaoValidacao.h"
 
+#include <QDateTime>
+
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library_Servicos.h"
@@ -131,7 +133,7 @@ void verificaValores(xml::TXMLNode* no, const QString& item) {
 void verificaChave(xml::TXMLNode* inf, bool nfe) {
     xml::TXMLNode* ide = filho(inf, "ide");
     xml::TXMLNode* emitente = filho(inf, "emit");
-    const QString chave = SomenteNumeros(inf->Attributes(QStringLiteral("Id")));
+    const QString chave = chaveDoId(inf->Attributes(QStringLiteral("Id")));
     QString cnpj = textoFilho(emitente, "CNPJ");
     if (cnpj.isEmpty()) cnpj = textoFilho(emitente, "CPF");
     QString emissao = textoFilho(ide, "dhEmi");
@@ -154,7 +156,10 @@ void verificaChave(xml::TXMLNode* inf, bool nfe) {
 
 }  // namespace
 
+QString chaveDoId(const QString& id) { return id.size() == 47 ? id.mid(3) : id; }
+
 void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool conferirChave) {
+    verificaTamanhoXML(documento.OriginalXML());
     try {
         documento.SetActive(true);
     } catch (const std::exception& e) {
@@ -182,26 +187,34 @@ void verificaDocumento(xml::TXMLDocument& documento, const QString& raiz, bool c
     }
 }
 
-void verificaProtocoloNFe(xml::TXMLDocument& documento) {
+void verificaProtocolo(xml::TXMLDocument& documento) {
     xml::TXMLNode* r = documento.DocumentElement();
-    xml::TXMLNode* inf = filho(filho(r, "NFe"), "infNFe");
-    const QString chave = inf ? SomenteNumeros(inf->Attributes(QStringLiteral("Id"))) : QString();
-    xml::TXMLNode* prot = filho(filho(r, "protNFe"), "infProt");
+    const bool nfe = r && r->LocalName() == QLatin1String("nfeProc");
+    const QString tipo = nfe ? QStringLiteral("NF-e") : QStringLiteral("CT-e");
+    const QString grupo = nfe ? QStringLiteral("protNFe") : QStringLiteral("protCTe");
+    xml::TXMLNode* inf = filho(filho(r, nfe ? "NFe" : "CTe"), nfe ? "infNFe" : "infCte");
+    const QString chave = inf ? chaveDoId(inf->Attributes(QStringLiteral("Id"))) : QString();
+    xml::TXMLNode* prot = filho(filho(r, nfe ? "protNFe" : "protCTe"), "infProt");
     const QString nada = QStringLiteral(" Nada foi importado.");
     if (!prot)
-        throw core::Exception(QStringLiteral("O arquivo traz a NF-e %1 sem o protocolo de autorização (protNFe): importe o XML da NF-e "
-                                             "autorizada, com o seu protocolo.").arg(chave) + nada);
-    const QString chaveProtocolo = textoFilho(prot, "chNFe");
+        throw core::Exception(QStringLiteral("O arquivo traz a %1 %2 sem o protocolo de autorização (%3): importe o XML da %1 "
+                                             "autorizada, com o seu protocolo.").arg(tipo, chave, grupo) + nada);
+    const QString chaveProtocolo = textoFilho(prot, nfe ? "chNFe" : "chCTe");
     if (chaveProtocolo != chave)
-        throw core::Exception(QStringLiteral("O protocolo do arquivo é de outra NF-e (chave %1), não da NF-e %2: o documento não tem "
-                                             "a sua autorização.").arg(chaveProtocolo.isEmpty() ? QStringLiteral("vazia") : chaveProtocolo, chave) + nada);
+        throw core::Exception(QStringLiteral("O protocolo do arquivo é de outra %1 (chave %2), não da %1 %3: o documento não tem "
+                                             "a sua autorização.").arg(tipo, chaveProtocolo.isEmpty() ? QStringLiteral("vazia") : chaveProtocolo, chave) + nada);
     const QString status = textoFilho(prot, "cStat");
     if (status != QLatin1String("100") && status != QLatin1String("150")) {
         const QString motivo = textoFilho(prot, "xMotivo");
-        throw core::Exception(QStringLiteral("A NF-e %1 não está autorizada: o protocolo traz o status %2%3.")
-                                  .arg(chave, status.isEmpty() ? QStringLiteral("vazio") : status,
+        throw core::Exception(QStringLiteral("A %1 %2 não está autorizada: o protocolo traz o status %3%4.")
+                                  .arg(tipo, chave, status.isEmpty() ? QStringLiteral("vazio") : status,
                                        motivo.isEmpty() ? QString() : QStringLiteral(" - ") + motivo) + nada);
     }
+    // The receipt's date and time, when written, must be a real one (no 30 February).
+    const QString recebimento = textoFilho(prot, "dhRecbto");
+    if (!recebimento.isEmpty() && !QDateTime::fromString(recebimento.left(19), QStringLiteral("yyyy-MM-ddTHH:mm:ss")).isValid())
+        throw core::Exception(QStringLiteral("O protocolo da %1 %2 traz a data de recebimento \"%3\", que não é uma data válida.")
+                                  .arg(tipo, chave, recebimento) + nada);
 }
 
 void verificaDestinatarioEmProducao(double empresa, const QString& cnpjDestinatario) {
@@ -214,8 +227,7 @@ void verificaDestinatarioEmProducao(double empresa, const QString& cnpjDestinata
 }
 
 void verificaChaveNaoImportada(const QString& chave, double empresa) {
-    QString digitos = chave;
-    digitos = digitos.remove(QStringLiteral("NFe")).trimmed();
+    const QString digitos = chaveDoId(chave).trimmed();
     if (digitos.isEmpty()) return;
     auto q = consultas::Abre(QStringLiteral("SELECT NOTA_ENTRADA, DATA_ENTRADA FROM PALUN_MAT.NOTA_ENTRADA WHERE CODIGO_EMPRESA = :EMPRESA "
                                      "AND CHAVE_ACESSO_NFE = :CHAVE"),
@@ -226,10 +238,28 @@ void verificaChaveNaoImportada(const QString& chave, double empresa) {
                           q->FieldByName(QStringLiteral("DATA_ENTRADA")).AsString());
 }
 
+QString motivoDaFalha(const std::exception& falha, const QString& chave, double empresa) {
+    try {
+        verificaChaveNaoImportada(chave, empresa);
+    } catch (const core::Exception& duplicada) {
+        return duplicada.Message();
+    }
+    return QString::fromUtf8(falha.what());
+}
+
 qint64 tamanhoMaximoXML() {
     bool ok = false;
     const qint64 kb = core::Settings().value(QStringLiteral("ImportacaoXML/TamanhoMaximoKB"), 5120).toLongLong(&ok);
     return (ok && kb > 0 ? kb : 5120) * 1024;
+}
+
+void verificaTamanhoXML(const QByteArray& texto) {
+    const qint64 tamanho = texto.size();
+    if (tamanho > tamanhoMaximoXML())
+        throw core::Exception(QStringLiteral("O documento tem %1 KB, mais que os %2 KB aceitos para um XML de documento fiscal. "
+                                             "Nada foi importado.")
+                                  .arg((tamanho + 1023) / 1024)
+                                  .arg(tamanhoMaximoXML() / 1024));
 }
 
 QByteArray leArquivoXML(const QString& arquivo) {

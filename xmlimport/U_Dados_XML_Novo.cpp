@@ -380,12 +380,14 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
             xmlTexto.remove(QLatin1Char('|'));
             bytes = xmlTexto.toUtf8();
         }
+        importacao::verificaTamanhoXML(bytes);
         criaDePara(bytes, QStringLiteral("NFE"), importacao::versaoNFe(bytes));
     } catch (const core::EAbort&) {
         throw;
     } catch (const std::exception& e) {
         const QString mensagem = importacao::mensagemErroXML(e, vAtivaModoDesenvolvedor ? QFileInfo(comExtensao(chave)).fileName() : QString());
-        // Told once, in its box; the import then stops silently.
+        // The form the refused document was bound to goes; told once, in its box; the import then stops silently.
+        liberaDePara();
         ui::MessageBox(mensagem, QStringLiteral("Erro ao importar XML"), ui::MB_ICONERROR);
         core::Abort();
     }
@@ -430,6 +432,7 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
 
 void TF_Dados_XML_Novo::criaDePara(const QByteArray& texto, const QString& especie, const QString& versao) {
     liberaDePara();
+    importacao::verificaTamanhoXML(texto);
     // A damaged or non-XML file says so, not that its version is unknown.
     if (const QString problema = importacao::problemaTextoXML(texto); !problema.isEmpty()) throw core::Exception(problema);
     switch (formaImportacaoXML(especie, versao)) {
@@ -485,7 +488,9 @@ QString TF_Dados_XML_Novo::cnpjEmitenteDePara() const {
 }
 
 void TF_Dados_XML_Novo::inicializaDePara(const QStringList& xmlCte, const QString& sEspecie) {
-    criaDePara(xmlCte.join(QString()).toUtf8(), sEspecie, retornaVersao(xmlCte, {}));
+    const QByteArray texto = xmlCte.join(QString()).toUtf8();
+    importacao::verificaTamanhoXML(texto);
+    criaDePara(texto, sEspecie, retornaVersao(xmlCte, {}));
 }
 
 QString TF_Dados_XML_Novo::versaoCTe(const QByteArray& bytes) {

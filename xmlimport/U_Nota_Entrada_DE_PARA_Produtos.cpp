@@ -53,6 +53,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos::ExecutaWS() {
     const TContextoDadosXML& c = Contexto();
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
     importacao::verificaDocumento(XMLDocument1, c.RGPTIPO == 0 ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"));
+    importacao::verificaProtocolo(XMLDocument1);
     if (c.RGPTIPO == 0) {
         DocXML = procNFe_v200::NfeProcFromDocument(XMLDocument1);
         DocXMLCTe = nullptr;

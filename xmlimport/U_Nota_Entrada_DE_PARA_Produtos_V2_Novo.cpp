@@ -19,6 +19,7 @@ TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::TF_Nota_Entrada_DE_PARA_Produtos_V2_No
 void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ExecutaWS(const QString& sEspecie) {
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
     importacao::verificaDocumento(XMLDocument1, sEspecie != QLatin1String("NFE") ? QStringLiteral("cteProc") : QStringLiteral("nfeProc"));
+    importacao::verificaProtocolo(XMLDocument1);
     nEspecie = sEspecie;
     QString id;
     if (sEspecie != QLatin1String("NFE")) {
@@ -40,7 +41,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V2_Novo::ExecutaWS(const QString& sEspecie
         id = inf->Get_Id();
     }
     // The key is the Id's 44 digits; the company the session's, until a creator says otherwise.
-    if (nChaveAcesso.isEmpty()) nChaveAcesso = SomenteNumeros(id).right(44);
+    if (nChaveAcesso.isEmpty()) nChaveAcesso = importacao::chaveDoId(id);
     if (CodigoEmpresa == 0) CodigoEmpresa = core::VarToFloat(EmpresaAtual());
 }
 

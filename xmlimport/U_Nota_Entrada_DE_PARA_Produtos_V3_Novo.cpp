@@ -10,6 +10,7 @@
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Grid.h"
+#include "xmlimport/TiposDePara.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo_SQL.h"
 
 TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo* F_Nota_Entrada_DE_PARA_Produtos_V3_Novo = nullptr;
@@ -24,6 +25,12 @@ struct Campo {
     int tamanho;
 };
 
+// The mapping kinds' fields of the line.
+constexpr const importacao::TipoDePara& kCfop = importacao::tipoDePara(importacao::DePara::Cfop);
+constexpr const importacao::TipoDePara& kIcms = importacao::tipoDePara(importacao::DePara::Icms);
+constexpr const importacao::TipoDePara& kIpi = importacao::tipoDePara(importacao::DePara::Ipi);
+constexpr const importacao::TipoDePara& kPisCofins = importacao::tipoDePara(importacao::DePara::PisCofins);
+
 // The item lines' columns, in the order of the line set (the save's scratch copy takes them by position).
 const Campo kLinha[] = {
     {"ProdutoDe", FieldType::String, 60},          {"ProdutoDescricao", FieldType::String, 40},
@@ -36,16 +43,16 @@ const Campo kLinha[] = {
     {"FatorConversao", FieldType::Float, 0},       {"UnidadeEstoque", FieldType::String, 6},
     {"QuantidadeConvertida", FieldType::Float, 0}, {"AplicacaoDireta", FieldType::Integer, 0},
     {"CodigoAlmoxarifado", FieldType::Float, 0},   {"AgruparMaterial", FieldType::String, 1},
-    {"CfopDe", FieldType::String, 6},              {"CfopPara", FieldType::String, 6},
-    {"IcmsDe", FieldType::String, 4},              {"IcmsPara", FieldType::String, 3},
+    {kCfop.campoDe, FieldType::String, kCfop.tamanhoDe}, {kCfop.campoPara, FieldType::String, kCfop.tamanhoPara},
+    {kIcms.campoDe, FieldType::String, kIcms.tamanhoDe}, {kIcms.campoPara, FieldType::String, kIcms.tamanhoPara},
     {"AliquotaIcms", FieldType::Float, 0},         {"ReducaoIcms", FieldType::Float, 0},
     {"BaseCalculoIcms", FieldType::Float, 0},      {"ValorIcms", FieldType::Float, 0},
     {"PctReducaoAliq", FieldType::Integer, 0},     {"BaseCalculoIcmsST", FieldType::Float, 0},
     {"AliquotaIcmsST", FieldType::Float, 0},       {"ValorIcmsST", FieldType::Float, 0},
-    {"IpiDe", FieldType::String, 3},               {"IpiPara", FieldType::String, 3},
+    {kIpi.campoDe, FieldType::String, kIpi.tamanhoDe}, {kIpi.campoPara, FieldType::String, kIpi.tamanhoPara},
     {"AliquotaIPI", FieldType::Float, 0},          {"BaseCalculoIPI", FieldType::Float, 0},
-    {"ValorIPI", FieldType::Float, 0},             {"CofinsDe", FieldType::String, 3},
-    {"CofinsPara", FieldType::String, 3},          {"AliquotaPis", FieldType::Float, 0},
+    {"ValorIPI", FieldType::Float, 0}, {kPisCofins.campoDe, FieldType::String, kPisCofins.tamanhoDe},
+    {kPisCofins.campoPara, FieldType::String, kPisCofins.tamanhoPara}, {"AliquotaPis", FieldType::Float, 0},
     {"AliquotaCofins", FieldType::Float, 0},       {"BaseCalculoPIS", FieldType::Float, 0},
     {"BaseCalculoCofins", FieldType::Float, 0},    {"ValorPIS", FieldType::Float, 0},
     {"ValorCofins", FieldType::Float, 0},          {"DescontoItem", FieldType::Float, 0},
@@ -54,7 +61,7 @@ const Campo kLinha[] = {
     {"ALIQUOTA_ICMS_ST_RETIDO", FieldType::Float, 0}, {"ALIQUOTA_RED_ICMS_ST_RETIDO", FieldType::Float, 0},
     {"VALOR_ICMS_ST_RETIDO", FieldType::Float, 0}, {"id_parametro_imp_ent_ICMS", FieldType::Float, 0},
     {"id_parametro_imp_ent_IPI", FieldType::Float, 0}, {"id_parametro_imp_ent_PISCOFINS", FieldType::Float, 0},
-    {"id_item", FieldType::Integer, 0},
+    {"id_item", FieldType::Integer, 0},            {"ValorIcmsDocumento", FieldType::Float, 0},
 };
 
 const Campo kTitulo[] = {

@@ -336,6 +336,8 @@ private:
     double contratoDigitado() const;
     core::Variant codigoCliente_;   // the customer of a return (check B5)
     double almoxarifadoGrupo_ = 0;  // the warehouse of the last group, for cost rows without one
+    // The items whose credited ICMS is above the one the document shows, named in the closing message.
+    QStringList creditosAcimaDoDocumento_;
     // Set while the code fills the lines: the checks of typed values stay out of the way.
     bool mapeando_ = false;
 };

@@ -46,8 +46,8 @@ std::optional<core::TDateTime> dataBR(const QString& texto) {
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::ExecutaWS(const QString& sEspecie) {
     XMLDocument1.SetOptions(xml::doNodeAutoCreate);
     importacao::verificaDocumento(XMLDocument1, sEspecie == QLatin1String("NFE") ? QStringLiteral("nfeProc") : QStringLiteral("cteProc"));
+    importacao::verificaProtocolo(XMLDocument1);
     if (sEspecie == QLatin1String("NFE")) {
-        importacao::verificaProtocoloNFe(XMLDocument1);
         DocXML = procNFe_v400::NfeProcFromDocument(XMLDocument1);
         DocXMLCTe = nullptr;
         auto* inf = DocXML->Get_NFe()->Get_InfNFe();
@@ -145,8 +145,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaDocumento() {
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::carregaCabecalhoCTe() {
     auto* inf = DocXMLCTe->Get_CTe()->Get_InfCte();
-    const QString id = inf->Get_Id();
-    ChaveAcessoNFe = id.size() == 47 ? id.mid(3) : id;
+    ChaveAcessoNFe = importacao::chaveDoId(inf->Get_Id());
     auto* ide = inf->Get_Ide();
     DataEmissao = importacao::dataXML(ide->Get_DhEmi());
     NumeroNota = ide->Get_NCT();

@@ -263,6 +263,8 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItensNFe() {
             }
         }
 
+        // The ICMS the document shows, whatever decides the entry's own.
+        poeNumero(QStringLiteral("ValorIcmsDocumento"), DadosICMS.Valor);
         if (!vImpostoEntradaAutomatico) {
             poeNumero(QStringLiteral("AliquotaIcms"), DadosICMS.Aliquota);
             poeNumero(QStringLiteral("AliquotaIcmsST"), DadosICMS.AliquotaST);
@@ -311,6 +313,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::mapeiaItemCTe() {
         linha(QStringLiteral("CfopDe")).setAsString(cfop);
         retornaDadosICMSCTe(inf->Get_Imp()->Get_ICMS(), DadosICMS);
         linha(QStringLiteral("IcmsDe")).setAsString(semMenosUm(DadosICMS.CST));
+        poeNumero(QStringLiteral("ValorIcmsDocumento"), DadosICMS.Valor);
         return cfop;
     };
     if (parametro.achou()) {

@@ -136,21 +136,17 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::B_GravaClick(QObject* Sender) {
         if (banco.InTransaction()) banco.Commit();
         gravada = true;
     } catch (const core::EAbort&) {
+        // A refusal that showed its own dialog: nothing written, and no second box.
         if (banco.InTransaction()) banco.Rollback();
         ImportandoXML = false;
-        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - Operation aborted"));
+        throw;
     } catch (const std::exception& e) {
         if (banco.InTransaction()) banco.Rollback();
         ImportandoXML = false;
         // Another workstation that entered the same key first makes the key's unique index
         // refuse this one: said as the duplicate it is.
-        QString texto = QString::fromUtf8(e.what());
-        try {
-            importacao::verificaChaveNaoImportada(ChaveAcessoNFe, CodigoEmpresa);
-        } catch (const core::Exception& duplicada) {
-            texto = duplicada.Message();
-        }
-        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ") + texto);
+        throw core::Exception(QStringLiteral("Erro ao importar nota ") + NumeroNota + QStringLiteral(" - ") +
+                              importacao::motivoDaFalha(e, ChaveAcessoNFe, CodigoEmpresa));
     }
     (void)gravada;
     // The invoice is committed: what fails from here on is reported against it, never as a
@@ -322,81 +318,30 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaCabecalho() {
     RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara"));
     SequencialNota = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_NOTA_ENTRADA"));
     if (auto* detalhe = nota_da_importacao::Detalhe()) detalhe->defineNotaImportada(SequencialNota);
-    const double senha = ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_SENHA_NOTA"));
     const bool devolucao = categoriaFlag("DEVOLUCAO") != 0;
-    const QString mod = Especie;
-    const QString especie = mod == QLatin1String("55") || mod == QLatin1String("NFe")   ? QStringLiteral("NFe")
-                            : mod == QLatin1String("57") || mod == QLatin1String("CTe") ? QStringLiteral("CTe")
-                                                                                        : QStringLiteral("NF");
     const bool servico = vCategoriaServico != 0;
+    const bool cte = TipoDocumentoXML == QLatin1String("CTe");
     const double totalProdutos = valorXML(TotalProdutos);
     QString tipoFrete = QStringLiteral("C");
-    if (TipoDocumentoXML == QLatin1String("NFe") && DocXML &&
-        DocXML->Get_NFe()->Get_InfNFe()->Get_Transp()->Get_ModFrete() != QLatin1String("0"))
+    if (!cte && DocXML && DocXML->Get_NFe()->Get_InfNFe()->Get_Transp()->Get_ModFrete() != QLatin1String("0"))
         tipoFrete = QStringLiteral("F");
-    auto modelo = abreConsulta(QStringLiteral("SELECT ID_MODELO_DOCUMENTO_EFD, CODIGO FROM PALUN_FIS.MODELO_DOCUMENTO_EFD WHERE CODIGO = :CODIGO"),
-                               {{QStringLiteral("CODIGO"), Especie}});
-    const core::Variant idModelo = modelo->IsEmpty() ? core::Variant(0) : modelo->Fields(0).Value();
-    core::Variant ligacao, tensao;
-    if (!modelo->IsEmpty() && QStringList{QStringLiteral("06"), QStringLiteral("28"), QStringLiteral("29")}.contains(modelo->Fields(1).AsString())) {
-        auto p = abreConsulta(QStringLiteral("SELECT CODIGO_TIPO_LIGACAO, CODIGO_GRUPO_TENSAO FROM PALUN_MAT.PARAMETRO_MATERIAIS WHERE CODIGO_EMPRESA = :E"),
-                              {{QStringLiteral("E"), CodigoEmpresa}});
-        if (!p->IsEmpty()) {
-            ligacao = p->Fields(0).Value();
-            tensao = p->Fields(1).Value();
-        }
-    }
-    const auto cidade = [&](const QString& ibge) -> core::Variant {
-        if (ibge.trimmed().isEmpty()) return {};
-        auto c = abreConsulta(QStringLiteral("SELECT ID_CIDADE FROM PALUN_FIN.CIDADE WHERE CODIGO_IBGE = :C"),
-                              {{QStringLiteral("C"), ibge.trimmed().toDouble()}});
-        return c->IsEmpty() ? core::Variant() : c->Fields(0).Value();
-    };
-    const core::TDateTime entrada = core::TDateTime::fromDate(edt_Data->Date());
-    const core::TDateTime emissao = core::TDateTime::fromDate(edt_DataEmi->Date());
     const bool contrato = contrato_despesa == 1;
-    QString chave = ChaveAcessoNFe;
-    chave.remove(QStringLiteral("NFe"));
     using V = core::Variant;
-    executa(kInsereNotaEntrada,
-            {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SequencialNota},
-             {QStringLiteral("CODIGO_FORNECEDOR"), devolucao ? V() : V(codFornec)},
-             {QStringLiteral("CODIGO_CLIENTE"), devolucao ? codigoCliente_ : V()},
-             {QStringLiteral("CODIGO_EMPRESA"), CodigoEmpresa},
-             {QStringLiteral("NOTA_ENTRADA"), NumeroNota},
-             {QStringLiteral("SERIE"), Serie},
-             {QStringLiteral("ESPECIE"), especie},
-             {QStringLiteral("DATA_EMISSAO"), core::VarFromDateTime(emissao)},
-             {QStringLiteral("DATA_ENTRADA"), core::VarFromDateTime(entrada)},
-             {QStringLiteral("DESPESAS_ACESSORIAS"), valorXML(DespesasAcessorias)},
-             {QStringLiteral("VALOR_TOTAL"), valorXML(ValorTotal)},
-             {QStringLiteral("DESCONTOS"), valorXML(Descontos)},
-             {QStringLiteral("TOTAL_PRODUTOS"), servico ? 0.0 : totalProdutos},
-             {QStringLiteral("VALOR_SERVICO"), servico ? (TipoDocumentoXML == QLatin1String("CTe") ? valorXML(valorServico) : totalProdutos) : 0.0},
-             {QStringLiteral("SENHA"), senha},
-             {QStringLiteral("VALOR_IPI"), valorXML(ValorIPINota)},
-             {QStringLiteral("FRETE"), valorXML(ValorFrete)},
-             {QStringLiteral("SEQUENCIAL_CATEGORIA_ENTRADA"), SeqCategoriaEntrada},
-             {QStringLiteral("USUARIO"), UsuarioBanco()},
-             {QStringLiteral("TIPO_FRETE"), tipoFrete},
-             {QStringLiteral("PESO_BRUTO"), valorXML(PesoBruto)},
-             {QStringLiteral("PESO_LIQUIDO"), valorXML(PesoLiquido)},
-             {QStringLiteral("ESPECIE_VOLUMES"), EspVol},
-             {QStringLiteral("DATA_LIVRO"), core::VarFromDateTime(entrada)},
-             {QStringLiteral("SUBSTITUICAO_ICMS"), valorXML(SubstituicaoICMS)},
-             {QStringLiteral("UF"), UF},
-             {QStringLiteral("PLACA_VEICULO"), PlacaTransporte},
-             {QStringLiteral("CHAVE_ACESSO_NFE"), chave},
-             {QStringLiteral("UF_PLACA"), UFTransportadora},
-             {QStringLiteral("ID_MODELO_DOCUMENTO_EFD"), idModelo},
-             {QStringLiteral("CODIGO_TIPO_LIGACAO"), ligacao},
-             {QStringLiteral("CODIGO_GRUPO_TENSAO"), tensao},
-             {QStringLiteral("ORIGEM_FRETE"), cidade(cMunicipioOrigem)},
-             {QStringLiteral("DESTINO_FRETE"), cidade(cMunicipioDestino)},
-             {QStringLiteral("ID_MODALIDADE_TRANSPORTE"), vIdModalidadeTransporte >= 1 ? V(vIdModalidadeTransporte) : V()},
-             {QStringLiteral("ID_CONTRATO"), contrato ? V(edtContrato->Text().trimmed().toDouble()) : V()},
-             {QStringLiteral("VENCIMENTO_PARCELA"),
-              contrato && !edtDataVencimento->Empty() ? core::VarFromDateTime(core::TDateTime::fromDate(edtDataVencimento->Date())) : V()}});
+    importacao::CabecalhoNota c = importacao::cabecalhoDoFormulario(*this);
+    c.fornecedor = devolucao ? V() : V(codFornec);
+    c.cliente = devolucao ? codigoCliente_ : V();
+    c.sequencial = SequencialNota;
+    c.empresa = CodigoEmpresa;
+    c.totalProdutos = servico ? 0.0 : totalProdutos;
+    c.valorServico = servico ? (cte ? valorXML(valorServico) : totalProdutos) : 0.0;
+    c.tipoFrete = tipoFrete;
+    c.municipioOrigem = cMunicipioOrigem;
+    c.municipioDestino = cMunicipioDestino;
+    c.modalidadeTransporte = vIdModalidadeTransporte >= 1 ? V(vIdModalidadeTransporte) : V();
+    c.contrato = contrato ? V(edtContrato->Text().trimmed().toDouble()) : V();
+    c.vencimentoParcela =
+        contrato && !edtDataVencimento->Empty() ? core::VarFromDateTime(core::TDateTime::fromDate(edtDataVencimento->Date())) : V();
+    importacao::gravaCabecalhoNota(c);
 }
 
 // ---- cattle purchase orders and occurrence reports ----
@@ -511,6 +456,11 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::entregaNota(QObject* Sender) {
         if (ImportadoComInconsistencia)
             ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Importado com inconsistências!") +
                                (motivo.isEmpty() ? QString() : CR + motivo),
+                           QStringLiteral("Atenção"), ui::MB_ICONWARNING);
+        else if (!creditosAcimaDoDocumento_.isEmpty())
+            ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Dados Importados com sucesso.") + CR +
+                               QStringLiteral("Atenção: o crédito de ICMS destes itens é maior que o ICMS destacado no documento:") + CR +
+                               creditosAcimaDoDocumento_.join(CR),
                            QStringLiteral("Atenção"), ui::MB_ICONWARNING);
         else
             ui::MessageBox(QStringLiteral("Documento ") + NumeroNota + QStringLiteral(" - Dados Importados com sucesso."),

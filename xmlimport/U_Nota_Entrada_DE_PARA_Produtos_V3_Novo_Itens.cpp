@@ -8,6 +8,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
 #include "platform/core/Exceptions.h"
+#include "platform/core/Format.h"
 #include "platform/core/Rounding.h"
 #include "platform/db/MemTable.h"
 #include "platform/db/Query.h"
@@ -31,7 +32,7 @@ using Parametros = std::vector<std::pair<QString, core::Variant>>;
 const char* const kSomas[] = {"BaseCalculoIcmsST", "ValorIcmsST",   "BaseCalculoIPI",   "ValorIPI",
                               "BaseCalculoPIS",    "BaseCalculoCofins", "ValorPIS",     "ValorCofins",
                               "BaseCalculoIcms",   "ValorIcms",     "DescontoItem",     "DespesasAcessorias",
-                              "ValorFrete",        "BASE_CALCULO_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO"};
+                              "ValorFrete",        "BASE_CALCULO_ICMS_ST_RETIDO", "VALOR_ICMS_ST_RETIDO", "ValorIcmsDocumento"};
 
 // A numeric column of the item; null when the group left it empty.
 V ouNulo(const db::Field& f) { return f.IsNull() ? V() : V(f.AsFloat()); }
@@ -56,6 +57,7 @@ struct TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens {
 // First every read and every check, in the lines' order and with their messages, so that a bad
 // line stops the save before anything is written; then the writes.
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItens() {
+    creditosAcimaDoDocumento_.clear();
     agrupaLinhas();
     const LeiturasItens lidos = leItens();
     gravaMateriaisFornecedor();
@@ -243,11 +245,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
             }
         }
         if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
-        importacao::gravaDePara(categoria, {linha(QStringLiteral("CfopDe")).AsString(), linha(QStringLiteral("CfopPara")).AsString(),
-                                            linha(QStringLiteral("IcmsDe")).AsString(), linha(QStringLiteral("IcmsPara")).AsString(),
-                                            linha(QStringLiteral("IpiDe")).AsString(), linha(QStringLiteral("IpiPara")).AsString(),
-                                            linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
-                                gravados);
+        importacao::gravaDePara(categoria, importacao::deParaDaLinha(*RxMemoryData), gravados);
     }
 }
 
@@ -289,7 +287,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
         const double baseIcms = cte ? totalNota : base("BaseCalculoIcms");
         const double basePis = base("BaseCalculoPIS"), baseCofins = base("BaseCalculoCofins");
 
-        // With the automatic entry taxes the item's ICMS is reckoned here and goes into the item.
+        // With the automatic entry taxes the item's ICMS is reckoned here and goes into the item; the
+        // document's own (the merged lines' sum) is kept beside it.
+        const double icmsDocumento = a("ValorIcmsDocumento").AsFloat();
         double aliquotaIcms = a("AliquotaIcms").AsFloat(), valorIcms = a("ValorIcms").AsFloat(), baseIcmsItem = baseIcms;
         if (vImpostoEntradaAutomatico && creditaIcms) {
             double reducao = a("ReducaoIcms").AsFloat(), descontoRateado = 0, despesasRateadas = 0;
@@ -299,6 +299,10 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
                                    SequencialNota, item, 0, 0, 0, desconto, 3, 0);
         }
 
+        if (creditaIcms && r2(valorIcms) > r2(icmsDocumento))
+            creditosAcimaDoDocumento_ << QStringLiteral("Material %1 - %2: ICMS creditado %3, destacado no documento %4")
+                                             .arg(material, a("DescricaoProdutoPara").AsString(), core::FormatFloat(QStringLiteral("#,##0.00"), r2(valorIcms)),
+                                                  core::FormatFloat(QStringLiteral("#,##0.00"), r2(icmsDocumento)));
         const double aliquotaIpi = creditaIpi ? a("AliquotaIPI").AsFloat() : 0;
         double valorIpiNfe = a("ValorIPI").AsFloat();
         if (aliquotaIpi > 0) valorIpiNfe = baseIpi * aliquotaIpi / 100;
@@ -347,6 +351,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
             {QStringLiteral("ICMS"), creditaIcms ? aliquotaIcms : 0.0},
             {QStringLiteral("ALIQUOTA_ICMS_NFE"), creditaIcms ? aliquotaIcms : 0.0},
             {QStringLiteral("VALOR_ICMS_NFE"), creditaIcms ? valorIcms : 0.0},
+            {QStringLiteral("VALOR_ICMS_DESTACADO_NFE"), icmsDocumento},
             {QStringLiteral("CREDITA_ICMS"), creditaIcms ? 1 : 0},
             {QStringLiteral("REDUCAO_ICMS"), a("ReducaoIcms").AsFloat()},
             {QStringLiteral("BASE_CALCULO_ICMS"), baseIcmsItem},

@@ -12,6 +12,7 @@
 #include "platform/ui/MaskEdit.h"
 #include "platform/ui/StdControls.h"
 #include "xmlimport/ImportacaoApoio.h"
+#include "xmlimport/TiposDePara.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -293,14 +294,18 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaGradeItens() {
     ui::GridColumn& agrupar = coluna("AgruparMaterial", QStringLiteral("Agrupar Qtde*"), 60);
     agrupar.setKind(ui::ColumnKind::CheckBox);
     agrupar.setCheckValues(QStringLiteral("S"), QStringLiteral("N"));
-    banda = g->addBand(QStringLiteral("CFOP"));
-    ui::GridColumn& cfopDe = coluna("CfopDe", QStringLiteral("DE"), 45);
+    const importacao::TipoDePara& tipoCfop = importacao::tipoDePara(importacao::DePara::Cfop);
+    const importacao::TipoDePara& tipoIcms = importacao::tipoDePara(importacao::DePara::Icms);
+    const importacao::TipoDePara& tipoIpi = importacao::tipoDePara(importacao::DePara::Ipi);
+    const importacao::TipoDePara& tipoPisCofins = importacao::tipoDePara(importacao::DePara::PisCofins);
+    banda = g->addBand(QString::fromUtf8(tipoCfop.banda));
+    ui::GridColumn& cfopDe = coluna(tipoCfop.campoDe, QStringLiteral("DE"), tipoCfop.larguraDe);
     cfopDe.setReadOnly(true);
-    ui::GridColumn& cfopPara = coluna("CfopPara", QStringLiteral("PARA"), 50, true);
-    banda = g->addBand(QStringLiteral("ICMS"));
-    ui::GridColumn& icmsDe = coluna("IcmsDe", QStringLiteral("DE"), 40);
+    ui::GridColumn& cfopPara = coluna(tipoCfop.campoPara, QStringLiteral("PARA"), tipoCfop.larguraPara, true);
+    banda = g->addBand(QString::fromUtf8(tipoIcms.banda));
+    ui::GridColumn& icmsDe = coluna(tipoIcms.campoDe, QStringLiteral("DE"), tipoIcms.larguraDe);
     icmsDe.setReadOnly(true);
-    ui::GridColumn& icmsPara = coluna("IcmsPara", QStringLiteral("PARA"), 45, true);
+    ui::GridColumn& icmsPara = coluna(tipoIcms.campoPara, QStringLiteral("PARA"), tipoIcms.larguraPara, true);
     colAliquotaIcms = &coluna("AliquotaIcms", QStringLiteral("Alíq."), 45);
     cxGrid1DBBandedTableView1ReducaoIcms = &coluna("ReducaoIcms", QStringLiteral("% Redução"), 55);
     cxGrid1DBBandedTableView1ReducaoIcms->setVisible(false);
@@ -313,16 +318,16 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::montaGradeItens() {
     coluna("ALIQUOTA_ICMS_ST_RETIDO", QStringLiteral("Alíq."), 45);
     coluna("ALIQUOTA_RED_ICMS_ST_RETIDO", QStringLiteral("Alíq Red."), 50);
     coluna("VALOR_ICMS_ST_RETIDO", QStringLiteral("Valor"), 65);
-    banda = g->addBand(QStringLiteral("IPI"));
-    ui::GridColumn& ipiDe = coluna("IpiDe", QStringLiteral("DE"), 40);
+    banda = g->addBand(QString::fromUtf8(tipoIpi.banda));
+    ui::GridColumn& ipiDe = coluna(tipoIpi.campoDe, QStringLiteral("DE"), tipoIpi.larguraDe);
     ipiDe.setReadOnly(true);
-    ui::GridColumn& ipiPara = coluna("IpiPara", QStringLiteral("PARA"), 45, true);
+    ui::GridColumn& ipiPara = coluna(tipoIpi.campoPara, QStringLiteral("PARA"), tipoIpi.larguraPara, true);
     colAliquotaIPI = &coluna("AliquotaIPI", QStringLiteral("Alíq."), 45);
     coluna("ValorIPI", QStringLiteral("Valor"), 60);
-    banda = g->addBand(QStringLiteral("PIS/COFINS"));
-    ui::GridColumn& cofinsDe = coluna("CofinsDe", QStringLiteral("DE"), 40);
+    banda = g->addBand(QString::fromUtf8(tipoPisCofins.banda));
+    ui::GridColumn& cofinsDe = coluna(tipoPisCofins.campoDe, QStringLiteral("DE"), tipoPisCofins.larguraDe);
     cofinsDe.setReadOnly(true);
-    ui::GridColumn& cofinsPara = coluna("CofinsPara", QStringLiteral("PARA"), 45, true);
+    ui::GridColumn& cofinsPara = coluna(tipoPisCofins.campoPara, QStringLiteral("PARA"), tipoPisCofins.larguraPara, true);
     colAliquotaPis = &coluna("AliquotaPis", QStringLiteral("Alíq.PIS"), 55);
     colAliquotaCofins = &coluna("AliquotaCofins", QStringLiteral("Alíq.COF"), 55);
     coluna("ValorPIS", QStringLiteral("Valor PIS"), 60);

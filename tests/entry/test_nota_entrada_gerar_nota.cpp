@@ -89,6 +89,17 @@ TEST_F(GerarNota, EachRefusalIsItsRedLines) {
          {QStringLiteral("Uma nota de entrada com esta chave de acesso já existe cadastrada no sistema"), QString(),
           QStringLiteral("Documento: 47428"), QStringLiteral("Data de Entrada: 02/03/2026"), QStringLiteral("Chave de Acesso: ") + kq}},
         {"fornecedor", [&] { quinoa(); }, {}, kq, {QStringLiteral("Fornecedor não cadastrado! Chave de Acesso: ") + kq}},
+        {"20.000 itens",
+         [&] {
+             documentoDestinado({.id = 10, .chave = kq, .cnpj = QStringLiteral("34128745000152"), .nome = QStringLiteral("Alimentos Ltda."),
+                                 .xml = QStringLiteral("S"), .ciencia = QStringLiteral("S")});
+             xmlGuardado(10, kq, testing_importacao::comItens(documento("nfe400", kQuinoa), 20000));
+         },
+         {}, kq,
+         {QStringLiteral("Erro ao importar XML: O documento tem %1 KB, mais que os 5120 KB aceitos para um XML de documento fiscal. "
+                         "Nada foi importado. - Chave de Acesso: ")
+                  .arg((testing_importacao::comItens(documento("nfe400", kQuinoa), 20000).size() + 1023) / 1024) +
+              kq}},
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);

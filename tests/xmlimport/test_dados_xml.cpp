@@ -152,6 +152,74 @@ TEST_F(DadosXML, ADamagedFileOrOneThatIsNoXMLSaysSoOnce) {
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
 }
 
+// The 20,000-item document is refused by the chooser whether the manager hands it over or a
+// file holds it: one box, no form shown, nothing written.
+TEST_F(DadosXML, ADocumentOverTheCapIsRefusedOnEveryRoute) {
+    const QByteArray grande = testing_importacao::comItens(documento("nfe400", "26180875335849000115550010000016871192213331-nfe.xml"), 20000);
+    ASSERT_GT(grande.size(), 5120 * 1024);
+    const QString chaveGrande = QStringLiteral("35180834128745000152550010000474281920007499");
+    fake.documento(chaveGrande, {QString::fromUtf8(grande), {}, {}});
+    QTemporaryDir pasta;
+    const QString arquivo = pasta.filePath(QStringLiteral("grande.xml"));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(grande);
+    f.close();
+    const int notas = banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    const QString kb = QString::number((grande.size() + 1023) / 1024);
+    for (const bool doArquivo : {false, true}) {
+        SCOPED_TRACE(doArquivo ? "file" : "manager");
+        dialogs().clear();
+        escolhe([&](TF_Dados_XML_Novo& d) {
+            if (doArquivo) {
+                // Developer mode: the key field names a local file, typed over what it held.
+                screen::focus(d.edt_ChaveAcesso);
+                screen::press(Qt::Key_M, Qt::ControlModifier | Qt::ShiftModifier);
+                ASSERT_TRUE(d.vAtivaModoDesenvolvedor);
+                screen::press(Qt::Key_A, Qt::ControlModifier);
+            }
+            dialogs().expect(doArquivo ? QStringLiteral("O arquivo %1 tem %2 KB, mais que os 5120 KB aceitos").arg(arquivo, kb)
+                                       : QStringLiteral("O documento tem %1 KB, mais que os 5120 KB aceitos").arg(kb));
+            importaChave(d, doArquivo ? arquivo : chaveGrande);
+            EXPECT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(d.DePara, nullptr);
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(modal().shown().filter(QStringLiteral("V3")).isEmpty());
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas);
+}
+
+// The manager hands over a 3.10 document whose protocol names another key and a 4.00 one whose
+// protocol was received on 30 February: the chooser tells each once and shows no form.
+TEST_F(DadosXML, AProtocolOfAnotherKeyOrABrokenDateIsToldOnce) {
+    const QString chave310 = QStringLiteral("35150300822602000124550010009923461099234656");
+    QByteArray v310 = testing_importacao::envelopado("nfe310", "35150300822602000124550010009923461099234656-nfe.xml");
+    v310.replace("<chNFe>" + chave310.toLatin1(), "<chNFe>35150300822602000124550010009923461099234657");
+    fake.documento(chave310, {QString::fromUtf8(v310), {}, {}});
+    QString v400 = QString::fromUtf8(testing_importacao::envelopado("nfe400", kQuinoa));
+    v400.replace(QRegularExpression(QStringLiteral("<dhRecbto>[^<]*</dhRecbto>")), QStringLiteral("<dhRecbto>2018-02-30T10:00:00-03:00</dhRecbto>"));
+    fake.documento(kChave, {v400, {}, {}});
+    const struct {
+        QString chave, mensagem;
+    } casos[] = {
+        {chave310, QStringLiteral("O protocolo do arquivo é de outra NF-e (chave 35150300822602000124550010009923461099234657), não da NF-e ") + chave310},
+        {kChave, QStringLiteral("O protocolo da NF-e %1 traz a data de recebimento \"2018-02-30T10:00:00-03:00\", que não é uma data válida.").arg(kChave)},
+    };
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.chave.toStdString());
+        dialogs().clear();
+        escolhe([&](TF_Dados_XML_Novo& d) {
+            dialogs().expect(c.mensagem);
+            importaChave(d, c.chave);
+            EXPECT_EQ(dialogs().messages().size(), 1);
+            EXPECT_EQ(d.DePara, nullptr);
+        });
+    }
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(modal().shown().filter(QStringLiteral("DE_PARA")).isEmpty());
+}
+
 TEST_F(DadosXML, LayoutVersionsRouteToTheirImportForms) {
     struct Caso {
         const char* especie;

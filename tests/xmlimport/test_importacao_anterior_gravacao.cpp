@@ -2,6 +2,7 @@
 // invoice with its items, learned mappings and title in one transaction, or nothing is left with
 // the failure's text; the oldest form saves a CT-e 1.04; the unattended run reports its refusal.
 #include "tests/support/xmlimport/ImportacaoFixture.h"
+#include "tests/support/xmlimport/OutraEstacao.h"
 #include "tests/xmlimport/NotaDaImportacaoGravada.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
@@ -17,6 +18,7 @@
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V2_Novo.h"
 #include "xmlimport/U_Nota_Entrada_DE_PARA_Produtos_V3_Novo.h"
+#include "xmlimport/ImportacaoValidacao.h"
 
 #include <QDir>
 #include <QFile>
@@ -176,6 +178,23 @@ protected:
     TF_Nota_Entrada_DE_PARA_Produtos* antiga = nullptr;
 };
 
+// Two workstations import one 3.10 key at once: the other one's invoice is committed while this
+// save waits on it; this one is refused as the duplicate and writes nothing.
+TEST_F(GravacaoAnterior, TwoSessionsImportingOneKeyAtOnceEnterItOnce) {
+    auto& f = abreV2();
+    const QString chave = importacao::chaveDoId(f.ChaveAcessoNFe);
+    ASSERT_EQ(chave.size(), 44);
+    const int notas = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada"));
+    const int itens = conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada"));
+    EXPECT_TRUE(outraEstacaoEntraAChave(*banco, chave, [&] { importa(f); }));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Importação não realizada!\r\rUma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 47428\r\n")))
+        << errors.front().toStdString();
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada")), notas + 1);  // the other workstation's
+    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.item_entrada")), itens);
+}
+
 TEST_F(GravacaoAnterior, TheNFe310BecomesOneInvoiceWithItsItemsMappingsAndTitleAndOpensInTheDetail) {
     // The states as the document gives them (the list's rules check them): the emitter in SP, the company in MG.
     sql(QStringLiteral("UPDATE palun_fis.empresa SET uf = 'MG' WHERE codigo_empresa = 1"));
@@ -214,7 +233,7 @@ TEST_F(GravacaoAnterior, TheNFe310BecomesOneInvoiceWithItsItemsMappingsAndTitleA
     // What the category learned, and the supplier's codes by their digits.
     EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(codigo_material || ':' || codigo_material_fornecedor, ' ') WITHIN GROUP (ORDER BY "
                                    "codigo_material) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9301")),
-              QStringLiteral("9311:17025056 9312:1070100752 9313:17040056 9314:18525056"));
+              QStringLiteral("9311:B17025056 9312:1070100752 9313:B17040056 9314:B18525056"));
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.depara_natureza_operacao WHERE sequencial_categoria_entrada = 820 AND "
                                    "codigo_natureza_operacao_de = '5101' AND codigo_natureza_operacao_para = 1102")), 1);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.depara_situacao_tributaria_ipi WHERE sequencial_categoria_entrada = 820 AND "
@@ -293,7 +312,7 @@ TEST_F(GravacaoAnterior, EachRefusalInsideTheFrameRollsEverythingBackAndLeavesTh
              dialogs().expect(QStringLiteral("ATENÇÃO: O almoxarifado 1"));
          },
          [&] { sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado, ativo) VALUES (9314, 1, 1)")); },
-         falha + QStringLiteral("Operation aborted")},
+         QString()},  // its own box only, no second one
     };
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
@@ -301,7 +320,7 @@ TEST_F(GravacaoAnterior, EachRefusalInsideTheFrameRollsEverythingBackAndLeavesTh
         c.prepara();
         importa(f);
         EXPECT_TRUE(f.isVisible());
-        EXPECT_EQ(errors, QStringList{c.mensagem});
+        EXPECT_EQ(errors, c.mensagem.isEmpty() ? QStringList() : QStringList{c.mensagem});
         for (std::size_t i = 0; i < std::size(tabelas); ++i)
             EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(tabelas[i])), antes[i]) << tabelas[i];
         EXPECT_TRUE(QFile::exists(origem()));

@@ -3,6 +3,7 @@
 #include "tests/support/xmlimport/ImportacaoFixture.h"
 
 #include "tests/support/NotasEntrada.h"
+#include "tests/support/xmlimport/OutraEstacao.h"
 
 #include "entry/U_Nota_Entrada_Detalhe_Novo.h"
 #include "entry/U_Nota_Entrada_Novo.h"
@@ -23,6 +24,7 @@
 
 #include <QPointer>
 #include <QTemporaryDir>
+
 
 #include <functional>
 #include <set>
@@ -390,7 +392,7 @@ TEST(ProtocoloNFe, ALateAuthorisationIsAnAuthorisation) {
     xml::TXMLDocument d;
     d.LoadFromXML(xml);
     d.SetActive(true);
-    EXPECT_NO_THROW(importacao::verificaProtocoloNFe(d));
+    EXPECT_NO_THROW(importacao::verificaProtocolo(d));
 }
 
 // A Latin-1 document is saved; the same key saved again is refused inside the save's
@@ -426,8 +428,29 @@ TEST_F(GravacaoImportacao, ALatin1DocumentIsSavedAndItsKeyIsNotSavedTwice) {
     for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
 }
 
-// A supplier whose item codes hold letters: the mapping stored by the codes' digits finds the
-// lines of its documents, the first and the next one.
+// Two workstations import one key at once: the other one enters the invoice and commits while
+// this save waits on it (PostgreSQL: on the key's unique index, after this save's own check
+// found nothing; the embedded engine: on its write lock). This save is refused as the duplicate,
+// nothing of it written, and the key is entered once.
+TEST_F(GravacaoImportacao, TwoSessionsImportingOneKeyAtOnceEnterItOnce) {
+    auto& f = abreDuasParcelas();
+    completa(f);
+    const QString chave = importacao::chaveDoId(f.ChaveAcessoNFe);
+    ASSERT_EQ(chave.size(), 44);
+    const int antes = linhas("palun_mat.nota_entrada"), itens = linhas("palun_mat.item_entrada");
+    EXPECT_TRUE(outraEstacaoEntraAChave(*banco, chave, [&] { importa(f); }));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Erro ao importar nota 47428 - Uma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 47428\r\n")))
+        << errors.front().toStdString();
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), antes + 1);  // the other workstation's
+    EXPECT_EQ(linhas("palun_mat.item_entrada"), itens);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_entrada WHERE chave_acesso_nfe = :1"), {chave}), 1);
+}
+
+// A supplier whose item codes hold letters: the codes are stored as the document writes them
+// (the rows earlier imports stored as digits only still match and take the whole code), and
+// they map the lines of its next document.
 TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
     QByteArray letras = duasParcelas();
     letras.replace("<cProd>1", "<cProd>TB1");
@@ -440,8 +463,11 @@ TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
     importa(f);
     ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
-                                          "codigo_material_fornecedor IN ('1147', '1178')")),
+                                          "codigo_material_fornecedor IN ('TB1147', 'TB1178')")),
               2);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
+                                          "codigo_material_fornecedor NOT LIKE 'TB%'")),
+              0);
 
     letras = documento("nfe400", kQuinoa);
     letras.replace("<cProd>1", "<cProd>TB1");
@@ -450,6 +476,101 @@ TEST_F(GravacaoImportacao, ASuppliersCodesWithLettersMapItsNextDocument) {
     screen::typeAndLeave(form->edt_Data, QStringLiteral("09032026"));
     confirma(*form, QStringLiteral("700"));
     EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")), (QStringList{"9101", "9102", "9101", "9104", "9105", "9106"}));
+}
+
+// Two codes that differ only in their letters are two products of the supplier: each line
+// finds its own material, and the save keeps both codes apart.
+TEST_F(GravacaoImportacao, CodesDifferingOnlyInLettersMapToTheirOwnMaterials) {
+    sql(QStringLiteral("INSERT INTO palun_mat.material_fornecedor (codigo_material, codigo_fornecedor, codigo_material_fornecedor) "
+                       "VALUES (9104, 9001, 'TB2001210'), (9102, 9001, 'XB2001210')"));
+    QByteArray xml = documento("nfe400", kQuinoa);
+    xml.replace("<cProd>1208<", "<cProd>TB2001210<").replace("<cProd>1210<", "<cProd>XB2001210<");
+    auto& f = cria(xml, QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("700"));
+    EXPECT_EQ(coluna(QStringLiteral("ProdutoPara")).mid(0, 2), (QStringList{"9104", "9102"}));
+    completa(f);
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(f);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(codigo_material || ':' || codigo_material_fornecedor, ' ') WITHIN GROUP (ORDER BY "
+                                   "codigo_material_fornecedor) FROM palun_mat.material_fornecedor WHERE codigo_fornecedor = 9001 AND "
+                                   "codigo_material_fornecedor LIKE '%2001210'")),
+              QStringLiteral("9104:TB2001210 9102:XB2001210"));
+}
+
+// A warehouse the material may not take: the refusal's own box, and no second one; the
+// warehouse search of the line then offers the company's and the shared warehouses the material
+// has stock in, and the one chosen saves.
+TEST_F(GravacaoImportacao, AWarehouseRefusalShowsOneBoxAndTheSearchOffersTheAllowedOnes) {
+    sql(QStringLiteral("INSERT INTO palun_mat.almoxarifado (codigo_almoxarifado, nome, codigo_empresa, ativo) VALUES (7, 'Depósito comum', NULL, 1)"));
+    sql(QStringLiteral("INSERT INTO palun_mat.estoque (codigo_material, codigo_almoxarifado) VALUES (9101, 7)"));
+    auto& f = abreDuasParcelas();
+    completa(f);
+    for (const int item : {1, 3}) poe(f, item, "CodigoAlmoxarifado", QStringLiteral("2"));  // the lines of 9101
+    const int notas = linhas("palun_mat.nota_entrada");
+    dialogs().clear();
+    dialogs().expect(QStringLiteral("ATENÇÃO: O almoxarifado 2 não está permitido para o material/produto 9101!"), ui::mrOk);
+    importa(f);
+    EXPECT_EQ(dialogs().messages().size(), 1) << dialogs().messages().last().text.toStdString();
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), notas);
+    ASSERT_TRUE(form);
+
+    ASSERT_TRUE(f.RxMemoryData->Locate(QStringLiteral("id_item"), 1));
+    escolhe(QStringLiteral("F_PesquisaGlobal5"), QStringLiteral("7"));
+    ui::GridColumn& almoxarifado = *f.cxGrid1DBBandedTableView1->columnByField(QStringLiteral("CodigoAlmoxarifado"));
+    almoxarifado.OnButtonClick(almoxarifado);
+    EXPECT_EQ(oferecidos(), (QStringList{"1", "7"}));
+    EXPECT_EQ(f.linha(QStringLiteral("CodigoAlmoxarifado")).AsInteger(), 7);
+    poe(f, 3, "CodigoAlmoxarifado", QStringLiteral("7"));
+    dialogs().expect(QStringLiteral("Dados Importados com sucesso."));
+    importa(f);
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), notas + 1);
+}
+
+// The entry-tax rule credits ICMS 18 % on lines the document taxes at 12 %: the items keep the
+// document's ICMS beside the credit, and the closing message names every item (a merged one by
+// its lines' sum) whose credit is above the document's.
+TEST_F(GravacaoImportacao, ACreditAboveTheDocumentsIcmsIsNamedInTheClosingMessage) {
+    automaticas();
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_icms (id_parametro_imp_ent_icms, sequencial_categoria_entrada, "
+                       "uf_origem, uf_destino, codigo_natureza_operacao, codigo_situacao_tributaria, aliquota, aliquota_reducao) "
+                       "VALUES (501, 701, 'RJ', 'SP', 2101, '000', 18, 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_ipi (id_parametro_imp_ent_ipi, sequencial_categoria_entrada, "
+                       "codigo_situacao_tributaria, aliquota) VALUES (601, 701, '049', 0)"));
+    sql(QStringLiteral("INSERT INTO palun_fis.parametro_imp_ent_piscofins (id_parametro_imp_ent_piscofins, "
+                       "sequencial_categoria_entrada, codigo_situacao_tributaria, aliquota_pis, aliquota_cofins) "
+                       "VALUES (701, 701, '50', 1.65, 7.6)"));
+    auto& f = cria(duasParcelas(), QStringLiteral("NFE"));
+    screen::show(f);
+    screen::typeAndLeave(f.edt_Data, QStringLiteral("09032026"));
+    confirma(f, QStringLiteral("701"));
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    poe(f, 3, "ProdutoPara", QStringLiteral("9101"));
+    poe(f, 5, "ProdutoPara", QStringLiteral("9105"));
+    poe(f, 6, "ProdutoPara", QStringLiteral("9106"));
+    dialogs().expect(QStringLiteral("Documento 47428 - Dados Importados com sucesso.\rAtenção: o crédito de ICMS destes itens é maior que o ICMS "
+                                    "destacado no documento:\rMaterial 9101 - Quinoa em grãos 100 g: ICMS creditado "));
+    importa(f);
+    ASSERT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+    ASSERT_FALSE(dialogs().messages().isEmpty());
+    const QString aviso = dialogs().messages().last().text;
+    // Each of the five items once, the merged 9101 with its two lines' 6,07.
+    for (const char* parte : {"Material 9101 - ", "destacado no documento 12,14", "Material 9102 - ", "destacado no documento 12,14",
+                              "Material 9104 - ", "destacado no documento 7,91", "Material 9105 - ", "destacado no documento 4,85",
+                              "Material 9106 - ", "destacado no documento 4,63"})
+        EXPECT_TRUE(aviso.contains(QString::fromUtf8(parte))) << parte << "\n" << aviso.toStdString();
+    EXPECT_EQ(aviso.count(QStringLiteral("Material ")), 5) << aviso.toStdString();
+    const QString nota = valor(QStringLiteral("SELECT MAX(sequencial_nota_entrada) FROM palun_mat.nota_entrada WHERE nota_entrada = '47428'"));
+    EXPECT_EQ(valor(QStringLiteral("SELECT valor_icms_destacado_nfe FROM palun_mat.item_entrada WHERE codigo_material = 9101 AND "
+                                   "sequencial_nota_entrada = ") + nota).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+              12.14);
+    EXPECT_GT(valor(QStringLiteral("SELECT valor_icms_nfe FROM palun_mat.item_entrada WHERE codigo_material = 9101 AND "
+                                   "sequencial_nota_entrada = ") + nota).replace(QLatin1Char(','), QLatin1Char('.')).toDouble(),
+              12.14);
 }
 
 // "Agrupar Qtde*" on the second line of a material: its quantity stands for the item, the values add up.

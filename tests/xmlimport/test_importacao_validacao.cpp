@@ -170,6 +170,110 @@ TEST_F(DocumentoRecusado, ThePublishedSamplesWhoseKeyDisagreesAreRefusedByTheFor
     for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
 }
 
+// Every form reads its layout's protocol (protNFe, protCTe) and refuses one of another key, one
+// that does not authorise the document and one received on a date that does not exist; nothing
+// is written. The 2.00 sample's own protocol names another key.
+TEST_F(DocumentoRecusado, EveryFormRefusesAProtocolOfAnotherKeyDeniedOrOfABrokenDate) {
+    using enum Forma;
+    const auto trocado = [](QByteArray xml, const QByteArray& de, const QByteArray& para) {
+        EXPECT_TRUE(xml.contains(de)) << de.toStdString();
+        return xml.replace(de, para);
+    };
+    const auto recebido = [](const QByteArray& xml, const char* quando) {
+        QString t = QString::fromUtf8(xml);
+        t.replace(QRegularExpression(QStringLiteral("<dhRecbto>[^<]*</dhRecbto>")), QStringLiteral("<dhRecbto>%1</dhRecbto>").arg(QLatin1String(quando)));
+        EXPECT_TRUE(t.contains(QLatin1String(quando))) << "no receipt time in the protocol";
+        return t.toUtf8();
+    };
+    const auto denegado = [&](const QByteArray& xml) {
+        QByteArray x = QByteArray(xml).replace(QByteArray("<cStat>100</cStat>"), "<cStat>110</cStat>");
+        EXPECT_NE(x, xml) << "no authorisation in the protocol";
+        return x;
+    };
+    const QByteArray nfe200 = comChaveDoDocumento(envelopado("nfe200", "43141087235172000122550010008660511960855863.xml"));
+    const QString chave200 = QRegularExpression(QStringLiteral("Id=\"NFe([0-9]{44})\"")).match(QString::fromUtf8(nfe200)).captured(1);
+    const QByteArray nfe310 = envelopado("nfe310", "35150300822602000124550010009923461099234656-nfe.xml");
+    const QByteArray chave310 = "35150300822602000124550010009923461099234656";
+    const QByteArray outra = "35150300822602000124550010009923461099234657";
+    const QByteArray cte300 = cteProc(testing_importacao::cte300(), kChaveCte300);
+    const QByteArray cte200 = envelopado("cte200", "cte_v200.xml");
+    const QString nada = QStringLiteral(" Nada foi importado.");
+    const struct {
+        const char* caso;
+        Forma forma;
+        bool cte;
+        QByteArray xml;
+        QString mensagem;
+    } casos[] = {
+        {"2.00 sample, its own protocol", Antiga, false,
+         trocado(nfe200, "<chNFe>" + chave200.toLatin1(), "<chNFe>34875283475724635198273562378456192347564544"),
+         QStringLiteral("O protocolo do arquivo é de outra NF-e (chave 34875283475724635198273562378456192347564544), não da NF-e %1: "
+                        "o documento não tem a sua autorização.").arg(chave200) + nada},
+        {"3.10 of another key", V2, false, trocado(nfe310, "<chNFe>" + chave310, "<chNFe>" + outra),
+         QStringLiteral("O protocolo do arquivo é de outra NF-e (chave %1), não da NF-e %2: o documento não tem a sua autorização.")
+                 .arg(QLatin1String(outra), QLatin1String(chave310)) + nada},
+        {"3.10 received on 30 February", V2, false, recebido(nfe310, "2015-02-30T16:50:50-03:00"),
+         QStringLiteral("O protocolo da NF-e %1 traz a data de recebimento \"2015-02-30T16:50:50-03:00\", que não é uma data válida.")
+                 .arg(QLatin1String(chave310)) + nada},
+        {"4.00 received on 30 February", Atual, false,
+         recebido(envelopado("nfe400", kQuinoa), "2018-02-30T10:00:00-03:00"), {}},
+        {"3.00 CT-e denied", Atual, true, denegado(cte300),
+         QStringLiteral("A CT-e %1 não está autorizada: o protocolo traz o status 110.").arg(QLatin1String(kChaveCte300)) + nada},
+        {"2.00 CT-e denied", V2, true, denegado(cte200), {}},
+        {"3.00 CT-e of another key", Atual, true, trocado(cte300, QByteArray("<chCTe>") + kChaveCte300, "<chCTe>" + outra),
+         QStringLiteral("O protocolo do arquivo é de outra CT-e (chave %1), não da CT-e %2: o documento não tem a sua autorização.")
+                 .arg(QLatin1String(outra), QLatin1String(kChaveCte300)) + nada},
+    };
+    const char* const tabelas[] = {"palun_mat.nota_entrada", "palun_mat.item_entrada"};
+    std::vector<int> antes;
+    for (const char* t : tabelas) antes.push_back(linhas(t));
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.caso);
+        QString mensagem;
+        try {
+            ui::Free(criaForma(c.forma, c.xml, c.cte));
+        } catch (const core::Exception& e) {
+            mensagem = e.Message();
+        }
+        if (c.mensagem.isEmpty()) {
+            EXPECT_TRUE(mensagem.contains(QString::fromUtf8(c.cte ? "não está autorizada" : "não é uma data válida"))) << mensagem.toStdString();
+        } else {
+            EXPECT_EQ(mensagem, c.mensagem);
+        }
+    }
+    for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
+}
+
+// A 20,000-item document handed over in memory meets the file's cap in the form of every
+// layout: refused before it is parsed, nothing written.
+TEST_F(DocumentoRecusado, ADocumentOverTheCapIsRefusedInMemoryByEveryForm) {
+    using enum Forma;
+    const struct {
+        const char* pasta;
+        const char* arquivo;
+        Forma forma;
+    } casos[] = {
+        {"nfe400", kQuinoa, Atual},
+        {"nfe310", "35150300822602000124550010009923461099234656-nfe.xml", V2},
+        {"nfe200", "43141087235172000122550010008660511960855863.xml", Antiga},
+    };
+    const int notas = linhas("palun_mat.nota_entrada");
+    for (const auto& c : casos) {
+        SCOPED_TRACE(c.arquivo);
+        const QByteArray grande = comItens(comChaveDoDocumento(envelopado(c.pasta, c.arquivo)), 20000);
+        ASSERT_GT(grande.size(), 5120 * 1024);
+        QString mensagem;
+        try {
+            ui::Free(criaForma(c.forma, grande, false));
+        } catch (const core::Exception& e) {
+            mensagem = e.Message();
+        }
+        EXPECT_EQ(mensagem, QStringLiteral("O documento tem %1 KB, mais que os 5120 KB aceitos para um XML de documento fiscal. "
+                                           "Nada foi importado.").arg((grande.size() + 1023) / 1024));
+    }
+    EXPECT_EQ(linhas("palun_mat.nota_entrada"), notas);
+}
+
 // The layout is infNFe's versao: an embedded event's "4.00" does not make a 3.10 document current.
 TEST(DocumentoValido, TheNFeVersionIsThatOfInfNFe) {
     QByteArray v310 = documento("nfe310", "35150300822602000124550010009923461099234656-nfe.xml");

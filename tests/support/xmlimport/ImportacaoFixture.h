@@ -36,7 +36,8 @@ inline QByteArray documento(const char* pasta, const char* nome) {
 // A published sample whose access key disagrees with its own fields (a made-up check digit, an
 // edited issue date), with the key made from them: state, issue month, issuer, model, series and
 // number, then the key's own emission type and code and a right check digit. The new key replaces
-// the old one wherever the file writes it; every other byte is the file's own.
+// the old one wherever the file writes it, and a protocol naming another key (the 2.00 sample's)
+// is made the document's; every other byte is the file's own.
 inline QByteArray comChaveDoDocumento(QByteArray xml) {
     const QString texto = QString::fromUtf8(xml);
     const auto campo = [&texto](const QString& padrao) {
@@ -54,7 +55,12 @@ inline QByteArray comChaveDoDocumento(QByteArray xml) {
                             zeros(campo(QStringLiteral("<mod>([0-9]+)</mod>")), 2) + zeros(campo(QStringLiteral("<serie>([0-9]+)</serie>")), 3) +
                             zeros(campo(QStringLiteral("<n(?:NF|CT)>([0-9]+)</n(?:NF|CT)>")), 9) + antiga.mid(34, 9);
     EXPECT_EQ(chave43.size(), 43) << chave43.toStdString();
-    return xml.replace(antiga.toLatin1(), (chave43 + DigitoModulo11(chave43, 9, false)).toLatin1());
+    const QByteArray nova = (chave43 + DigitoModulo11(chave43, 9, false)).toLatin1();
+    xml.replace(antiga.toLatin1(), nova);
+    static const QRegularExpression protocolo(QStringLiteral("<(ch(?:NFe|CTe))>[0-9]*</ch(?:NFe|CTe)>"));
+    const auto m = protocolo.match(QString::fromUtf8(xml));
+    if (m.hasMatch()) xml.replace(m.captured(0).toUtf8(), "<" + m.captured(1).toLatin1() + ">" + nova + "</" + m.captured(1).toLatin1() + ">");
+    return xml;
 }
 
 // A bare CTe in the processed envelope; the protocol is made up, the document's bytes are the file's own.
@@ -86,7 +92,10 @@ inline QByteArray envelopado(const char* pasta, const char* arquivo) {
     }
     if (xml.startsWith("<?xml")) xml = xml.mid(xml.indexOf("?>") + 2);
     const QByteArray versao = QByteArray(pasta).endsWith("400") ? "4.00" : QByteArray(pasta).endsWith("310") ? "3.10" : "2.00";
-    if (cte) return cteProc(xml, "00000000000000000000000000000000000000000000");
+    if (cte) {
+        const auto id = QRegularExpression(QStringLiteral("<infCte[^>]*Id=\"CTe([0-9]{44})\"")).match(QString::fromUtf8(xml));
+        return cteProc(xml, id.captured(1).toLatin1());
+    }
     return "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<nfeProc versao=\"" + versao + "\" xmlns=\"http://www.portalfiscal.inf.br/nfe\">" +
            xml.trimmed() + protNFe(xml) + "</nfeProc>";
 }
@@ -373,6 +382,13 @@ inline QByteArray comLinhasRepetidas(QByteArray xml, int copias) {
     }
     xml.replace(inicio, fim - inicio, todos.toUtf8());
     return xml;
+}
+
+// The document with at least `itens` lines, its det elements written again as often as needed.
+inline QByteArray comItens(const QByteArray& xml, int itens) {
+    const int porCopia = int(xml.count("<det "));
+    EXPECT_GT(porCopia, 0) << "no line";
+    return porCopia > 0 ? comLinhasRepetidas(xml, (itens + porCopia - 1) / porCopia) : xml;
 }
 
 // The captions a panel is painted with, each once in a row.
