@@ -27,12 +27,12 @@ QHBoxLayout* linhaDe(QWidget* pai) {
 }
 
 // The header row of the invoice the line belongs to.
-db::Field& cabecalho(const char* coluna) { return F_Nota_Entrada_Detalhe_Novo->MainTable->FieldByName(QLatin1String(coluna)); }
+db::Field& cabecalhoNotaEntradaDetalheOutraTributacaoNovo(const char* coluna) { return F_Nota_Entrada_Detalhe_Novo->MainTable->FieldByName(QLatin1String(coluna)); }
 
 // The tax types an entry of this category may use: the search and the exit leave out the main
 // taxes (only ICMS and IPI on a freight invoice).
 QString excluidos() {
-    return Numero(cabecalho("EH_FRETE")) != 0 ? QStringLiteral("   AND %1.CODIGO_TIPO_IMPOSTO NOT IN (1,2) ")
+    return Numero(cabecalhoNotaEntradaDetalheOutraTributacaoNovo("EH_FRETE")) != 0 ? QStringLiteral("   AND %1.CODIGO_TIPO_IMPOSTO NOT IN (1,2) ")
                                               : QStringLiteral("   AND %1.CODIGO_TIPO_IMPOSTO NOT IN (1,2,3,4,8,11)");
 }
 
@@ -114,7 +114,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::FormShow(QObject* Sender) {
     FirstTabField = DBEdit4;
     TF_DetailGrid2::FormShow(Sender);
     if (Numero(MainTable->FieldByName(QStringLiteral("codigo_tipo_imposto"))) > 0) DBEdit4Exit(DBEdit4);
-    const QString sit = cabecalho("situacao").AsString();
+    const QString sit = cabecalhoNotaEntradaDetalheOutraTributacaoNovo("situacao").AsString();
     const bool fechada = sit == QLatin1String("F") || sit == QLatin1String("C");
     for (QWidget* w : std::initializer_list<QWidget*>{B_Novo, B_Grava}) w->setEnabled(!fechada);
     Novo1->setEnabled(!fechada);
@@ -147,7 +147,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(QObject*) {
                                     "THEN 1 ELSE 0 END POSSUI_CATEGORIA FROM PALUN_FIS.TIPO_IMPOSTO TI "
                                     "WHERE TI.CODIGO_TIPO_IMPOSTO = :CODIGO") +
                          excluidos().arg(QStringLiteral("TI")),
-                     {{QStringLiteral("CATEGORIA"), cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").Value()},
+                     {{QStringLiteral("CATEGORIA"), cabecalhoNotaEntradaDetalheOutraTributacaoNovo("SEQUENCIAL_CATEGORIA_ENTRADA").Value()},
                       {QStringLiteral("CODIGO"), MainTable->FieldByName(QStringLiteral("CODIGO_TIPO_IMPOSTO")).Value()}});
     double dirf = 0;
     if (!tipo->IsEmpty()) {
@@ -163,7 +163,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::DBEdit4Exit(QObject*) {
             HabilitaComCor(DBEdit2, false);
             if (emEdicaoLinha()) MainTable->FieldByName(QStringLiteral("ALIQUOTA")).setValue(tipo->FieldByName(QStringLiteral("ALIQUOTA_FIXA_IMP_RETENCAO")).Value());
         } else {
-            const QString sit = cabecalho("situacao").AsString();
+            const QString sit = cabecalhoNotaEntradaDetalheOutraTributacaoNovo("situacao").AsString();
             if (sit != QLatin1String("F") && sit != QLatin1String("C")) HabilitaComCor(DBEdit2, true);
         }
         dirf = Numero(tipo->FieldByName(QStringLiteral("INCLUIR_DIRF")));
@@ -189,7 +189,7 @@ void TF_Nota_Entrada_Detalhe_Outra_Tributacao_Novo::b_impostoClick(QObject*) {
                        "tc.sequencial_categoria_entrada = :CATEGORIA)) AND pa.codigo_pais = :PAIS") +
             excluidos().arg(QStringLiteral("t")),
         1, false,
-        {{QStringLiteral("CATEGORIA"), cabecalho("SEQUENCIAL_CATEGORIA_ENTRADA").Value()},
+        {{QStringLiteral("CATEGORIA"), cabecalhoNotaEntradaDetalheOutraTributacaoNovo("SEQUENCIAL_CATEGORIA_ENTRADA").Value()},
          {QStringLiteral("PAIS"), F_Nota_Entrada_Detalhe_Novo->Q_Outra_Tributacao->ParamByName(QStringLiteral("codigo_pais")).Value()}});
     if (core::VarIsNull(v) || !emEdicaoLinha()) return;
     MainTable->FieldByName(QStringLiteral("codigo_tipo_imposto")).setValue(v);

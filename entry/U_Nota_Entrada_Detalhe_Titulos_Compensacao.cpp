@@ -18,7 +18,7 @@
 
 namespace {
 
-const QString kTitulos = QStringLiteral(
+const QString kTitulosNotaEntradaDetalheTitulosCompensacao = QStringLiteral(
     "SELECT 0 Selecionado, R.* FROM ( SELECT ESPECIE_TITULO.CODIGO_ESPECIE, TITULO_RECEBER.SEQUENCIAL_TITULO_RECEBER, "
     "TITULO_RECEBER.NUMERO_TITULO, TITULO_RECEBER.DATA_EMISSAO, TITULO_RECEBER.DATA_VENCIMENTO, "
     "SUBSTR( DECODE(TITULO_RECEBER.CODIGO_CLIENTE, NULL, EMPENHO.DESCRICAO, CLIENTE.RAZAO_SOCIAL) ,0,40) FAVORECIDO, "
@@ -44,7 +44,7 @@ TF_Nota_Entrada_Detalhe_Titulos_Compensacao::TF_Nota_Entrada_Detalhe_Titulos_Com
     setClientSize(860, 380);
     B_Sair->setCaption(QStringLiteral("&Cancela"));
     btnAdiciona = CriaBotao(ToolBar1, QStringLiteral("btnAdiciona"), QStringLiteral("&OK"), QStringLiteral("Adiciona à Compensação"));
-    Q_Titulo_Compensacao = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Titulo_Compensacao"), kTitulos);
+    Q_Titulo_Compensacao = std::make_unique<consultas::Consulta>(QStringLiteral("Q_Titulo_Compensacao"), kTitulosNotaEntradaDetalheTitulosCompensacao);
     Upd_Titulo_Compensacao = std::make_unique<db::UpdateSql>(QStringLiteral("Upd_Titulo_Compensacao"));
     Q_Titulo_Compensacao->setUpdateObject(Upd_Titulo_Compensacao.get());
     Q_Titulo_Compensacao->BeforeOpen = [this](db::DataSet&) {

@@ -21,10 +21,10 @@ TF_Nota_Entrada_Frete_Novo* F_Nota_Entrada_Frete_Novo = nullptr;
 
 namespace {
 
-db::Field& cabecalho(const char* coluna) { return F_Nota_Entrada_Detalhe_Novo->MainTable->FieldByName(QLatin1String(coluna)); }
+db::Field& cabecalhoNotaEntradaFreteNovo(const char* coluna) { return F_Nota_Entrada_Detalhe_Novo->MainTable->FieldByName(QLatin1String(coluna)); }
 
 // A code as a whole number for a statement: only digits reach the text.
-QString inteiro(double v) { return QString::number(static_cast<qint64>(v)); }
+QString inteiroNotaEntradaFreteNovo(double v) { return QString::number(static_cast<qint64>(v)); }
 
 }  // namespace
 
@@ -106,8 +106,8 @@ void TF_Nota_Entrada_Frete_Novo::b_NotaClick(QObject*) {
     const core::Variant v = F_PesquisaGlobal2->Open(
         QStringLiteral("SELECT  nota_entrada \"Nota Entrada\", serie \"Série\", especie \"Espécie\", data_entrada \"Data Entrada\"   "
                        "FROM palun_mat.nota_entrada ne  WHERE ne.codigo_fornecedor = ") +
-            inteiro(Numero(MainTable->FieldByName(QStringLiteral("codigo_fornecedor")))) +
-            QStringLiteral("   AND ne.codigo_empresa = ") + inteiro(Numero(cabecalho("codigo_empresa"))) +
+            inteiroNotaEntradaFreteNovo(Numero(MainTable->FieldByName(QStringLiteral("codigo_fornecedor")))) +
+            QStringLiteral("   AND ne.codigo_empresa = ") + inteiroNotaEntradaFreteNovo(Numero(cabecalhoNotaEntradaFreteNovo("codigo_empresa"))) +
             QStringLiteral(" ORDER BY data_emissao DESC"),
         1, 2, 1, pgWordSearch);
     if (core::VarIsNull(v) || !emEdicaoLinha()) return;
@@ -121,7 +121,7 @@ void TF_Nota_Entrada_Frete_Novo::ObtemSequencialNota() {
     const qint64 numero = DBEdit2->Text().trimmed().toLongLong(&ok);
     if (!ok) throw core::EConvertError(QStringLiteral("'%1' is not a valid integer value").arg(DBEdit2->Text()));
     const qint64 fornecedor = MainTable->FieldByName(QStringLiteral("codigo_fornecedor")).AsInteger();
-    const qint64 empresa = cabecalho("codigo_empresa").AsInteger();
+    const qint64 empresa = cabecalhoNotaEntradaFreteNovo("codigo_empresa").AsInteger();
     auto q = consultas::Abre(QStringLiteral("SELECT sequencial_nota_entrada FROM PALUN_MAT.Nota_Entrada WHERE nota_entrada = :nota "
                                  "AND codigo_fornecedor = :fornecedor AND codigo_empresa = :empresa"),
                   {{QStringLiteral("nota"), numero}, {QStringLiteral("fornecedor"), fornecedor}, {QStringLiteral("empresa"), empresa}});

@@ -21,7 +21,7 @@ namespace {
 
 const QString kComplementar = QStringLiteral("MULTICTE COMPLEMENTAR");
 
-core::TDateTime diaDe(const ui::DateEdit* e) {
+core::TDateTime diaDeNotaEntradaNovoMultiCTe(const ui::DateEdit* e) {
     const QDate d = e->Date();
     return (d.isValid() ? core::TDateTime::fromDate(d) : core::Date()).datePart();
 }
@@ -41,8 +41,8 @@ void TF_Nota_Entrada_Novo::pesquisaMultiCTe() {
     poeCondicao(q, condicao, valor);
     const bool porChave = campo == 1 && !Word_Search->Text().trimmed().isEmpty();
     q.ParamByName(QStringLiteral("ELIMINAR_FILTRO_DATA")).setAsInteger(porChave ? 1 : 0);
-    q.ParamByName(QStringLiteral("DATA_INICIAL")).setAsDateTime(diaDe(cxDataInicialMultiCTE));
-    q.ParamByName(QStringLiteral("DATA_FINAL")).setAsDateTime(diaDe(cxDataFinalMultiCTE));
+    q.ParamByName(QStringLiteral("DATA_INICIAL")).setAsDateTime(diaDeNotaEntradaNovoMultiCTe(cxDataInicialMultiCTE));
+    q.ParamByName(QStringLiteral("DATA_FINAL")).setAsDateTime(diaDeNotaEntradaNovoMultiCTe(cxDataFinalMultiCTE));
     q.Open();
     grd_MultiCTE->FitColumnsToContents();
     if (grd_MultiCTE->isVisible()) grd_MultiCTE->setFocus();

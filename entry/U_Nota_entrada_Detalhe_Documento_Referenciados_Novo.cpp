@@ -32,8 +32,8 @@ db::Query& nota() { return *F_Nota_Entrada_Detalhe_Novo->MainTable; }
 db::Field& cabecalho(const char* coluna) { return nota().FieldByName(QLatin1String(coluna)); }
 
 // A number of the row or the invoice as the whole number a search statement carries.
-QString inteiro(const db::Field& f) { return QString::number(static_cast<qint64>(std::llround(Numero(f)))); }
-QString inteiro(double v) { return QString::number(static_cast<qint64>(std::llround(v))); }
+QString inteiroDocumento(const db::Field& f) { return QString::number(static_cast<qint64>(std::llround(Numero(f)))); }
+QString inteiroDocumento(double v) { return QString::number(static_cast<qint64>(std::llround(v))); }
 
 // The outgoing invoices offered: those of the loading list given (by its master or its own), or
 // those whose loading list the supplier's carrier carried or that go to a client of the supplier.
@@ -479,7 +479,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_fornecedor_client
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_numero_nota_neClick(QObject* Sender) {
     if (!b_numero_nota_ne->isEnabled()) return;
     FocaSePuder(edt_numero_nota_ne);
-    const QString seq = inteiro(cabecalho("SEQUENCIAL_NOTA_ENTRADA"));
+    const QString seq = inteiroDocumento(cabecalho("SEQUENCIAL_NOTA_ENTRADA"));
     // The CNPJ reaches the statement as its digits only.
     const QString cnpj = SomenteNumeros(edt_fornecedor_cliente_ne->Text());
     sql_busca = notasEntrada(QStringLiteral("N.NOTA_ENTRADA \"Número Documento\", N.SERIE \"Série\", N.ESPECIE \"Espécie\", "
@@ -537,7 +537,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_numero_nota_neExi
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_romaneio_nsClick(QObject* Sender) {
     if (!b_romaneio_ns->isEnabled()) return;
     FocaSePuder(edt_romaneio_ns);
-    const QString forn = inteiro(cabecalho("CODIGO_FORNECEDOR"));
+    const QString forn = inteiroDocumento(cabecalho("CODIGO_FORNECEDOR"));
     sql_busca = QStringLiteral(
                     "SELECT R.SEQUENCIAL_ROMANEIO \"Romaneio\", TRUNC(R.DATA) \"Data\", R.PLACA || ' / ' || R.UF_PLACA \"Placa / U.F.\" "
                     "FROM PALUN_VEN.ROMANEIO R WHERE R.SEQUENCIAL_ROMANEIO IN (SELECT R2.SEQUENCIAL_ROMANEIO FROM PALUN_VEN.ROMANEIO R2 "
@@ -585,17 +585,17 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::edt_romaneio_nsExit(Q
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_numero_nota_nsClick(QObject*) {
     if (!b_numero_nota_ns->isEnabled()) return;
     FocaSePuder(edt_numero_nota_ns);
-    const QString romaneio = !campo("SEQUENCIAL_ROMANEIO").IsNull() ? inteiro(campo("SEQUENCIAL_ROMANEIO"))
+    const QString romaneio = !campo("SEQUENCIAL_ROMANEIO").IsNull() ? inteiroDocumento(campo("SEQUENCIAL_ROMANEIO"))
                              : edt_romaneio_ns->Text().trimmed().isEmpty()
                                  ? QString()
-                                 : inteiro(edt_romaneio_ns->Text().trimmed().toDouble());
+                                 : inteiroDocumento(edt_romaneio_ns->Text().trimmed().toDouble());
     sql_busca = QStringLiteral("SELECT N.NOTA_SAIDA \"Número Documento\", C.RAZAO_SOCIAL \"Cliente\", N.SEQUENCIAL_ROMANEIO \"Romaneio\", "
                                "N.SERIE \"Série\", N.ESPECIE \"Espécie\", N.SEQUENCIAL_NOTA_SAIDA \"Sequencial\"") +
                 QLatin1String(kNotasSaida) +
                 QStringLiteral("WHERE N.SITUACAO NOT IN ('C', 'R') AND N.SEQUENCIAL_NOTA_SAIDA NOT IN (SELECT NVL(D.NOTA_SAIDA_RELACIONADA, "
                                "-1) FROM PALUN_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = ") +
-                inteiro(cabecalho("SEQUENCIAL_NOTA_ENTRADA")) + QStringLiteral(") AND ") +
-                condicaoNotasSaida(inteiro(cabecalho("CODIGO_FORNECEDOR")), romaneio);
+                inteiroDocumento(cabecalho("SEQUENCIAL_NOTA_ENTRADA")) + QStringLiteral(") AND ") +
+                condicaoNotasSaida(inteiroDocumento(cabecalho("CODIGO_FORNECEDOR")), romaneio);
     b_pesquisaClick(edt_numero_nota_ns, sql_busca, 6, b_numero_nota_ns);
 }
 
@@ -666,15 +666,15 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::BT_NFPClick(QObject* 
                                "PALUN_PEC.RECEBIMENTO_GADO REC WHERE REC.ID_ORDEM_COMPRA_GADO = OC.ID_ORDEM_COMPRA_GADO") +
                 (campo("ID_RECEBIMENTO_GADO").IsNull()
                      ? QString()
-                     : QStringLiteral(" AND REC.ID_RECEBIMENTO_GADO = ") + inteiro(campo("ID_RECEBIMENTO_GADO"))) +
+                     : QStringLiteral(" AND REC.ID_RECEBIMENTO_GADO = ") + inteiroDocumento(campo("ID_RECEBIMENTO_GADO"))) +
                 QStringLiteral(")") +
                 (fornecedor == 0 ? QString()
                                  : QStringLiteral(" AND R.ID_ENTIDADE IN (SELECT F.ID_ENTIDADE FROM PALUN_MAT.FORNECEDOR F WHERE "
                                                   "F.CODIGO_FORNECEDOR = ") +
-                                       inteiro(fornecedor) + QStringLiteral(")")) +
+                                       inteiroDocumento(fornecedor) + QStringLiteral(")")) +
                 QStringLiteral(" AND R.ID_NOTA_FISCAL_PRODUTOR NOT IN (SELECT NVL(D.ID_NOTA_FISCAL_PRODUTOR, -1) FROM "
                                "PALUN_MAT.NOTA_ENTRADA_DOCUMENTOS D WHERE D.SEQUENCIAL_NOTA_ENTRADA = ") +
-                inteiro(cabecalho("SEQUENCIAL_NOTA_ENTRADA")) + QStringLiteral(") ORDER BY TRUNC(R.DATA_EMISSAO) DESC");
+                inteiroDocumento(cabecalho("SEQUENCIAL_NOTA_ENTRADA")) + QStringLiteral(") ORDER BY TRUNC(R.DATA_EMISSAO) DESC");
     b_pesquisaClick(EDTnfp, sql_busca, 1, Sender);
 }
 
@@ -714,7 +714,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::b_recebimentoClick(QO
                                              "OC.ID_ORDEM_COMPRA_GADO)")
                             : QStringLiteral("REC.ID_ORDEM_COMPRA_GADO IN (SELECT R.ID_ORDEM_COMPRA_GADO FROM PALUN_PEC.NOTA_FISCAL_PRODUTOR "
                                              "R WHERE R.ID_NOTA_FISCAL_PRODUTOR = ") +
-                                  inteiro(campo("ID_NOTA_FISCAL_PRODUTOR")) + QStringLiteral(")")) +
+                                  inteiroDocumento(campo("ID_NOTA_FISCAL_PRODUTOR")) + QStringLiteral(")")) +
                 QStringLiteral(" ORDER BY REC.ID_RECEBIMENTO_GADO DESC");
     b_pesquisaClick(edtRecebimento, sql_busca, 1, Sender);
 }
@@ -786,7 +786,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::SpeedButton12Click(QO
         QStringLiteral("SELECT P.ID_PROPRIEDADE_RURAL \"Propriedade Rural\", P.INSCRICAO_PRODUTOR \"Inscrição Produtor\", P.CEP \"Cep\", "
                        "P.CNPJ_PROPRIEDADE \"CNPJ\", P.ENDERECO || ' ' || P.NUMERO \"Endereço\", P.TELEFONE \"Telefone\" FROM "
                        "PALUN_PEC.PROPRIEDADE_RURAL P WHERE P.ID_ENTIDADE = ") +
-            inteiro(campo("NP_ID_ENTIDADE")),
+            inteiroDocumento(campo("NP_ID_ENTIDADE")),
         1, 2, 3, pgWordSearch);
     if (core::VarIsNull(v) || !emEdicaoLinha()) return;
     campo("NP_ID_PROPRIEDADE_RURAL").setValue(v);
@@ -798,7 +798,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBEdit3Exit(QObject*)
     // A property of another rancher shows no description.
     campo("DESC_PROPRIEDADE_RURAL")
         .setValue(BuscaCampo(QStringLiteral("PALUN_PEC.PROPRIEDADE_RURAL"), QStringLiteral("DESCRICAO"), QStringLiteral("ID_PROPRIEDADE_RURAL"),
-                             QStringLiteral("ID_ENTIDADE = ") + inteiro(campo("NP_ID_ENTIDADE")), campo("NP_ID_PROPRIEDADE_RURAL").Value()));
+                             QStringLiteral("ID_ENTIDADE = ") + inteiroDocumento(campo("NP_ID_ENTIDADE")), campo("NP_ID_PROPRIEDADE_RURAL").Value()));
 }
 
 void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::DBLookupComboBox1CloseUp(QObject*) {
@@ -836,7 +836,7 @@ void TF_Nota_entrada_Detalhe_Documento_Referenciados_Novo::spbBuscaCTeClick(QObj
     FocaSePuder(edtNumeroCTe);
     sql_busca = QStringLiteral("SELECT CT.ID_CTE \"CTE\", CT.NUMERO_DOCUMENTO \"Número Documento\", CT.SERIE \"Série\", CT.ESPECIE "
                                "\"Espécie\", F.NOME \"Fornecedor/Cliente\", CT.DATA_EMISSAO \"Data Emissão\", CT.CHAVE_ACESSO \"Chave Acesso\"") +
-                condicaoCTe(inteiro(entidadeDaNota()), inteiro(cabecalho("SEQUENCIAL_NOTA_ENTRADA")));
+                condicaoCTe(inteiroDocumento(entidadeDaNota()), inteiroDocumento(cabecalho("SEQUENCIAL_NOTA_ENTRADA")));
     b_pesquisaClick(edtNumeroCTe, sql_busca, 1, Sender);
 }
 

@@ -11,7 +11,7 @@
 #include <QGridLayout>
 
 namespace {
-const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
+const QString kAdvertenciaCopiaConfigBoleto = QStringLiteral(".:: Advertência ::.");
 }
 
 TF_Copia_Config_Boleto::TF_Copia_Config_Boleto(QWidget* owner) : TFilter(owner, QStringLiteral("F_Copia_Config_Boleto")) {
@@ -80,7 +80,7 @@ void TF_Copia_Config_Boleto::B_OKClick(QObject* Sender) {
     if (core::VarIsNull(destino)) {
         ui::MessageBox(QStringLiteral("Banco Destino informado (") + edtBanco->Text() + QStringLiteral(") não encontrado !") +
                            QLatin1Char('\r') + QStringLiteral("Informe um Banco válido!"),
-                       kAdvertencia, ui::MB_ICONWARNING);
+                       kAdvertenciaCopiaConfigBoleto, ui::MB_ICONWARNING);
         if (edtBanco->CanFocus()) edtBanco->SetFocus();
         return;
     }
@@ -95,7 +95,7 @@ void TF_Copia_Config_Boleto::B_OKClick(QObject* Sender) {
     } catch (const std::exception& e) {
         ui::MessageBox(QStringLiteral("Problemas ao Copiar Tipo. Processo Cancelado!") + QStringLiteral("\r\r") +
                            QString::fromUtf8(e.what()),
-                       kAdvertencia, ui::MB_ICONWARNING);
+                       kAdvertenciaCopiaConfigBoleto, ui::MB_ICONWARNING);
         if (propria && base.InTransaction()) base.Rollback();
     }
     if (propria && base.InTransaction()) base.Commit();

@@ -20,13 +20,13 @@ namespace {
 
 using M = TF_Titulo_Pagar_Detalhe_Modalidade;
 
-struct Item {
+struct ItemTituloPagarDetalheModalidadeFormas {
     const char* texto;
     const char* codigo;
 };
 
 // Citibank, its own three-digit codes.
-const Item kCitibank[] = {
+const ItemTituloPagarDetalheModalidadeFormas kCitibank[] = {
     {"DOC COMPE", "071"},
     {"Transf. de fundos de uma conta Citibank para outra conta Citibank", "072"},
     {"Cheque administrativo", "073"},
@@ -34,7 +34,7 @@ const Item kCitibank[] = {
     {"TED (novo)", "083"},
 };
 
-const Item kItau[] = {
+const ItemTituloPagarDetalheModalidadeFormas kItau[] = {
     {"CRÉDITO EM CONTA CORRENTE NO ITAÚ", "01"}, {"CHEQUE PAGAMENTO/ADMINISTRATIVO", "02"}, {"DOC \"C\"", "03"},
     {"CRÉDITO EM CONTA POUPANÇA NO ITAÚ", "05"}, {"CRÉDITO EM CONTA CORRENTE DE MESMA TITULARIDADE", "06"}, {"DOC \"D\"", "07"},
     {"ORDEM DE PAGAMENTO À DISPOSIÇÃO", "10"}, {"PAGAMENTO DE CONCESSIONÁRIAS", "13"}, {"DARF NORMAL", "16"},
@@ -44,7 +44,7 @@ const Item kItau[] = {
     {"CARTÃO SALÁRIO", "60"}, {"PIX TRANSFERÊNCIA", "45"}, {"PIX QR-CODE", "47"},
 };
 
-const Item kSantander[] = {
+const ItemTituloPagarDetalheModalidadeFormas kSantander[] = {
     {"Crédito em Conta Corrente", "01"},
     {"Transferências para outros bancos (DOC, TED CIP e TED STR)", "03"},
     {"Crédito em Conta Poupança", "05"},
@@ -66,7 +66,7 @@ const Item kSantander[] = {
 };
 
 // Sorted as the list shows them; all but four end in a tab character.
-const Item kBradesco[] = {
+const ItemTituloPagarDetalheModalidadeFormas kBradesco[] = {
     {"Cadastro de favorecidos \t", "99"},
     {"Cartão Salário\t", "04"},
     {"Cheque Pagamento / Administrativo\t", "02"},
@@ -103,16 +103,16 @@ const Item kBradesco[] = {
 };
 
 template <size_t N>
-QStringList textos(const Item (&itens)[N]) {
+QStringList textos(const ItemTituloPagarDetalheModalidadeFormas (&itens)[N]) {
     QStringList l;
-    for (const Item& i : itens) l << QString::fromUtf8(i.texto);
+    for (const ItemTituloPagarDetalheModalidadeFormas& i : itens) l << QString::fromUtf8(i.texto);
     return l;
 }
 
 // The code of the item whose text the list shows; empty when none is chosen.
 template <size_t N>
-QString codigoDe(const Item (&itens)[N], const QString& texto) {
-    for (const Item& i : itens)
+QString codigoDe(const ItemTituloPagarDetalheModalidadeFormas (&itens)[N], const QString& texto) {
+    for (const ItemTituloPagarDetalheModalidadeFormas& i : itens)
         if (texto == QString::fromUtf8(i.texto)) return QLatin1String(i.codigo);
     return {};
 }

@@ -35,7 +35,7 @@ const char* const kConta[] = {"CODIGO_BANCO_FORNECEDOR",   "BANCO_CREDITO",     
                               "DIGITO_AGENCIA_FORNECEDOR", "CONTA_CORRENTE_FORNECEDOR", "DIGITO_CONTA_FORNECEDOR"};
 
 // The controls of one bank's tab that the routines touch.
-struct Aba {
+struct AbaTituloPagarDetalheModalidadeListasBanco {
     const char* paginas;
     const char* favorecido;
     const char* transferencia;  // sub-tab of credits and transfers
@@ -52,23 +52,23 @@ struct Aba {
     const char* conta[6];  // bank, branch, branch digit, account, account digit, search button
 };
 
-const Aba kBanrisul = {"pgcBanrisul", "PnlBanrisulFavorecido", "tabBanrisulCredito", "tabBanrisulTituloTerceiro", "tabBanrisulCtaTriComCodigoBarra",
+const AbaTituloPagarDetalheModalidadeListasBanco kBanrisul = {"pgcBanrisul", "PnlBanrisulFavorecido", "tabBanrisulCredito", "tabBanrisulTituloTerceiro", "tabBanrisulCtaTriComCodigoBarra",
      "tabBanrisulTributo", nullptr, "edtBanrisulBancoFornecedorTT", "LblBancoFornBanrisul", "LblTipoCodigoBarraBanrisul",
      "edtBanrisulCodBarraTT", "BanrisulTributo",
      {"edtBanrisulTributoCodPagamento", "btnBanrisulTributoCodPagamento", "ettBanrisulTributoCodPagamento"},
      {"edtBanrisulBancoFornecedor", "edtBanrisulAgenciaFornecedor", "edtBanrisulDigitoAgenciaFornecedor",
       "edtBanrisulContaCorrenteFornecedor", "edtBanrisulDigitoContaCorrenteFornecedor", "btnBanrisulBancoFornecedor"}};
-const Aba kSafra = {"pgcSafra", "PnlSafraFavorecido", "tabSafraContaCorrente", "tabSafraTitulo", nullptr, nullptr, nullptr,
+const AbaTituloPagarDetalheModalidadeListasBanco kSafra = {"pgcSafra", "PnlSafraFavorecido", "tabSafraContaCorrente", "tabSafraTitulo", nullptr, nullptr, nullptr,
      "edtSafraBancoFornecedorTT", "LblBancoFornSafra", "LblTipoCodigoBarraSafra", "edtSafraCodBarraTT", nullptr, {},
      {"edtSafraBancoFornecedor", "edtSafraAgencia", "edtSafraDigitoAgencia", "edtSafraConta", "edtSafraDigitoConta",
       "btnSafraBancoFornecedor"}};
-const Aba kSofisa = {"pgcSofisa", "pnlSofisaFavorecido", "tabSofisaCredito", "tabSofisaTituloTerceiro", "tabSofisaCtaTriComCodigoBarra",
+const AbaTituloPagarDetalheModalidadeListasBanco kSofisa = {"pgcSofisa", "pnlSofisaFavorecido", "tabSofisaCredito", "tabSofisaTituloTerceiro", "tabSofisaCtaTriComCodigoBarra",
      "tabSofisaTributo", "tabSofisaPIX", "edtSofisaBancoFornecedorTT", "LblBancoFornSofisa", "LblTipoCodigoBarraSofisa",
      "edtSofisaCodBarraTT", "SofisaTributo",
      {"edtSofisaTributoCodPagamento", "btnSofisaTributoCodPagamento", "ettSofisaTributoCodPagamento"},
      {"edtSofisaBancoFornecedor", "edtSofisaAgencia", "edtSofisaDigitoAgencia", "edtSofisaConta", "edtSofisaDigitoConta",
       "btnSofisaBancoFornecedor"}};
-const Aba kSicoob = {"PgCSicoob", "PnlFavorecidoSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob", "TbSCtaTriComCodigoBarraSicoob",
+const AbaTituloPagarDetalheModalidadeListasBanco kSicoob = {"PgCSicoob", "PnlFavorecidoSicoob", "TbSCreditoCCSicoob", "TbSDupBancariaSicoob", "TbSCtaTriComCodigoBarraSicoob",
      "TbSTributoSicoob", nullptr, "DBEdtCodBancoFornSicoob", "LblBancoFornSicoob", "LblTipoCodigoBarraSicoob", "EdtCodBarraSicoob",
      "SicoobTributo", {"Edt_CodigoPagamentoSicoob", "SpBCodigoPagamentoSicoob", "DBText25"},
      {"DBEdit156", "edtAgenciaFornSicoob", "edtDigitoAgenciaFornSicoob", "edtContaFornSicoob", "edtDigitoContaFornSicoob", "SpeedButton29"}};
@@ -77,7 +77,7 @@ const Aba kSicoob = {"PgCSicoob", "PnlFavorecidoSicoob", "TbSCreditoCCSicoob", "
 // The display and reset steps shared by the four banks.
 struct Lista {
     M& f;
-    const Aba& a;
+    const AbaTituloPagarDetalheModalidadeListasBanco& a;
 
     QWidget* w(const char* nome) const { return f.Controle(QLatin1String(nome)); }
     db::Field& campo(const char* nome) const { return f.MainTable->FieldByName(QLatin1String(nome)); }

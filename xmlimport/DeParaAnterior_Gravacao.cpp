@@ -81,7 +81,7 @@ const QString kInsereItemNota = QStringLiteral(
     ":LIBERADO, :LIBERADO, :ID_PARAMETRO_IMP_ENT_ICMS, :ID_PARAMETRO_IMP_ENT_IPI, :ID_PARAMETRO_IMP_ENT_PISCOFINS FROM DUAL");
 
 // The refusal of a check inside the frame: its text travels with the failure.
-[[noreturn]] void recusa(const QString& texto) { throw core::Exception(texto); }
+[[noreturn]] void recusaDeParaAnteriorGravacao(const QString& texto) { throw core::Exception(texto); }
 
 }  // namespace
 
@@ -215,7 +215,7 @@ void TF_DE_PARA_Produtos_Anterior::verificaAntesDaTransacao() {
 // for the oldest one (a message and a silent stop).
 void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
     const auto refusa = [&](const QString& texto, const QString& titulo = kInformacao) {
-        if (!Antiga) recusa(texto);
+        if (!Antiga) recusaDeParaAnteriorGravacao(texto);
         ui::MessageBox(texto, titulo, ui::MB_ICONINFORMATION);
         core::Abort();
     };
@@ -241,11 +241,11 @@ void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
                 if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
                 for (const auto& [campo, nome] : paras)
                     if (linha(QLatin1String(campo)).AsString().trimmed().isEmpty())
-                        recusa(nNF + QStringLiteral(" - Existe campo Para do ") + QLatin1String(nome) + QStringLiteral(" que deve ser informado."));
+                        recusaDeParaAnteriorGravacao(nNF + QStringLiteral(" - Existe campo Para do ") + QLatin1String(nome) + QStringLiteral(" que deve ser informado."));
                 validaCfopPara();
                 const QString cfop = linha(QStringLiteral("CfopPara")).AsString().trimmed();
                 if (cfop.size() < 4)
-                    recusa(nNF + QStringLiteral(" - O Campo CFOP Para ") + cfop + QStringLiteral(" não pode ser menor que 4 dígitos."));
+                    recusaDeParaAnteriorGravacao(nNF + QStringLiteral(" - O Campo CFOP Para ") + cfop + QStringLiteral(" não pode ser menor que 4 dígitos."));
             }
         } catch (...) {
             l.EnableControls();
@@ -275,7 +275,7 @@ void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
                 if (aux.FieldByName(QStringLiteral("ProdutoPara")).AsString().toDouble() == material)
                     distribuido += aux.FieldByName(QStringLiteral("Valor")).AsFloat();
             if (inteiroPar(itens) != inteiroPar(distribuido))
-                recusa(QStringLiteral("Valor da Distribuição Financeira não confere com os itens da nota. Item:") +
+                recusaDeParaAnteriorGravacao(QStringLiteral("Valor da Distribuição Financeira não confere com os itens da nota. Item:") +
                        QString::number(material, 'f', 0));
         }
     }
@@ -290,7 +290,7 @@ void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
             for (l.First(); !l.Eof(); l.Next()) itens += linha(QStringLiteral("ProdutoValor")).AsFloat();
             if (centavosPar(titulos) != centavosPar(itens)) refusa(QStringLiteral("Valor dos Títulos não confere com os itens da nota."));
         } else if (inteiroPar(titulos) != inteiroPar(valorXML(ValorTotal))) {
-            recusa(nNF + QStringLiteral(" - Valor dos Títulos não confere com os itens da nota."));
+            recusaDeParaAnteriorGravacao(nNF + QStringLiteral(" - Valor dos Títulos não confere com os itens da nota."));
         }
     }
 
@@ -313,7 +313,7 @@ void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
     }
     if (Antiga) IdEntidade = entidade;
     if (EntidadeAtiva(entidade) == 0) {
-        if (!Antiga) recusa(kInativo);
+        if (!Antiga) recusaDeParaAnteriorGravacao(kInativo);
         ui::MessageDlg(kInativo, ui::mtError, ui::mbOK);
         core::Abort();
     }
@@ -365,7 +365,7 @@ void TF_DE_PARA_Produtos_Anterior::agrupaLinhas() {
         // The first line of the run carries the quantity (a complement invoice of the V2 form needs none).
         const bool semQuantidade = f("QuantidadeConvertida").IsNull() || f("QuantidadeConvertida").AsFloat() == 0;
         if (Antiga ? (semQuantidade && (!complemento || f("QuantidadeConvertida").IsNull())) : (!complemento && !agrupa() && semQuantidade))
-            recusa(QString(Antiga ? QString() : nNF + QStringLiteral(" - ")) +
+            recusaDeParaAnteriorGravacao(QString(Antiga ? QString() : nNF + QStringLiteral(" - ")) +
                    QStringLiteral("Atenção! Existem itens sem quantidade informada!\r\n"
                                   "Para gravar o item é necessário que a quantidade esteja preenchida! Por Favor Verifique os itens!"));
         g.Append();
@@ -691,7 +691,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaTitulos() {
                                       fornecedor);
         if (core::VarIsNull(entidade) || EntidadeAtiva(core::VarToFloat(entidade)) == 0) {
             if (Antiga) ui::MessageDlg(kInativo, ui::mtError, ui::mbOK);
-            recusa(kInativo);
+            recusaDeParaAnteriorGravacao(kInativo);
         }
         importacao::TituloNota titulo;
         titulo.fornecedor = fornecedor;

@@ -15,7 +15,7 @@
 
 namespace {
 
-bool editando(const db::DataSet& t) { return t.State() == db::DataSetState::Edit || t.State() == db::DataSetState::Insert; }
+bool editandoDeParaAnteriorTitulos(const db::DataSet& t) { return t.State() == db::DataSetState::Edit || t.State() == db::DataSetState::Insert; }
 
 // F3 in a grid clicks the button of its selected column.
 void botaoPorF3(ui::DBGrid* grade) {
@@ -95,7 +95,7 @@ void TF_DE_PARA_Produtos_Anterior::cxGrid2DBTableView1FornedeorPropertiesButtonC
     if (RxMTitulos->IsEmpty() || cxGrid2DBTableView1->ReadOnly()) return;
     const QString codigo = montaPesquisa(6);
     if (codigo.isEmpty()) return;
-    if (!editando(*RxMTitulos)) RxMTitulos->Edit();
+    if (!editandoDeParaAnteriorTitulos(*RxMTitulos)) RxMTitulos->Edit();
     RxMTitulos->FieldByName(QStringLiteral("Fornecedor")).setAsString(codigo);
 }
 
@@ -109,6 +109,6 @@ void TF_DE_PARA_Produtos_Anterior::RxMTitulosfornecedorChange(db::Field& Sender)
                        ui::MB_ICONINFORMATION);
         core::Abort();
     }
-    if (!editando(*RxMTitulos)) RxMTitulos->Edit();
+    if (!editandoDeParaAnteriorTitulos(*RxMTitulos)) RxMTitulos->Edit();
     RxMTitulos->FieldByName(QStringLiteral("RazaoSocial")).setAsString(q->Fields(0).AsString());
 }

@@ -64,7 +64,7 @@ const Campo kLinha[] = {
     {"id_item", FieldType::Integer, 0},            {"ValorIcmsDocumento", FieldType::Float, 0},
 };
 
-const Campo kTitulo[] = {
+const Campo kTituloV3[] = {
     {"Fornecedor", FieldType::Float, 0},     {"RazaoSocial", FieldType::String, 100},
     {"NumeroDuplicata", FieldType::String, 7}, {"DataVencimento", FieldType::DateTime, 0},
     {"Valor", FieldType::Float, 0},          {"Sequencial", FieldType::Integer, 0},
@@ -106,7 +106,7 @@ const Campo kOcAnimais[] = {
 };
 
 template <std::size_t N>
-std::unique_ptr<db::MemTable> tabela(const QString& nome, const Campo (&campos)[N], const QStringList& fora = {},
+std::unique_ptr<db::MemTable> tabelaV3(const QString& nome, const Campo (&campos)[N], const QStringList& fora = {},
                                      const QMap<QString, int>& tamanhos = {}) {
     auto t = std::make_unique<db::MemTable>(nome);
     for (const Campo& c : campos) {
@@ -139,10 +139,10 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::~TF_Nota_Entrada_DE_PARA_Produtos_V3_N
 }
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::criaTabelas() {
-    RxMemoryData = tabela(QStringLiteral("RxMemoryData"), kLinha);
-    RxMemoryDataAux = tabela(QStringLiteral("RxMemoryDataAux"), kLinha, {QStringLiteral("AgruparMaterial"), QStringLiteral("NotaRemessa")},
+    RxMemoryData = tabelaV3(QStringLiteral("RxMemoryData"), kLinha);
+    RxMemoryDataAux = tabelaV3(QStringLiteral("RxMemoryDataAux"), kLinha, {QStringLiteral("AgruparMaterial"), QStringLiteral("NotaRemessa")},
                              {{QStringLiteral("DescricaoProdutoPara"), 40}});
-    RxMTitulos = tabela(QStringLiteral("RxMTitulos"), kTitulo);
+    RxMTitulos = tabelaV3(QStringLiteral("RxMTitulos"), kTituloV3);
     // "Observação": the advance rows say so.
     RxMTitulos->addCalcField(QStringLiteral("AdiantamentoDescricao"), FieldType::String, 40);
     RxMTitulos->OnCalcFields = [](db::DataSet& t) {
@@ -150,12 +150,12 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::criaTabelas() {
             .setAsString(t.FieldByName(QStringLiteral("Adiantamento")).AsInteger() == 1 ? QStringLiteral("Adiantamento") : QString());
     };
     RxMTitulos->FieldByName(QStringLiteral("Valor")).setDisplayFormat(QStringLiteral("###,###,###,##0.00"));
-    RxMDistribuicaoCusto = tabela(QStringLiteral("RxMDistribuicaoCusto"), kDistribuicao);
-    RxMDistribuicaoCustoAux = tabela(QStringLiteral("RxMDistribuicaoCustoAux"), kDistribuicao);
-    RxMemoryDocRelacionados = tabela(QStringLiteral("RxMemoryDocRelacionados"), kDocumento);
-    RxMemoryOrdemCompra = tabela(QStringLiteral("RxMemoryOrdemCompra"), kOrdem);
-    RxMemoryBO = tabela(QStringLiteral("RxMemoryBO"), kBO);
-    RxMemoryOcAnimais = tabela(QStringLiteral("RxMemoryOcAnimais"), kOcAnimais);
+    RxMDistribuicaoCusto = tabelaV3(QStringLiteral("RxMDistribuicaoCusto"), kDistribuicao);
+    RxMDistribuicaoCustoAux = tabelaV3(QStringLiteral("RxMDistribuicaoCustoAux"), kDistribuicao);
+    RxMemoryDocRelacionados = tabelaV3(QStringLiteral("RxMemoryDocRelacionados"), kDocumento);
+    RxMemoryOrdemCompra = tabelaV3(QStringLiteral("RxMemoryOrdemCompra"), kOrdem);
+    RxMemoryBO = tabelaV3(QStringLiteral("RxMemoryBO"), kBO);
+    RxMemoryOcAnimais = tabelaV3(QStringLiteral("RxMemoryOcAnimais"), kOcAnimais);
 
     RxMemoryData->AfterOpen = [](db::DataSet& t) {
         t.FieldByName(QStringLiteral("AliquotaIcms")).setDisplayFormat(QStringLiteral(",00.00"));

@@ -32,7 +32,7 @@ const QString kParcelas = QStringLiteral(
     "PALUN_MAT.NOTA_ENTRADA N WHERE N.SEQUENCIAL_TITULO_PAGAR = T.SEQUENCIAL_TITULO_PAGAR AND N.SEQUENCIAL_NOTA_ENTRADA <> "
     "NVL(T.SEQUENCIAL_NOTA_ENTRADA, 0))");
 
-void recusa(const QString& texto) {
+void recusaNotaEntradaDEPARAProdutosV3NovoContrato(const QString& texto) {
     ui::MessageDlg(texto, ui::mtWarning, ui::mbOK);
     core::Abort();
 }
@@ -57,7 +57,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnContratoClick(QObject*) {
     FocaControle(edtContrato);
     if (!(codFornec > 0)) {
         limpaContrato();
-        recusa(QStringLiteral("É necessário informar o fornecedor!"));
+        recusaNotaEntradaDEPARAProdutosV3NovoContrato(QStringLiteral("É necessário informar o fornecedor!"));
     }
     core::Variant escolhido;
     abrePesquisa(kContratos + QStringLiteral(" ORDER BY C.ID_CONTRATO"), escolhido, 1, {{QStringLiteral("CODIGO_FORNECEDOR"), codFornec}});
@@ -74,7 +74,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtContratoExit(QObject*) {
     }
     if (!(codFornec > 0)) {
         limpaContrato();
-        recusa(QStringLiteral("É necessário informar o fornecedor!"));
+        recusaNotaEntradaDEPARAProdutosV3NovoContrato(QStringLiteral("É necessário informar o fornecedor!"));
     }
     // The supplier's condition holds for a typed number too: another supplier's contract is not described.
     auto q = abreConsulta(kContratos + QStringLiteral(" AND C.ID_CONTRATO = :ID_CONTRATO"),
@@ -88,7 +88,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::btnParcelaClick(QObject*) {
     const double contrato = contratoDigitado();
     if (!(contrato > 0)) {
         SeqTituloPagar = 0;
-        recusa(QStringLiteral("É necessário informar o contrato antes de pesquisar a parcela!"));
+        recusaNotaEntradaDEPARAProdutosV3NovoContrato(QStringLiteral("É necessário informar o contrato antes de pesquisar a parcela!"));
     }
     core::Variant escolhido;
     abrePesquisa(kParcelas + QStringLiteral(" ORDER BY T.DATA_VENCIMENTO DESC"), escolhido, 2, {{QStringLiteral("ID_CONTRATO"), contrato}});
@@ -110,7 +110,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::edtParcelaExit(QObject*) {
     if (!(contrato > 0)) {
         NumeroTitulo.clear();
         txtValor->setCaption({});
-        recusa(QStringLiteral("É necessário informar o contrato!"));
+        recusaNotaEntradaDEPARAProdutosV3NovoContrato(QStringLiteral("É necessário informar o contrato!"));
     }
     auto q = abreConsulta(kParcelas + QStringLiteral(" AND T.NUMERO_TITULO = :NUMERO_TITULO ORDER BY T.DATA_VENCIMENTO, T.NUMERO_TITULO DESC"),
                           {{QStringLiteral("ID_CONTRATO"), contrato}, {QStringLiteral("NUMERO_TITULO"), edtParcela->Text().trimmed()}});

@@ -17,12 +17,12 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3* F_Nota_Entrada_Detalhe_Titulo_Ad
 
 namespace {
 
-TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& importacao() {
+TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& importacaoNotaEntradaDetalheTituloAdiantamentoV3() {
     if (!F_Nota_Entrada_DE_PARA_Produtos_V3_Novo) throw core::Exception(QStringLiteral("Importação de XML não está aberta."));
     return *F_Nota_Entrada_DE_PARA_Produtos_V3_Novo;
 }
 
-db::Query& titulos() { return *importacao().Q_Titulo_Adiantamento; }
+db::Query& titulos() { return *importacaoNotaEntradaDetalheTituloAdiantamentoV3().Q_Titulo_Adiantamento; }
 
 }  // namespace
 
@@ -34,7 +34,7 @@ TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::TF_Nota_Entrada_Detalhe_Titulo_A
     btnAdicionaVencimento->setMinimumWidth(170);
     btnAdicionaVencimento->setStyleSheet(QStringLiteral("font-weight: bold; color: navy;"));
     DBGrid1 = new ui::DBGrid(this, QStringLiteral("DBGrid1"));
-    DBGrid1->setDataSource(importacao().DS_Titulo_Adiantamento.get());
+    DBGrid1->setDataSource(importacaoNotaEntradaDetalheTituloAdiantamentoV3().DS_Titulo_Adiantamento.get());
     DBGrid1->setMultiSelect(true);
     const std::pair<const char*, const char*> colunas[] = {
         {"CODIGO_EMPRESA", "Empresa"}, {"DATA_EMISSAO", "Data Emissão"}, {"NUMERO_TITULO", "Número Título"},
@@ -88,7 +88,7 @@ void TF_Nota_Entrada_Detalhe_Titulo_Adiantamento_V3::btnAdicionaVencimentoClick(
                    ui::mtWarning);
     }
     LimpaClausulaIn(1);
-    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f = importacao();
+    TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo& f = importacaoNotaEntradaDetalheTituloAdiantamentoV3();
     db::Query& q = titulos();
     const std::vector<db::Bookmark> escolhidos = DBGrid1->SelectedRows();
     for (q.First(); !q.Eof(); q.Next()) {
