@@ -76,6 +76,11 @@ private:
         void readCells(db::Cell* row) const override { s_->readCells(row); }
         bool fetchCells(db::Cell* row, db::TextStore* texts) override { return s_->fetchCells(row, texts); }
         int rowsAffected() const override { return s_->rowsAffected(); }
+        int executeRows(const std::vector<std::vector<db::Variant>>& rows) override {
+            dona_.executadas += qsizetype(rows.size());
+            if (dona_.porTexto) dona_.execucoes[sql_] += int(rows.size());
+            return s_->executeRows(rows);
+        }
         db::Variant outValue(int i) const override { return s_->outValue(i); }
 
     private:

@@ -4,6 +4,7 @@
 
 #include "entry/U_Nota_Entrada_Novo.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
@@ -261,6 +262,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
     const auto r2 = [](double v) { return core::SimpleRoundTo(v, -2); };
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
     int feitos = 0;
+    std::vector<Parametros> itens;  // written together after the last
     for (g.First(); !g.Eof(); g.Next()) {
         const double item = lidos.chaves[size_t(feitos)];
         progresso.passo(++feitos);
@@ -374,7 +376,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
             {QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI"), regra("id_parametro_imp_ent_IPI")},
             {QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS"), regra("id_parametro_imp_ent_PISCOFINS")},
         };
-        executa(kInsereItemNota, p);
+        itens.push_back(std::move(p));
         if (cte) {
             // The line of the item: its supplier's description names the parameter.
             RxMemoryData->Locate(QStringLiteral("id_item"), a("id_item").Value());
@@ -382,4 +384,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
                                 a("IpiPara").AsString(), aliquotaIpi, a("CofinsPara").AsString(), aliquotaPis, aliquotaCofins});
         }
     }
+    consultas::ExecutaLinhas(kInsereItemNota, itens, QStringLiteral("Q_Gravacao"));
 }

@@ -169,6 +169,8 @@ public:
     // Whether a query's text read fewer rows than a first batch each time it ran on this
     // session (then it runs without a cursor), and what a run read.
     bool fewRows(const std::string& sql);
+    // Whether a run of the query's text read more than a first batch on this session.
+    bool manyRows(const std::string& sql);
     void ranQuery(const std::string& sql, bool few);
     // The server-side prepared statement for a text run again with these parameter types (none
     // at its first run): its name, and whether it still has to be parsed (parsed() once the

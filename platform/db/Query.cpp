@@ -256,4 +256,24 @@ void Query::ExecSQL() {
     }
 }
 
+void Query::ExecSQLRows(const std::vector<std::vector<std::pair<QString, Variant>>>& rows) {
+    if (Active()) Close();
+    Prepare();
+    const int n = int(statement_->paramNames().size());
+    std::vector<std::vector<Variant>> values;
+    values.reserve(rows.size());
+    for (const auto& row : rows) {
+        std::vector<Variant> v(static_cast<size_t>(n));
+        for (const auto& [name, value] : row) {
+            const int i = statement_->paramIndex(name);
+            if (i < 0) continue;
+            Param p(name);
+            p.setValue(value);
+            v[size_t(i)] = p.bindValue();
+        }
+        values.push_back(std::move(v));
+    }
+    rowsAffected_ = statement_->executeRows(values);
+}
+
 }  // namespace db

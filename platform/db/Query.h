@@ -12,6 +12,8 @@
 #include "platform/db/QueryLines.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -49,6 +51,9 @@ public:
     // Runs a statement that returns no rows (DML, blocks); output parameters are read back.
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
+    // The same once for each row of named values (a parameter a row does not name is Null), the
+    // runs sent together (Statement::executeRows); RowsAffected() is then theirs in all.
+    void ExecSQLRows(const std::vector<std::vector<std::pair<QString, Variant>>>& rows);
 
 protected:
     void openSource(std::vector<ColumnInfo>& columns) override;

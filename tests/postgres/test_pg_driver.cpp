@@ -494,6 +494,41 @@ TEST_F(PgDriver, AFailedStatementLeavesTheTransactionAsItWas) {
               "1,2");
 }
 
+// Runs of one write given together: a few hundred to a round trip, rows of other kinds of values
+// (a Null, a text with the decimal comma) among them; a refused run fails them and leaves the
+// transaction as it was, with the refusal its run alone gives.
+TEST_F(PgDriver, RunsGivenTogetherTravelTogether) {
+    auto st = conn_->prepare(QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, OBS) VALUES (:S, :V, :O)"));
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 1; i <= 1200; ++i)
+        rows.push_back({i, i % 7 == 0 ? Variant() : i % 5 == 0 ? Variant(QStringLiteral("%1,25").arg(i)) : Variant(i * 1.5),
+                        QStringLiteral("n%1").arg(i)});
+    conn_->startTransaction();
+    const db::RoundTrips before = conn_->roundTrips();
+    EXPECT_EQ(st->executeRows(rows), 1200);
+    EXPECT_LE(conn_->roundTrips().count - before.count, 9u);  // each kind of row apart, 500 runs a trip at most
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) || '/' || COUNT(VALOR) || '/' || SUM(VALOR) || '/' || MAX(OBS) "
+                                                     "FROM PALUN_MAT.NOTA"))
+                  .toString(),
+              QStringLiteral("1200/1029/864651/n999"));
+
+    conn_->startTransaction();
+    insert(5000);
+    try {
+        st->executeRows({{5001, 1, QStringLiteral("a")}, {7, 1, QStringLiteral("b")}, {5002, 1, QStringLiteral("c")}});
+        ADD_FAILURE() << "not refused";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1) << e.Message().toStdString();
+    }
+    insert(5003);
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT LISTAGG(SEQ, ',') WITHIN GROUP (ORDER BY SEQ) FROM PALUN_MAT.NOTA "
+                                                     "WHERE SEQ >= 5000"))
+                  .toString(),
+              "5000,5003");
+}
+
 // A text that leaves a parameter's type open (:X IS NULL, TRUNC(:D), NVL(:O, ...)) is typed by
 // its values; each Null parameter takes the kind its own place in the text accepts, whatever the
 // other Nulls of the statement need.
