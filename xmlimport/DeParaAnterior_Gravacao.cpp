@@ -113,11 +113,7 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
         if (!Antiga) verificaLinhas();
         gravaCabecalho();
         verificaOrdemCompraDireta();
-        db::MemTable& l = *RxMemoryData;
-        for (l.First(); !l.Eof(); l.Next())
-            importacao::gravaMaterialFornecedor(codFornec, linha(QStringLiteral("ProdutoPara")).AsString().toDouble(),
-                                                linha(QStringLiteral("DescricaoProdutoPara")).AsString(),
-                                                linha(QStringLiteral("ProdutoDe")).AsString());
+        importacao::gravaMateriaisFornecedor(codFornec, *RxMemoryData);
         agrupaLinhas();
         gravaConversoesEDePara();
         gravaItensNota();
@@ -526,9 +522,9 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
     const auto r2 = [](double v) { return core::RoundHalfEven(v, 2); };
     temAplicacaoDireta_ = false;
     parametrosCteGravados.clear();
-    // One prepared insert for every item, and each tax situation read once per save: the rows of
-    // a long document share a handful of codes.
-    consultas::Consulta insercao(QStringLiteral("Q_Gravacao"), kInsereItemNota);
+    // The items written together after the last, and each tax situation read once per save: the
+    // rows of a long document share a handful of codes.
+    std::vector<Parametros> itens;
     using Situacao = std::optional<std::vector<int>>;
     std::map<QString, Situacao> situacoesIpi, situacoesIcms, situacoesPis;
     const auto situacao = [](std::map<QString, Situacao>& lidas, const QString& sql, const QString& parametro, const QString& codigo) {
@@ -613,7 +609,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
         const auto regra = [&](const char* c) { return automatico && !a(c).IsNull() ? V(a(c).AsFloat()) : V(); };
         const double quantidadeUnd =
             Antiga ? convertida : retornaQtd(material, a("ProdutoQtde").AsFloat(), convertida, a("UnidadeMedida").AsString());
-        const Parametros valores{{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
+        Parametros valores{{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
                                   {QStringLiteral("CODIGO_ALMOXARIFADO"), almox},
                                   {QStringLiteral("CODIGO_MATERIAL"), material},
                                   {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada},
@@ -662,8 +658,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
                                   {QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS"), regra("id_parametro_imp_ent_ICMS")},
                                   {QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI"), regra("id_parametro_imp_ent_IPI")},
                                   {QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS"), regra("id_parametro_imp_ent_PISCOFINS")}};
-        for (const auto& [nome, v] : valores) insercao.ParamByName(nome).setValue(v);
-        insercao.ExecSQL();
+        itens.push_back(std::move(valores));
         if (Antiga && a("AplicacaoDireta").AsInteger() == 1) gravaCustosAntiga(g);
         if (cte && !Antiga) {
             // The parameter is named by the supplier's description of the item's line.
@@ -674,6 +669,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
                                 a("CofinsPara").AsString(), aliquotaPis, aliquotaCofins});
         }
     }
+    consultas::ExecutaLinhas(kInsereItemNota, itens, QStringLiteral("Q_Gravacao"));
     if (Antiga)
         consultas::Executa(QStringLiteral("begin PALUN_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(:SEQUENCIAL_NOTA_ENTRADA); end;"),
                    {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada}}, QStringLiteral("Q_Gravacao"));

@@ -133,7 +133,7 @@ bool gravaParametroCte(const core::Variant& categoria, const QString& descricao,
 void visualizaDanfe(edoc::ClienteManager& http, const QString& chave, bool arquivoNovo);
 
 // The own materials of the issuer's suppliers (CNPJ cgc) for the supplier's item code, compared
-// as the save stores it: by its digits when it has any (see gravaMaterialFornecedor), else as it is.
+// as the save stores it: by its digits when it has any (see MateriaisFornecedor), else as it is.
 std::unique_ptr<db::Query> materialDoFornecedor(const QString& codigo, const QString& cgc);
 
 // Whether the automatic entry taxes apply to an entry on the date of `entrada` (an empty date

@@ -81,11 +81,6 @@ std::vector<double> proximasSequencias(const QString& sequencia, int n) {
     return v;
 }
 
-void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
-    if (SomenteNumeros(codigoFornecedor).isEmpty()) return;
-    MateriaisFornecedor(fornecedor, {material}).grava(material, descricao, codigoFornecedor);
-}
-
 MateriaisFornecedor::MateriaisFornecedor(double fornecedor, const QList<core::Variant>& materiais) : fornecedor_(fornecedor) {
     lePorLista(QStringLiteral("SELECT MF.CODIGO_MATERIAL, MF.CODIGO_MATERIAL_FORNECEDOR FROM PALUN_MAT.MATERIAL_FORNECEDOR MF "
                               "JOIN PALUN_MAT.MATERIAL M ON M.CODIGO_MATERIAL = MF.CODIGO_MATERIAL "
@@ -107,26 +102,42 @@ void MateriaisFornecedor::grava(double material, const QString& descricao, const
     }
     if (!antigo.isEmpty()) {
         // The same code stored with other characters: kept as its digits, as it is compared.
-        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
-                                          "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
-                           {{QStringLiteral("DE"), codigoFornecedor},
-                            {QStringLiteral("MATERIAL"), material},
-                            {QStringLiteral("FORNECEDOR"), fornecedor_},
-                            {QStringLiteral("ANTIGO"), antigo}},
-                           QStringLiteral("Q_Gravacao"));
+        reescritos_.push_back({{QStringLiteral("DE"), codigoFornecedor},
+                               {QStringLiteral("MATERIAL"), material},
+                               {QStringLiteral("FORNECEDOR"), fornecedor_},
+                               {QStringLiteral("ANTIGO"), antigo}});
         codigos.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(antigo) + QStringLiteral("$")), digitos);
         return;
     }
-    consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
-                                      "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
-                                      "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
-                       {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
-                        {QStringLiteral("FORNECEDOR"), fornecedor_},
-                        {QStringLiteral("MATERIAL"), material},
-                        {QStringLiteral("DESCRICAO"), descricao},
-                        {QStringLiteral("DE"), codigoFornecedor}},
-                       QStringLiteral("Q_Gravacao"));
+    novos_.push_back({{QStringLiteral("FORNECEDOR"), fornecedor_},
+                      {QStringLiteral("MATERIAL"), material},
+                      {QStringLiteral("DESCRICAO"), descricao},
+                      {QStringLiteral("DE"), codigoFornecedor}});
     codigos << digitos;
+}
+
+void MateriaisFornecedor::escreve() {
+    consultas::ExecutaLinhas(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = PALUN.SO_NUMERO(:DE) "
+                                            "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
+                             std::exchange(reescritos_, {}), QStringLiteral("Q_Gravacao"));
+    std::vector<Parametros> novos = std::exchange(novos_, {});
+    const std::vector<double> chaves = proximasSequencias(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"), int(novos.size()));
+    for (size_t i = 0; i < novos.size(); ++i) novos[i].emplace_back(QStringLiteral("SEQ"), chaves[i]);
+    consultas::ExecutaLinhas(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
+                                            "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
+                                            "M.CODIGO_UNIDADE_MEDIDA, PALUN.SO_NUMERO(:DE) FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
+                             novos, QStringLiteral("Q_Gravacao"));
+}
+
+void gravaMateriaisFornecedor(double fornecedor, db::MemTable& linhas) {
+    const auto campo = [&](const char* c) { return linhas.FieldByName(QLatin1String(c)).AsString(); };
+    QList<V> materiais;
+    for (linhas.First(); !linhas.Eof(); linhas.Next())
+        if (const V m = campo("ProdutoPara").toDouble(); !materiais.contains(m)) materiais << m;
+    MateriaisFornecedor gravados(fornecedor, materiais);
+    for (linhas.First(); !linhas.Eof(); linhas.Next())
+        gravados.grava(campo("ProdutoPara").toDouble(), campo("DescricaoProdutoPara"), campo("ProdutoDe"));
+    gravados.escreve();
 }
 
 bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& de, const QString& para) {

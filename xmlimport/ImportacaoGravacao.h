@@ -35,19 +35,25 @@ void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);
 // The supplier's item code of an own material, kept as its digits: a code the material already
 // has for the supplier is left (rewritten as its digits when stored with other characters), any
 // other code is added beside the material's others. A code without any digit is passed over (the
-// stored code cannot be empty).
-void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor);
-// The same for the lines of one save: the supplier's codes of all their materials read at once,
-// and each line then seeing what the earlier ones wrote.
+// stored code cannot be empty). For the lines of one save: the supplier's codes of all their
+// materials read at once, each line then seeing what the earlier ones wrote, and the rows written
+// together by escreve().
 class MateriaisFornecedor {
 public:
     MateriaisFornecedor(double fornecedor, const QList<core::Variant>& materiais);
     void grava(double material, const QString& descricao, const QString& codigoFornecedor);
+    // What the lines gave: the codes rewritten as their digits, then the new ones, in the lines' order.
+    void escreve();
 
 private:
     double fornecedor_;
     std::map<qint64, QStringList> codigos_;
+    std::vector<Parametros> reescritos_, novos_;
 };
+
+// The supplier's codes of every line of a save (its fields ProdutoPara, DescricaoProdutoPara and
+// ProdutoDe), in the lines' order, through MateriaisFornecedor.
+void gravaMateriaisFornecedor(double fornecedor, db::MemTable& linhas);
 
 // A read of the save for many keys at once: the statement's ":LISTA" stands for the values, a
 // few hundred a run; each row it gives goes to linha.

@@ -136,17 +136,8 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens TF_Nota_Entrada_DE_PARA_
 // ---- step 1: the supplier's codes ----
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaMateriaisFornecedor() {
-    db::MemTable& l = *RxMemoryData;
-    l.SortOnFields(QStringLiteral("ProdutoPara"));
-    QList<V> materiais;
-    for (l.First(); !l.Eof(); l.Next()) {
-        const V m = linha(QStringLiteral("ProdutoPara")).AsString().toDouble();
-        if (!materiais.contains(m)) materiais << m;
-    }
-    importacao::MateriaisFornecedor gravados(codFornec, materiais);
-    for (l.First(); !l.Eof(); l.Next())
-        gravados.grava(linha(QStringLiteral("ProdutoPara")).AsString().toDouble(), linha(QStringLiteral("DescricaoProdutoPara")).AsString(),
-                       linha(QStringLiteral("ProdutoDe")).AsString());
+    RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara"));
+    importacao::gravaMateriaisFornecedor(codFornec, *RxMemoryData);
 }
 
 // ---- step 2: one group row per own material and remittance note ----
@@ -226,6 +217,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
     const V categoria = edt_CategoriaEntrada->Value();
     importacao::DeParaGravados gravados;
     std::map<std::pair<qint64, QString>, std::optional<double>> fatores;  // as stored, then as the save wrote them
+    std::vector<Parametros> conversoes;  // written together after the last line
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
         const V material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
@@ -238,9 +230,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
             std::optional<double>& atual = fatores.try_emplace(chave, conversao.fator).first->second;
             if (!conversao.padrao && atual != fator) {
                 atual = fator;
-                executa(QStringLiteral("UPDATE PALUN_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :FATOR WHERE CODIGO_MATERIAL = :MATERIAL "
-                                       "AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
-                        {{QStringLiteral("FATOR"), fator}, {QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
+                conversoes.push_back({{QStringLiteral("FATOR"), fator}, {QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
             }
         }
         if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
@@ -250,6 +240,9 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
                                             linha(QStringLiteral("CofinsDe")).AsString(), linha(QStringLiteral("CofinsPara")).AsString()},
                                 gravados);
     }
+    consultas::ExecutaLinhas(QStringLiteral("UPDATE PALUN_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :FATOR WHERE CODIGO_MATERIAL = :MATERIAL "
+                                            "AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
+                             conversoes, QStringLiteral("Q_Gravacao"));
 }
 
 // ---- step 4: the items ----
