@@ -21,8 +21,12 @@
 #include "xmlimport/ImportacaoValidacao.h"
 #include "xmlimport/U_Dados_XML_Novo.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QTemporaryDir>
+
+#include <chrono>
+#include <thread>
 
 #include <functional>
 #include <set>
@@ -425,6 +429,40 @@ TEST_F(GravacaoImportacao, ALatin1DocumentIsSavedAndItsKeyIsNotSavedTwice) {
                                                          "cadastrada no sistema\r\n\r\nDocumento: 47428\r\nData de Entrada: ")))
         << errors.front().toStdString();
     for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i]) << tabelas[i];
+}
+
+// Two workstations importing one document at once: the other's save, under way when this one
+// is pressed, commits first; this save waits for it and is refused as the duplicate it is, and
+// the key has the other's invoice alone.
+TEST_F(GravacaoImportacao, TwoWorkstationsImportingOneKeyAtOnceStoreOneInvoice) {
+    auto& f = abreDuasParcelas();
+    completa(f);
+    const char* const tabelas[] = {"palun_mat.nota_entrada", "palun_mat.item_entrada", "palun_fin.titulo_pagar"};
+    std::vector<int> antes;
+    for (const char* t : tabelas) antes.push_back(linhas(t));
+    std::unique_ptr<db::Connection> outra = banco->outraSessao();
+    outra->startTransaction();
+    db::execSql(*outra, QStringLiteral("INSERT INTO palun_mat.nota_entrada (sequencial_nota_entrada, codigo_empresa, codigo_fornecedor, "
+                                       "nota_entrada, serie, especie, valor_total, situacao, chave_acesso_nfe, data_entrada) VALUES "
+                                       "(990001, 1, 9001, '47428', '1', 'NFe', 347.28, 'A', :1, DATE '2026-03-09')"),
+                {QStringLiteral("35180834128745000152550010000474281920007498")});
+    std::thread termina([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        outra->commit();
+    });
+    QElapsedTimer relogio;
+    relogio.start();
+    importa(f);
+    EXPECT_GE(relogio.elapsed(), 350);  // it waited for the other's commit
+    termina.join();
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.front().startsWith(QStringLiteral("Erro ao importar nota 47428 - Uma nota de entrada com esta chave de acesso já existe "
+                                                         "cadastrada no sistema\r\n\r\nDocumento: 47428\r\nData de Entrada: 09/03/2026")))
+        << errors.front().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT LISTAGG(sequencial_nota_entrada, ',') WITHIN GROUP (ORDER BY 1) FROM palun_mat.nota_entrada "
+                                   "WHERE chave_acesso_nfe = '35180834128745000152550010000474281920007498'")),
+              QStringLiteral("990001"));
+    for (std::size_t i = 0; i < std::size(tabelas); ++i) EXPECT_EQ(linhas(tabelas[i]), antes[i] + (i == 0 ? 1 : 0)) << tabelas[i];
 }
 
 // A supplier whose item codes hold letters: the mapping stored by the codes' digits finds the
