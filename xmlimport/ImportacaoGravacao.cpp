@@ -16,6 +16,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -52,20 +53,34 @@ void listaOrdens(const QStringList& ordens) {
 
 void lePorLista(const QString& sql, const QList<core::Variant>& lista, const Parametros& outros,
                 const std::function<void(db::DataSet&)>& linha) {
+    lePorListas({{sql, lista, outros, linha}});
+}
+
+void lePorListas(const std::vector<LeituraPorLista>& leituras) {
     constexpr qsizetype kPorVez = 400;
-    for (qsizetype de = 0; de < lista.size(); de += kPorVez) {
-        const qsizetype ate = std::min(lista.size(), de + kPorVez);
-        QStringList marcas;
-        Parametros p = outros;
-        for (qsizetype i = de; i < ate; ++i) {
-            marcas << QStringLiteral(":L%1").arg(i - de);
-            p.emplace_back(QStringLiteral("L%1").arg(i - de), lista[i]);
+    std::vector<std::unique_ptr<db::Query>> consultas;
+    std::vector<const LeituraPorLista*> de;
+    for (const LeituraPorLista& l : leituras) {
+        for (qsizetype inicio = 0; inicio < l.lista.size(); inicio += kPorVez) {
+            const qsizetype fim = std::min(l.lista.size(), inicio + kPorVez);
+            QStringList marcas;
+            Parametros p = l.outros;
+            for (qsizetype i = inicio; i < fim; ++i) {
+                marcas << QStringLiteral(":L%1").arg(i - inicio);
+                p.emplace_back(QStringLiteral("L%1").arg(i - inicio), l.lista[i]);
+            }
+            QString texto = l.sql;
+            texto.replace(QLatin1String(":LISTA"), marcas.join(QStringLiteral(", ")));
+            consultas.push_back(consultas::Nova(QStringLiteral("Q_Gravacao"), texto));
+            consultas::Liga(*consultas.back(), p);
+            de.push_back(&l);
         }
-        QString texto = sql;
-        texto.replace(QLatin1String(":LISTA"), marcas.join(QStringLiteral(", ")));
-        auto q = consultas::Abre(texto, p, QStringLiteral("Q_Gravacao"));
-        for (q->First(); !q->Eof(); q->Next()) linha(*q);
     }
+    std::vector<db::Query*> todas;
+    for (auto& q : consultas) todas.push_back(q.get());
+    db::Query::OpenTogether(todas);
+    for (size_t i = 0; i < consultas.size(); ++i)
+        for (consultas[i]->First(); !consultas[i]->Eof(); consultas[i]->Next()) de[i]->linha(*consultas[i]);
 }
 
 std::vector<double> proximasSequencias(const QString& sequencia, int n) {

@@ -59,6 +59,14 @@ void gravaMateriaisFornecedor(double fornecedor, db::MemTable& linhas);
 // few hundred a run; each row it gives goes to linha.
 void lePorLista(const QString& sql, const QList<core::Variant>& lista, const Parametros& outros,
                 const std::function<void(db::DataSet&)>& linha);
+// Several such reads sent together, their rows then given in the reads' order.
+struct LeituraPorLista {
+    QString sql;
+    QList<core::Variant> lista;
+    Parametros outros;
+    std::function<void(db::DataSet&)> linha;
+};
+void lePorListas(const std::vector<LeituraPorLista>& leituras);
 // n values of a sequence in one statement, in increasing order.
 std::vector<double> proximasSequencias(const QString& sequencia, int n);
 

@@ -83,33 +83,34 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens TF_Nota_Entrada_DE_PARA_
         junta(codigosIcms, ZerosEsquerda(a("IcmsPara"), 3));
         junta(codigosPis, a("CofinsPara"));
     }
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA), MAX(NVL(UNIDADE_DEFAULT, 0)), "
-                                          "MIN(FATOR_CONVERSAO), MAX(FATOR_CONVERSAO), COUNT(*) - COUNT(FATOR_CONVERSAO) "
-                                          "FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (:LISTA) "
-                                          "GROUP BY CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA)"),
-                           materiais, {}, [&](db::DataSet& q) {
-                               LeiturasItens::Conversao& c = r.conversoes[{q.Fields(0).AsInteger(), q.Fields(1).AsString()}];
-                               c.padrao = q.Fields(2).AsInteger() == 1;
-                               if (!q.Fields(3).IsNull() && q.Fields(5).AsInteger() == 0 && q.Fields(3).AsFloat() == q.Fields(4).AsFloat())
-                                   c.fator = q.Fields(3).AsFloat();
-                           });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM PALUN_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:LISTA)"),
-                           materiais, {}, [&](db::DataSet& q) { r.estoque.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA IN (:LISTA)"),
-                           unidades, {}, [&](db::DataSet& q) { r.unidades.insert(q.Fields(0).AsString()); });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_IPI, CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI "
-                                          "WHERE CODIGO_SITUACAO_IPI IN (:LISTA)"),
-                           codigosIpi, {}, [&](db::DataSet& q) { r.ipi.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger())); });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA "
-                                          "FROM PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN (:LISTA)"),
-                           codigosIcms, {}, [&](db::DataSet& q) {
-                               r.icms.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger()));
-                           });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_PIS_COFINS, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO "
-                                          "FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS IN (:LISTA)"),
-                           codigosPis, {}, [&](db::DataSet& q) {
-                               r.pis.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger()));
-                           });
+    importacao::lePorListas({
+        {QStringLiteral("SELECT CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA), MAX(NVL(UNIDADE_DEFAULT, 0)), "
+                        "MIN(FATOR_CONVERSAO), MAX(FATOR_CONVERSAO), COUNT(*) - COUNT(FATOR_CONVERSAO) "
+                        "FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (:LISTA) "
+                        "GROUP BY CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA)"),
+         materiais, {},
+         [&](db::DataSet& q) {
+             LeiturasItens::Conversao& c = r.conversoes[{q.Fields(0).AsInteger(), q.Fields(1).AsString()}];
+             c.padrao = q.Fields(2).AsInteger() == 1;
+             if (!q.Fields(3).IsNull() && q.Fields(5).AsInteger() == 0 && q.Fields(3).AsFloat() == q.Fields(4).AsFloat())
+                 c.fator = q.Fields(3).AsFloat();
+         }},
+        {QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM PALUN_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:LISTA)"), materiais, {},
+         [&](db::DataSet& q) { r.estoque.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); }},
+        {QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA IN (:LISTA)"), unidades, {},
+         [&](db::DataSet& q) { r.unidades.insert(q.Fields(0).AsString()); }},
+        {QStringLiteral("SELECT CODIGO_SITUACAO_IPI, CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI "
+                        "WHERE CODIGO_SITUACAO_IPI IN (:LISTA)"),
+         codigosIpi, {}, [&](db::DataSet& q) { r.ipi.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger())); }},
+        {QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA "
+                        "FROM PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN (:LISTA)"),
+         codigosIcms, {},
+         [&](db::DataSet& q) { r.icms.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger())); }},
+        {QStringLiteral("SELECT CODIGO_SITUACAO_PIS_COFINS, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO "
+                        "FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS IN (:LISTA)"),
+         codigosPis, {},
+         [&](db::DataSet& q) { r.pis.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger())); }},
+    });
 
     // The conversion of each line's unit, in the lines' order.
     for (l.First(); !l.Eof(); l.Next()) {

@@ -51,6 +51,10 @@ int Statement::executeRows(const std::vector<std::vector<Variant>>& rows) {
     return affected;
 }
 
+void Connection::executeTogether(const std::vector<Statement*>& selects) {
+    for (Statement* s : selects) s->execute();
+}
+
 namespace {
 std::unique_ptr<Statement> run(Connection& c, const QString& sql, const QList<Variant>& values) {
     auto st = c.prepare(sql);

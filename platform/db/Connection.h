@@ -82,6 +82,9 @@ public:
 
     // The text is in the server's own dialect (Oracle); the driver translates it.
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    // Runs selects prepared on this session with their values bound, each left before its first
+    // row as execute() leaves it; a driver of a server sends them together where it can.
+    virtual void executeTogether(const std::vector<Statement*>& selects);
 
     // Statements outside an explicit transaction commit by themselves. On the embedded engine a
     // transaction takes the server's write lock at its start (waiting for another writer within

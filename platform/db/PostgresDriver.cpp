@@ -612,6 +612,108 @@ public:
         return affected;
     }
 
+    // Whether the select may run in one round trip with others: a read in the client's
+    // transaction that locks and writes nothing.
+    bool joinsOthers() const {
+        return isSelect() && conn_.inTransaction() && !writes_ && tr_->sql.find(" FOR UPDATE") == std::string::npos;
+    }
+
+    // Selects that join others (joinsOthers()) run as execute() would, in one round trip inside
+    // one guard: a text that read few rows by the statement the server keeps, any other through
+    // its cursor and first batch.
+    static void executeTogether(PostgresConnection& conn, const std::vector<PgStatement*>& selects) {
+        using Step = PostgresConnection::Step;
+        struct Run {
+            std::vector<Oid> types;
+            Encoded encoded;
+            std::string declare, fetch;
+            bool direct = false;
+            int first = kFirstBatch;
+            const char* name = nullptr;
+            bool parse = false;
+            bool parsedNow = false;
+            size_t last = 0;  // its rows' step
+        };
+        conn.syncSettings();
+        std::vector<Run> runs(selects.size());
+        std::vector<Step> steps;
+        QString context;
+        for (size_t k = 0; k < selects.size(); ++k) {
+            PgStatement& st = *selects[k];
+            Run& run = runs[k];
+            st.closeCursor();
+            st.rows_ = 0;
+            st.drained_ = false;
+            st.kept_.clear();
+            run.types = st.runTypes();
+            st.encode(run.types, run.encoded);
+            const int n = int(st.bound_.size());
+            const Encoded& e = run.encoded;
+            if (!context.isEmpty()) context += QStringLiteral("; ");
+            context += QString::fromStdString(st.tr_->sql);
+            run.direct = conn.fewRows(st.tr_->sql);
+            if (run.direct) {
+                run.name = conn.namedStatement(st.tr_->sql, run.types, run.parse);
+                if (run.name && run.parse)
+                    steps.push_back({Step::Parse, st.tr_->sql.c_str(), run.name, n, run.types.data(), nullptr, nullptr, nullptr, &run.parsedNow});
+                if (run.name)
+                    steps.push_back({Step::Prepared, nullptr, run.name, n, nullptr, e.values.data(), e.lengths.data(), e.formats.data()});
+                else
+                    steps.push_back({Step::Text, st.tr_->sql.c_str(), nullptr, n, run.types.data(), e.values.data(), e.lengths.data(),
+                                     e.formats.data()});
+            } else {
+                st.cursor_ = conn.nextCursorName();
+                st.holdable_ = true;
+                run.first = conn.manyRows(st.tr_->sql) ? kBatch : kFirstBatch;
+                run.declare = "DECLARE " + st.cursor_ + " NO SCROLL CURSOR WITH HOLD FOR " + st.tr_->sql;
+                run.fetch = "FETCH FORWARD " + std::to_string(run.first) + " FROM " + st.cursor_;
+                if (st.wide_) steps.push_back({Step::Text, kFewerJoinOrders});
+                steps.push_back({Step::Text, run.declare.c_str(), nullptr, n, run.types.data(), e.values.data(), e.lengths.data(),
+                                 e.formats.data()});
+                if (st.wide_) steps.push_back({Step::Text, kJoinOrders});
+                steps.push_back({Step::Text, run.fetch.c_str()});
+            }
+            run.last = steps.size() - 1;
+        }
+        std::vector<pg_result*> got;
+        try {
+            got = conn.pipelined(steps, nullptr, context);
+        } catch (...) {
+            for (size_t k = 0; k < selects.size(); ++k) {
+                if (runs[k].parsedNow) conn.parsed(selects[k]->tr_->sql);
+                if (runs[k].name) conn.forgetNamed(selects[k]->tr_->sql);
+                selects[k]->cursor_.clear();
+            }
+            throw;
+        }
+        std::vector<bool> rows(got.size(), false);
+        for (const Run& run : runs) rows[run.last] = true;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!rows[i]) PQclear(got[i]);
+        for (size_t k = 0; k < selects.size(); ++k) {
+            PgStatement& st = *selects[k];
+            const Run& run = runs[k];
+            Result r(got[run.last]);
+            if (run.parsedNow) conn.parsed(st.tr_->sql);
+            if (run.direct) {
+                if (st.columnsFromRows_) {
+                    st.readColumns(r.get());
+                } else if (st.checkColumns_) {
+                    st.checkColumns_ = false;
+                    if (!st.sameColumns(r.get())) st.readColumns(r.get());
+                }
+                if (PQntuples(r.get()) >= kFirstBatch) conn.ranQuery(st.tr_->sql, false);
+                st.batch_ = std::move(r);
+                st.row_ = -1;
+            } else {
+                conn.cursorOpened(&st);
+                st.open_ = true;
+                st.takeBatch(std::move(r), run.first, false);
+            }
+            st.executed_ = true;
+        }
+    }
+
     bool isSelect() const override { return tr_->kind == dialect::StatementKind::Query; }
     int columnCount() const override { return static_cast<int>(columns_.size()); }
     const ColumnInfo& column(int i) const override { return columns_[i]; }
@@ -1756,6 +1858,17 @@ void PostgresConnection::raise(pg_result* failedResult, const QString& context) 
     raiseServerError(field(r.get(), PG_DIAG_SQLSTATE), field(r.get(), PG_DIAG_MESSAGE_PRIMARY), field(r.get(), PG_DIAG_SCHEMA_NAME),
                      field(r.get(), PG_DIAG_TABLE_NAME), field(r.get(), PG_DIAG_COLUMN_NAME),
                      field(r.get(), PG_DIAG_CONSTRAINT_NAME), context);
+}
+
+void PostgresConnection::executeTogether(const std::vector<Statement*>& selects) {
+    std::vector<PgStatement*> together;
+    for (Statement* s : selects) {
+        auto* pg = dynamic_cast<PgStatement*>(s);
+        if (pg && pg->joinsOthers()) together.push_back(pg);
+        else s->execute();
+    }
+    if (together.size() == 1) together.front()->execute();
+    else if (!together.empty()) PgStatement::executeTogether(*this, together);
 }
 
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {

@@ -62,6 +62,8 @@ public:
     ~PostgresConnection() override;
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
+    // Inside a client transaction the reads in one round trip.
+    void executeTogether(const std::vector<Statement*>& selects) override;
     void startTransaction() override;
     void commit() override;
     void rollback() override;

@@ -45,6 +45,10 @@ public:
     DataSource* dataSource() const;
     void setDataSource(DataSource* master);
 
+    // Opens the queries as Open() each, their statements sent together
+    // (Connection::executeTogether) when they are on one session.
+    static void OpenTogether(const std::vector<Query*>& queries);
+
     void Prepare();
     void UnPrepare();
     bool Prepared() const { return statement_ != nullptr; }
@@ -79,6 +83,7 @@ private:
     QString preparedText_;
     Connection* preparedOn_ = nullptr;
     bool reading_ = false;  // the statement still has rows to give
+    bool ranAhead_ = false;  // the statement ran already (OpenTogether): the next open reads its rows
     // Rows read ahead for an action's reads (see ReadScope), given before the statement's own.
     QString readKey() const;
     std::shared_ptr<const ReadScope::Rows> rowsRead_;
