@@ -22,6 +22,17 @@ public:
         if (porTexto) ++preparacoes[sql];
         return std::make_unique<Comando>(*this, sql, c_.prepare(sql));
     }
+    void executeTogether(const std::vector<db::Statement*>& selects) override {
+        std::vector<db::Statement*> own;
+        for (db::Statement* s : selects) {
+            auto* c = dynamic_cast<Comando*>(s);
+            if (!c) return db::Connection::executeTogether(selects);
+            ++executadas;
+            if (porTexto) ++execucoes[c->sql_];
+            own.push_back(c->s_.get());
+        }
+        c_.executeTogether(own);
+    }
     void startTransaction() override { c_.startTransaction(); }
     void startReadTransaction() override { c_.startReadTransaction(); }
     void commit() override {
@@ -76,9 +87,15 @@ private:
         void readCells(db::Cell* row) const override { s_->readCells(row); }
         bool fetchCells(db::Cell* row, db::TextStore* texts) override { return s_->fetchCells(row, texts); }
         int rowsAffected() const override { return s_->rowsAffected(); }
+        int executeRows(const std::vector<std::vector<db::Variant>>& rows) override {
+            dona_.executadas += qsizetype(rows.size());
+            if (dona_.porTexto) dona_.execucoes[sql_] += int(rows.size());
+            return s_->executeRows(rows);
+        }
         db::Variant outValue(int i) const override { return s_->outValue(i); }
 
     private:
+        friend class Contadora;
         Contadora& dona_;
         QString sql_;
         std::unique_ptr<db::Statement> s_;

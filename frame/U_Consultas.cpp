@@ -53,6 +53,11 @@ std::unique_ptr<db::Query> Abre(const QString& SQL, const Valores& Parametros, c
 
 void Executa(const QString& SQL, const Valores& Parametros, const QString& Nome) { ligada(SQL, Parametros, Nome)->ExecSQL(); }
 
+void ExecutaLinhas(const QString& SQL, const std::vector<Valores>& Linhas, const QString& Nome) {
+    if (Linhas.empty()) return;
+    ligada(SQL, {}, Nome)->ExecSQLRows(Linhas);
+}
+
 core::Variant Valor(db::Query& Query, const core::Variant& Padrao) {
     Query.Open();
     return Query.IsEmpty() ? Padrao : Query.Fields(0).Value();

@@ -39,6 +39,8 @@ void Liga(db::Query& Query, const Valores& Parametros);
 std::unique_ptr<db::Query> Abre(const QString& SQL, const Valores& Parametros = {}, const QString& Nome = {});
 // The same run, for a statement that returns no rows.
 void Executa(const QString& SQL, const Valores& Parametros = {}, const QString& Nome = {});
+// The same once for each row of values, in their order, the runs sent together.
+void ExecutaLinhas(const QString& SQL, const std::vector<Valores>& Linhas, const QString& Nome = {});
 
 // The query opened (and left open): its first row's first column, or Padrao without a row.
 core::Variant Valor(db::Query& Query, const core::Variant& Padrao = {});

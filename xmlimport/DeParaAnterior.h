@@ -20,6 +20,8 @@
 
 #include <functional>
 #include <memory>
+#include <set>
+#include <utility>
 #include <vector>
 
 class TNumEdit;
@@ -142,8 +144,10 @@ public:
     void RxMemoryDataCofinsParaChange(db::Field& Sender);
     void defineRegraCFOP();
     void validaCfopPara();
-    bool verificaAlmoxarifadoMaterial(double Material, double Almoxarifado);
-    void validaUnidadeMedida(const QString& unidade_medida);
+    // The checks of the items, on what the save read for them all: the (material, warehouse)
+    // pairs in stock and the units that exist.
+    bool verificaAlmoxarifadoMaterial(double Material, double Almoxarifado, const std::set<std::pair<qint64, qint64>>& estoque);
+    void validaUnidadeMedida(const QString& unidade_medida, const std::set<QString>& unidades);
     double retornaQtd(double codigoMaterial, double produtoQtde, double qtdeConvertida, const QString& unidade);
 
     // ---- searches ----

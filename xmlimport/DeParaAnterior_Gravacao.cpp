@@ -26,6 +26,7 @@
 #include <cmath>
 #include <map>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -113,11 +114,7 @@ void TF_DE_PARA_Produtos_Anterior::B_GravaClick(QObject*) {
         if (!Antiga) verificaLinhas();
         gravaCabecalho();
         verificaOrdemCompraDireta();
-        db::MemTable& l = *RxMemoryData;
-        for (l.First(); !l.Eof(); l.Next())
-            importacao::gravaMaterialFornecedor(codFornec, linha(QStringLiteral("ProdutoPara")).AsString().toDouble(),
-                                                linha(QStringLiteral("DescricaoProdutoPara")).AsString(),
-                                                linha(QStringLiteral("ProdutoDe")).AsString());
+        importacao::gravaMateriaisFornecedor(codFornec, *RxMemoryData);
         agrupaLinhas();
         gravaConversoesEDePara();
         gravaItensNota();
@@ -438,34 +435,39 @@ void TF_DE_PARA_Produtos_Anterior::gravaConversoesEDePara() {
     db::MemTable& l = *RxMemoryData;
     const V categoria = edt_CategoriaEntrada->Value();
     importacao::DeParaGravados gravados;
+    // The conversions the lines' materials have, read at once; a line's new one is there for the
+    // lines after it. The new rows are written together, then the changed factors.
+    QList<V> materiais;
+    for (l.First(); !l.Eof(); l.Next())
+        if (const V m = numeroOuNulo(linha(QStringLiteral("ProdutoPara")).AsString()); !core::VarIsNull(m) && !materiais.contains(m)) materiais << m;
+    std::set<std::pair<qint64, QString>> existentes;
+    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (:LISTA)"),
+                           materiais, {}, [&](db::DataSet& q) { existentes.insert({q.Fields(0).AsInteger(), q.Fields(1).AsString()}); });
+    std::vector<Parametros> novas, alteradas;
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString();
         const V material = numeroOuNulo(linha(QStringLiteral("ProdutoPara")).AsString());
         // A line without its own material (a grouped one) has nothing to convert.
         if (!unidade.isEmpty() && !core::VarIsNull(material)) {
-            auto existe = consultas::Abre(QStringLiteral("SELECT 1 FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL = :CODIGO_MATERIAL "
-                                                 "AND CODIGO_UNIDADE_MEDIDA = :CODIGO_UNIDADE_MEDIDA"),
-                                  {{QStringLiteral("CODIGO_MATERIAL"), material}, {QStringLiteral("CODIGO_UNIDADE_MEDIDA"), unidade}}, QStringLiteral("Q_Gravacao"));
             const V fator = linha(QStringLiteral("FatorConversao")).AsFloat();
-            if (existe->IsEmpty())
-                consultas::Executa(QStringLiteral("insert into palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao, "
-                                          "unidade_default) values (:codigo_material, :unidade_medida_conversao, :fator_conversao, 0)"),
-                           {{QStringLiteral("codigo_material"), material},
-                            {QStringLiteral("unidade_medida_conversao"), unidade},
-                            {QStringLiteral("fator_conversao"), fator}}, QStringLiteral("Q_Gravacao"));
-            else
-                // A unit marked as the material's default keeps its factor.
-                consultas::Executa(QStringLiteral("update palun_mat.conversao_unidade set fator_conversao = :fator_conversao where codigo_material = "
-                                          ":codigo_material and codigo_unidade_medida = :unidade_medida_conversao and not exists (select 1 "
-                                          "from palun_mat.conversao_unidade c where c.codigo_material = :codigo_material and "
-                                          "c.codigo_unidade_medida = :unidade_medida_conversao and c.unidade_default = 1)"),
-                           {{QStringLiteral("codigo_material"), material},
-                            {QStringLiteral("unidade_medida_conversao"), unidade},
-                            {QStringLiteral("fator_conversao"), fator}}, QStringLiteral("Q_Gravacao"));
+            const Parametros valores{{QStringLiteral("codigo_material"), material},
+                                     {QStringLiteral("unidade_medida_conversao"), unidade},
+                                     {QStringLiteral("fator_conversao"), fator}};
+            if (existentes.insert({qint64(core::VarToFloat(material)), unidade}).second) novas.push_back(valores);
+            else alteradas.push_back(valores);
         }
         if (!Antiga && linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
         importacao::gravaDePara(categoria, importacao::deParaDaLinha(*RxMemoryData), gravados);
     }
+    consultas::ExecutaLinhas(QStringLiteral("insert into palun_mat.conversao_unidade (codigo_material, codigo_unidade_medida, fator_conversao, "
+                                            "unidade_default) values (:codigo_material, :unidade_medida_conversao, :fator_conversao, 0)"),
+                             novas, QStringLiteral("Q_Gravacao"));
+    // A unit marked as the material's default keeps its factor.
+    consultas::ExecutaLinhas(QStringLiteral("update palun_mat.conversao_unidade set fator_conversao = :fator_conversao where codigo_material = "
+                                            ":codigo_material and codigo_unidade_medida = :unidade_medida_conversao and not exists (select 1 "
+                                            "from palun_mat.conversao_unidade c where c.codigo_material = :codigo_material and "
+                                            "c.codigo_unidade_medida = :unidade_medida_conversao and c.unidade_default = 1)"),
+                             alteradas, QStringLiteral("Q_Gravacao"));
 }
 
 // ---- the items ----
@@ -477,9 +479,9 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
     const auto r2 = [](double v) { return core::RoundHalfEven(v, 2); };
     temAplicacaoDireta_ = false;
     parametrosCteGravados.clear();
-    // One prepared insert for every item, and each tax situation read once per save: the rows of
-    // a long document share a handful of codes.
-    consultas::Consulta insercao(QStringLiteral("Q_Gravacao"), kInsereItemNota);
+    // The items written together after the last, and each tax situation read once per save: the
+    // rows of a long document share a handful of codes.
+    std::vector<Parametros> itens;
     using Situacao = std::optional<std::vector<int>>;
     std::map<QString, Situacao> situacoesIpi, situacoesIcms, situacoesPis;
     const auto situacao = [](std::map<QString, Situacao>& lidas, const QString& sql, const QString& parametro, const QString& codigo) {
@@ -496,16 +498,29 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
     };
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
     int feitos = 0;
-    // The items' keys in one statement.
+    // The stock and units of every item read at once, and the items' keys in one statement.
+    QList<V> materiais, unidadesItens;
+    for (g.First(); !g.Eof(); g.Next()) {
+        if (const V m = a("ProdutoPara").AsString().toDouble(); !materiais.contains(m)) materiais << m;
+        if (const V u = a("UnidadeMaterial").AsString(); !unidadesItens.contains(u)) unidadesItens << u;
+    }
+    std::set<std::pair<qint64, qint64>> estoque;
+    std::set<QString> unidades;
+    importacao::lePorListas({
+        {QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM PALUN_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:LISTA)"), materiais, {},
+         [&](db::DataSet& q) { estoque.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); }},
+        {QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA IN (:LISTA)"), unidadesItens, {},
+         [&](db::DataSet& q) { unidades.insert(q.Fields(0).AsString()); }},
+    });
     const std::vector<double> chaves = importacao::proximasSequencias(QStringLiteral("PALUN_MAT.SQ_ITEM_ENTRADA"), g.RecordCount());
     for (g.First(); !g.Eof(); g.Next()) {
         const double item = chaves[size_t(feitos)];
         progresso.passo(++feitos);
         const double material = a("ProdutoPara").AsString().toDouble();
         const double almox = a("CodigoAlmoxarifado").AsFloat();
-        if (!verificaAlmoxarifadoMaterial(material, almox)) core::Abort();
+        if (!verificaAlmoxarifadoMaterial(material, almox, estoque)) core::Abort();
         if (a("AplicacaoDireta").AsInteger() == 1) temAplicacaoDireta_ = true;
-        validaUnidadeMedida(a("UnidadeMaterial").AsString());
+        validaUnidadeMedida(a("UnidadeMaterial").AsString(), unidades);
         g.Edit();
 
         const double valor = a("ProdutoValor").AsFloat(), desconto = a("DescontoItem").AsFloat();
@@ -564,7 +579,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
         const auto regra = [&](const char* c) { return automatico && !a(c).IsNull() ? V(a(c).AsFloat()) : V(); };
         const double quantidadeUnd =
             Antiga ? convertida : retornaQtd(material, a("ProdutoQtde").AsFloat(), convertida, a("UnidadeMedida").AsString());
-        const Parametros valores{{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
+        Parametros valores{{QStringLiteral("SEQUENCIAL_ITEM_ENTRADA"), item},
                                   {QStringLiteral("CODIGO_ALMOXARIFADO"), almox},
                                   {QStringLiteral("CODIGO_MATERIAL"), material},
                                   {QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada},
@@ -614,8 +629,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
                                   {QStringLiteral("ID_PARAMETRO_IMP_ENT_ICMS"), regra("id_parametro_imp_ent_ICMS")},
                                   {QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI"), regra("id_parametro_imp_ent_IPI")},
                                   {QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS"), regra("id_parametro_imp_ent_PISCOFINS")}};
-        for (const auto& [nome, v] : valores) insercao.ParamByName(nome).setValue(v);
-        insercao.ExecSQL();
+        itens.push_back(std::move(valores));
         if (Antiga && a("AplicacaoDireta").AsInteger() == 1) gravaCustosAntiga(g);
         if (cte && !Antiga) {
             // The parameter is named by the supplier's description of the item's line.
@@ -626,6 +640,7 @@ void TF_DE_PARA_Produtos_Anterior::gravaItensNota() {
                                 a("CofinsPara").AsString(), aliquotaPis, aliquotaCofins});
         }
     }
+    consultas::ExecutaLinhas(kInsereItemNota, itens, QStringLiteral("Q_Gravacao"));
     if (Antiga)
         consultas::Executa(QStringLiteral("begin PALUN_MAT.PKG_TRIBUTACAO_ENTRADA.GERA_TRIBUTACAO_ITEM(:SEQUENCIAL_NOTA_ENTRADA); end;"),
                    {{QStringLiteral("SEQUENCIAL_NOTA_ENTRADA"), SQ_NotaEntrada}}, QStringLiteral("Q_Gravacao"));

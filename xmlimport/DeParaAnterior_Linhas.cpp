@@ -248,9 +248,9 @@ void TF_DE_PARA_Produtos_Anterior::RxMemoryDataIpiParaChange(db::Field& Sender) 
 
 // ---- checks the save asks for ----
 
-bool TF_DE_PARA_Produtos_Anterior::verificaAlmoxarifadoMaterial(double Material, double Almoxarifado) {
-    if (consultas::Abre(kEstoqueMaterial, {{"CODIGO_ALMOXARIFADO", Almoxarifado}, {"CODIGO_MATERIAL", Material}}, QStringLiteral("Q_Linha"))->Fields(0).AsInteger() > 0)
-        return true;
+bool TF_DE_PARA_Produtos_Anterior::verificaAlmoxarifadoMaterial(double Material, double Almoxarifado,
+                                                                const std::set<std::pair<qint64, qint64>>& estoque) {
+    if (estoque.count({qint64(Material), qint64(Almoxarifado)})) return true;
     ui::MessageDlg(QStringLiteral("ATENÇÃO: O almoxarifado ") + QString::number(qint64(Almoxarifado)) +
                        QStringLiteral(" não está permitido para o material/produto ") + QString::number(qint64(Material)) +
                        QStringLiteral("!\r\nVerifique no Cadastro de Materiais, aba Estoque, os almoxarifados permitidos."),
@@ -258,8 +258,8 @@ bool TF_DE_PARA_Produtos_Anterior::verificaAlmoxarifadoMaterial(double Material,
     return false;
 }
 
-void TF_DE_PARA_Produtos_Anterior::validaUnidadeMedida(const QString& unidade_medida) {
-    if (consultas::Abre(kUnidadeMedida, {{"CODIGO_UNIDADE_MEDIDA", unidade_medida}}, QStringLiteral("Q_Linha"))->Fields(0).AsInteger() > 0) return;
+void TF_DE_PARA_Produtos_Anterior::validaUnidadeMedida(const QString& unidade_medida, const std::set<QString>& unidades) {
+    if (unidades.count(unidade_medida)) return;
     informa((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("Unidade de Medida informada não existe! Por Favor verifique!"),
             QStringLiteral("Nota Entrada"));
 }

@@ -17,6 +17,7 @@
 
 #include <QRegularExpression>
 #include <algorithm>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -143,20 +144,34 @@ void listaOrdens(const QStringList& ordens) {
 
 void lePorLista(const QString& sql, const QList<core::Variant>& lista, const Parametros& outros,
                 const std::function<void(db::DataSet&)>& linha) {
+    lePorListas({{sql, lista, outros, linha}});
+}
+
+void lePorListas(const std::vector<LeituraPorLista>& leituras) {
     constexpr qsizetype kPorVez = 400;
-    for (qsizetype de = 0; de < lista.size(); de += kPorVez) {
-        const qsizetype ate = std::min(lista.size(), de + kPorVez);
-        QStringList marcas;
-        Parametros p = outros;
-        for (qsizetype i = de; i < ate; ++i) {
-            marcas << QStringLiteral(":L%1").arg(i - de);
-            p.emplace_back(QStringLiteral("L%1").arg(i - de), lista[i]);
+    std::vector<std::unique_ptr<db::Query>> consultas;
+    std::vector<const LeituraPorLista*> de;
+    for (const LeituraPorLista& l : leituras) {
+        for (qsizetype inicio = 0; inicio < l.lista.size(); inicio += kPorVez) {
+            const qsizetype fim = std::min(l.lista.size(), inicio + kPorVez);
+            QStringList marcas;
+            Parametros p = l.outros;
+            for (qsizetype i = inicio; i < fim; ++i) {
+                marcas << QStringLiteral(":L%1").arg(i - inicio);
+                p.emplace_back(QStringLiteral("L%1").arg(i - inicio), l.lista[i]);
+            }
+            QString texto = l.sql;
+            texto.replace(QLatin1String(":LISTA"), marcas.join(QStringLiteral(", ")));
+            consultas.push_back(consultas::Nova(QStringLiteral("Q_Gravacao"), texto));
+            consultas::Liga(*consultas.back(), p);
+            de.push_back(&l);
         }
-        QString texto = sql;
-        texto.replace(QLatin1String(":LISTA"), marcas.join(QStringLiteral(", ")));
-        auto q = consultas::Abre(texto, p, QStringLiteral("Q_Gravacao"));
-        for (q->First(); !q->Eof(); q->Next()) linha(*q);
     }
+    std::vector<db::Query*> todas;
+    for (auto& q : consultas) todas.push_back(q.get());
+    db::Query::OpenTogether(todas);
+    for (size_t i = 0; i < consultas.size(); ++i)
+        for (consultas[i]->First(); !consultas[i]->Eof(); consultas[i]->Next()) de[i]->linha(*consultas[i]);
 }
 
 std::vector<double> proximasSequencias(const QString& sequencia, int n) {
@@ -170,11 +185,6 @@ std::vector<double> proximasSequencias(const QString& sequencia, int n) {
     for (q->First(); !q->Eof(); q->Next()) v.push_back(q->Fields(0).AsFloat());
     std::sort(v.begin(), v.end());
     return v;
-}
-
-void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor) {
-    if (codigoFornecedor.isEmpty()) return;
-    MateriaisFornecedor(fornecedor, {material}).grava(material, descricao, codigoFornecedor);
 }
 
 MateriaisFornecedor::MateriaisFornecedor(double fornecedor, const QList<core::Variant>& materiais) : fornecedor_(fornecedor) {
@@ -199,26 +209,42 @@ void MateriaisFornecedor::grava(double material, const QString& descricao, const
     }
     if (!antigo.isEmpty()) {
         // The row an earlier import stored as the code's digits only now holds the whole code.
-        consultas::Executa(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
-                                          "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
-                           {{QStringLiteral("DE"), codigoFornecedor},
-                            {QStringLiteral("MATERIAL"), material},
-                            {QStringLiteral("FORNECEDOR"), fornecedor_},
-                            {QStringLiteral("ANTIGO"), antigo}},
-                           QStringLiteral("Q_Gravacao"));
+        reescritos_.push_back({{QStringLiteral("DE"), codigoFornecedor},
+                               {QStringLiteral("MATERIAL"), material},
+                               {QStringLiteral("FORNECEDOR"), fornecedor_},
+                               {QStringLiteral("ANTIGO"), antigo}});
         codigos.replaceInStrings(QRegularExpression(QStringLiteral("^") + QRegularExpression::escape(antigo) + QStringLiteral("$")), codigoFornecedor);
         return;
     }
-    consultas::Executa(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
-                                      "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
-                                      "M.CODIGO_UNIDADE_MEDIDA, :DE FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
-                       {{QStringLiteral("SEQ"), ProximaSequencia(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"))},
-                        {QStringLiteral("FORNECEDOR"), fornecedor_},
-                        {QStringLiteral("MATERIAL"), material},
-                        {QStringLiteral("DESCRICAO"), descricao},
-                        {QStringLiteral("DE"), codigoFornecedor}},
-                       QStringLiteral("Q_Gravacao"));
+    novos_.push_back({{QStringLiteral("FORNECEDOR"), fornecedor_},
+                      {QStringLiteral("MATERIAL"), material},
+                      {QStringLiteral("DESCRICAO"), descricao},
+                      {QStringLiteral("DE"), codigoFornecedor}});
     codigos << codigoFornecedor;
+}
+
+void MateriaisFornecedor::escreve() {
+    consultas::ExecutaLinhas(QStringLiteral("UPDATE PALUN_MAT.MATERIAL_FORNECEDOR SET CODIGO_MATERIAL_FORNECEDOR = :DE "
+                                            "WHERE CODIGO_MATERIAL = :MATERIAL AND CODIGO_FORNECEDOR = :FORNECEDOR AND CODIGO_MATERIAL_FORNECEDOR = :ANTIGO"),
+                             std::exchange(reescritos_, {}), QStringLiteral("Q_Gravacao"));
+    std::vector<Parametros> novos = std::exchange(novos_, {});
+    const std::vector<double> chaves = proximasSequencias(QStringLiteral("PALUN_MAT.SQ_MATERIAL_FORNECEDOR"), int(novos.size()));
+    for (size_t i = 0; i < novos.size(); ++i) novos[i].emplace_back(QStringLiteral("SEQ"), chaves[i]);
+    consultas::ExecutaLinhas(QStringLiteral("INSERT INTO PALUN_MAT.MATERIAL_FORNECEDOR (SEQUENCIAL_MATERIAL_FORNECEDOR, CODIGO_FORNECEDOR, CODIGO_MATERIAL, "
+                                            "DESCRICAO, CODIGO_UNIDADE_MEDIDA, CODIGO_MATERIAL_FORNECEDOR) SELECT :SEQ, :FORNECEDOR, :MATERIAL, :DESCRICAO, "
+                                            "M.CODIGO_UNIDADE_MEDIDA, :DE FROM PALUN_MAT.MATERIAL M WHERE M.CODIGO_MATERIAL = :MATERIAL"),
+                             novos, QStringLiteral("Q_Gravacao"));
+}
+
+void gravaMateriaisFornecedor(double fornecedor, db::MemTable& linhas) {
+    const auto campo = [&](const char* c) { return linhas.FieldByName(QLatin1String(c)).AsString(); };
+    QList<V> materiais;
+    for (linhas.First(); !linhas.Eof(); linhas.Next())
+        if (const V m = campo("ProdutoPara").toDouble(); !materiais.contains(m)) materiais << m;
+    MateriaisFornecedor gravados(fornecedor, materiais);
+    for (linhas.First(); !linhas.Eof(); linhas.Next())
+        gravados.grava(campo("ProdutoPara").toDouble(), campo("DescricaoProdutoPara"), campo("ProdutoDe"));
+    gravados.escreve();
 }
 
 bool DeParaGravados::novo(int tabela, const QString& categoria, const QString& de, const QString& para) {

@@ -82,24 +82,38 @@ void copiaDistribuicao(db::MemTable& distribuicao, db::MemTable& aux);
 // The supplier's item code of an own material, kept as the document writes it: a code the
 // material already has for the supplier is left, a row an earlier import stored as the code's
 // digits only is given the whole code, any other code is added beside the material's others. An
-// empty code is passed over.
-void gravaMaterialFornecedor(double fornecedor, double material, const QString& descricao, const QString& codigoFornecedor);
-// The same for the lines of one save: the supplier's codes of all their materials read at once,
-// and each line then seeing what the earlier ones wrote.
+// empty code is passed over. For the lines of one save: the supplier's codes of all their
+// materials read at once, each line then seeing what the earlier ones wrote, and the rows written
+// together by escreve().
 class MateriaisFornecedor {
 public:
     MateriaisFornecedor(double fornecedor, const QList<core::Variant>& materiais);
     void grava(double material, const QString& descricao, const QString& codigoFornecedor);
+    // What the lines gave: the codes rewritten as their digits, then the new ones, in the lines' order.
+    void escreve();
 
 private:
     double fornecedor_;
     std::map<qint64, QStringList> codigos_;
+    std::vector<Parametros> reescritos_, novos_;
 };
+
+// The supplier's codes of every line of a save (its fields ProdutoPara, DescricaoProdutoPara and
+// ProdutoDe), in the lines' order, through MateriaisFornecedor.
+void gravaMateriaisFornecedor(double fornecedor, db::MemTable& linhas);
 
 // A read of the save for many keys at once: the statement's ":LISTA" stands for the values, a
 // few hundred a run; each row it gives goes to linha.
 void lePorLista(const QString& sql, const QList<core::Variant>& lista, const Parametros& outros,
                 const std::function<void(db::DataSet&)>& linha);
+// Several such reads sent together, their rows then given in the reads' order.
+struct LeituraPorLista {
+    QString sql;
+    QList<core::Variant> lista;
+    Parametros outros;
+    std::function<void(db::DataSet&)> linha;
+};
+void lePorListas(const std::vector<LeituraPorLista>& leituras);
 // n values of a sequence in one statement, in increasing order.
 std::vector<double> proximasSequencias(const QString& sequencia, int n);
 

@@ -4,6 +4,7 @@
 
 #include "xmlimport/NotaDaImportacao.h"
 #include "frame/Rotinas.h"
+#include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/NumEdit.h"
@@ -84,33 +85,34 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens TF_Nota_Entrada_DE_PARA_
         junta(codigosIcms, ZerosEsquerda(a("IcmsPara"), 3));
         junta(codigosPis, a("CofinsPara"));
     }
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA), MAX(NVL(UNIDADE_DEFAULT, 0)), "
-                                          "MIN(FATOR_CONVERSAO), MAX(FATOR_CONVERSAO), COUNT(*) - COUNT(FATOR_CONVERSAO) "
-                                          "FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (:LISTA) "
-                                          "GROUP BY CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA)"),
-                           materiais, {}, [&](db::DataSet& q) {
-                               LeiturasItens::Conversao& c = r.conversoes[{q.Fields(0).AsInteger(), q.Fields(1).AsString()}];
-                               c.padrao = q.Fields(2).AsInteger() == 1;
-                               if (!q.Fields(3).IsNull() && q.Fields(5).AsInteger() == 0 && q.Fields(3).AsFloat() == q.Fields(4).AsFloat())
-                                   c.fator = q.Fields(3).AsFloat();
-                           });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM PALUN_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:LISTA)"),
-                           materiais, {}, [&](db::DataSet& q) { r.estoque.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA IN (:LISTA)"),
-                           unidades, {}, [&](db::DataSet& q) { r.unidades.insert(q.Fields(0).AsString()); });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_IPI, CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI "
-                                          "WHERE CODIGO_SITUACAO_IPI IN (:LISTA)"),
-                           codigosIpi, {}, [&](db::DataSet& q) { r.ipi.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger())); });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA "
-                                          "FROM PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN (:LISTA)"),
-                           codigosIcms, {}, [&](db::DataSet& q) {
-                               r.icms.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger()));
-                           });
-    importacao::lePorLista(QStringLiteral("SELECT CODIGO_SITUACAO_PIS_COFINS, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO "
-                                          "FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS IN (:LISTA)"),
-                           codigosPis, {}, [&](db::DataSet& q) {
-                               r.pis.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger()));
-                           });
+    importacao::lePorListas({
+        {QStringLiteral("SELECT CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA), MAX(NVL(UNIDADE_DEFAULT, 0)), "
+                        "MIN(FATOR_CONVERSAO), MAX(FATOR_CONVERSAO), COUNT(*) - COUNT(FATOR_CONVERSAO) "
+                        "FROM PALUN_MAT.CONVERSAO_UNIDADE WHERE CODIGO_MATERIAL IN (:LISTA) "
+                        "GROUP BY CODIGO_MATERIAL, UPPER(CODIGO_UNIDADE_MEDIDA)"),
+         materiais, {},
+         [&](db::DataSet& q) {
+             LeiturasItens::Conversao& c = r.conversoes[{q.Fields(0).AsInteger(), q.Fields(1).AsString()}];
+             c.padrao = q.Fields(2).AsInteger() == 1;
+             if (!q.Fields(3).IsNull() && q.Fields(5).AsInteger() == 0 && q.Fields(3).AsFloat() == q.Fields(4).AsFloat())
+                 c.fator = q.Fields(3).AsFloat();
+         }},
+        {QStringLiteral("SELECT CODIGO_MATERIAL, CODIGO_ALMOXARIFADO FROM PALUN_MAT.ESTOQUE WHERE CODIGO_MATERIAL IN (:LISTA)"), materiais, {},
+         [&](db::DataSet& q) { r.estoque.insert({q.Fields(0).AsInteger(), q.Fields(1).AsInteger()}); }},
+        {QStringLiteral("SELECT CODIGO_UNIDADE_MEDIDA FROM PALUN_MAT.UNIDADE_MEDIDA WHERE CODIGO_UNIDADE_MEDIDA IN (:LISTA)"), unidades, {},
+         [&](db::DataSet& q) { r.unidades.insert(q.Fields(0).AsString()); }},
+        {QStringLiteral("SELECT CODIGO_SITUACAO_IPI, CODIGO_TIPO_TRIBUTACAO FROM PALUN_FIS.SITUACAO_TRIBUTARIA_IPI "
+                        "WHERE CODIGO_SITUACAO_IPI IN (:LISTA)"),
+         codigosIpi, {}, [&](db::DataSet& q) { r.ipi.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger())); }},
+        {QStringLiteral("SELECT CODIGO_SITUACAO_TRIBUTARIA, CODIGO_TIPO_TRIBUTACAO, SUBSTITUICAO_TRIBUTARIA "
+                        "FROM PALUN_FIS.SITUACAO_TRIBUTARIA WHERE CODIGO_SITUACAO_TRIBUTARIA IN (:LISTA)"),
+         codigosIcms, {},
+         [&](db::DataSet& q) { r.icms.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger())); }},
+        {QStringLiteral("SELECT CODIGO_SITUACAO_PIS_COFINS, CODIGO_TIPO_TRIBUTACAO, TRIBUTADO_ALIQUOTA_ZERO "
+                        "FROM PALUN_FIS.SITUACAO_TRIBUTARIA_PIS_COFINS WHERE CODIGO_SITUACAO_PIS_COFINS IN (:LISTA)"),
+         codigosPis, {},
+         [&](db::DataSet& q) { r.pis.try_emplace(q.Fields(0).AsString(), int(q.Fields(1).AsInteger()), int(q.Fields(2).AsInteger())); }},
+    });
 
     // The conversion of each line's unit, in the lines' order.
     for (l.First(); !l.Eof(); l.Next()) {
@@ -137,17 +139,8 @@ TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::LeiturasItens TF_Nota_Entrada_DE_PARA_
 // ---- step 1: the supplier's codes ----
 
 void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaMateriaisFornecedor() {
-    db::MemTable& l = *RxMemoryData;
-    l.SortOnFields(QStringLiteral("ProdutoPara"));
-    QList<V> materiais;
-    for (l.First(); !l.Eof(); l.Next()) {
-        const V m = linha(QStringLiteral("ProdutoPara")).AsString().toDouble();
-        if (!materiais.contains(m)) materiais << m;
-    }
-    importacao::MateriaisFornecedor gravados(codFornec, materiais);
-    for (l.First(); !l.Eof(); l.Next())
-        gravados.grava(linha(QStringLiteral("ProdutoPara")).AsString().toDouble(), linha(QStringLiteral("DescricaoProdutoPara")).AsString(),
-                       linha(QStringLiteral("ProdutoDe")).AsString());
+    RxMemoryData->SortOnFields(QStringLiteral("ProdutoPara"));
+    importacao::gravaMateriaisFornecedor(codFornec, *RxMemoryData);
 }
 
 // ---- step 2: one group row per own material and remittance note ----
@@ -227,6 +220,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
     const V categoria = edt_CategoriaEntrada->Value();
     importacao::DeParaGravados gravados;
     std::map<std::pair<qint64, QString>, std::optional<double>> fatores;  // as stored, then as the save wrote them
+    std::vector<Parametros> conversoes;  // written together after the last line
     for (l.First(); !l.Eof(); l.Next()) {
         const QString unidade = linha(QStringLiteral("UnidadeMedida")).AsString().toUpper();
         const V material = codigo(linha(QStringLiteral("ProdutoPara")).AsString());
@@ -239,14 +233,15 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaConversoesEDePara(const Leit
             std::optional<double>& atual = fatores.try_emplace(chave, conversao.fator).first->second;
             if (!conversao.padrao && atual != fator) {
                 atual = fator;
-                executa(QStringLiteral("UPDATE PALUN_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :FATOR WHERE CODIGO_MATERIAL = :MATERIAL "
-                                       "AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
-                        {{QStringLiteral("FATOR"), fator}, {QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
+                conversoes.push_back({{QStringLiteral("FATOR"), fator}, {QStringLiteral("MATERIAL"), material}, {QStringLiteral("UNIDADE"), unidade}});
             }
         }
         if (linha(QStringLiteral("AgruparMaterial")).AsString() == QLatin1String("S")) continue;
         importacao::gravaDePara(categoria, importacao::deParaDaLinha(*RxMemoryData), gravados);
     }
+    consultas::ExecutaLinhas(QStringLiteral("UPDATE PALUN_MAT.CONVERSAO_UNIDADE SET FATOR_CONVERSAO = :FATOR WHERE CODIGO_MATERIAL = :MATERIAL "
+                                            "AND UPPER(CODIGO_UNIDADE_MEDIDA) = :UNIDADE"),
+                             conversoes, QStringLiteral("Q_Gravacao"));
 }
 
 // ---- step 4: the items ----
@@ -259,6 +254,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
     const auto r2 = [](double v) { return core::SimpleRoundTo(v, -2); };
     importacao::ProgressoLinhas progresso(pnlGerandoNota, QStringLiteral("gravando"), g.RecordCount(), !ImportacaoAutomatica && isVisible());
     int feitos = 0;
+    std::vector<Parametros> itens;  // written together after the last
     for (g.First(); !g.Eof(); g.Next()) {
         const double item = lidos.chaves[size_t(feitos)];
         progresso.passo(++feitos);
@@ -379,7 +375,7 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
             {QStringLiteral("ID_PARAMETRO_IMP_ENT_IPI"), regra("id_parametro_imp_ent_IPI")},
             {QStringLiteral("ID_PARAMETRO_IMP_ENT_PISCOFINS"), regra("id_parametro_imp_ent_PISCOFINS")},
         };
-        executa(kInsereItemNota, p);
+        itens.push_back(std::move(p));
         if (cte) {
             // The line of the item: its supplier's description names the parameter.
             RxMemoryData->Locate(QStringLiteral("id_item"), a("id_item").Value());
@@ -387,4 +383,5 @@ void TF_Nota_Entrada_DE_PARA_Produtos_V3_Novo::gravaItensNota(const LeiturasIten
                                 a("IpiPara").AsString(), aliquotaIpi, a("CofinsPara").AsString(), aliquotaPis, aliquotaCofins});
         }
     }
+    consultas::ExecutaLinhas(kInsereItemNota, itens, QStringLiteral("Q_Gravacao"));
 }

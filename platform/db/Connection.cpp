@@ -41,6 +41,20 @@ void Statement::readCells(Cell* row) const {
     }
 }
 
+int Statement::executeRows(const std::vector<std::vector<Variant>>& rows) {
+    int affected = 0;
+    for (const auto& row : rows) {
+        for (int i = 0; i < int(row.size()) && i < paramNames().size(); ++i) bind(i, row[size_t(i)]);
+        execute();
+        affected += rowsAffected();
+    }
+    return affected;
+}
+
+void Connection::executeTogether(const std::vector<Statement*>& selects) {
+    for (Statement* s : selects) s->execute();
+}
+
 namespace {
 std::unique_ptr<Statement> run(Connection& c, const QString& sql, const QList<Variant>& values) {
     auto st = c.prepare(sql);

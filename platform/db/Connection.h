@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -66,6 +67,11 @@ public:
     virtual bool fetchCells(Cell* row, TextStore* texts = nullptr);
 
     virtual int rowsAffected() const = 0;
+    // Runs a statement that returns no rows once for each row of values (bound by position in
+    // paramNames(), as bind() binds them), in the rows' order, as execute() after execute()
+    // would; the rows affected in all. A driver of a server sends the runs together, in a few
+    // round trips, and a table's row rules run once over the rows of them all.
+    virtual int executeRows(const std::vector<std::vector<Variant>>& rows);
     // Output and in/out parameters after a block ran.
     virtual Variant outValue(int index) const = 0;
 };
@@ -76,6 +82,9 @@ public:
 
     // The text is in the server's own dialect (Oracle); the driver translates it.
     virtual std::unique_ptr<Statement> prepare(const QString& sql) = 0;
+    // Runs selects prepared on this session with their values bound, each left before its first
+    // row as execute() leaves it; a driver of a server sends them together where it can.
+    virtual void executeTogether(const std::vector<Statement*>& selects);
 
     // Statements outside an explicit transaction commit by themselves. On the embedded engine a
     // transaction takes the server's write lock at its start (waiting for another writer within

@@ -39,6 +39,8 @@ enum : Oid {
 // Rows asked of a cursor at a time: a first small batch for the common one-row lookups.
 constexpr int kFirstBatch = 100;
 constexpr int kBatch = 2000;
+// The runs of one statement sent in one round trip, at most (their replies stay small).
+constexpr size_t kRowsPerTrip = 500;
 
 // A statement of this many joins or more is planned with fewer join orders tried: a list's two
 // dozen joins cost more to plan than to read its first rows. Set around its DECLARE alone.
@@ -445,63 +447,17 @@ public:
         rows_ = 0;
         drained_ = false;
         kept_.clear();
-        // The statement's types as the server inferred them, unless a value says otherwise.
-        std::vector<Oid> types = types_;
-        bool retype = !described_;
-        for (size_t i = 0; i < bound_.size(); ++i) retype = retype || conflicts(bound_[i], types_[i]);
-        if (retype) {
-            const size_t typed = typedBy_.size();
-            types = typesOfValues();
-            columnsFromRows_ = true;  // the columns of the text as these values type it
-            if (!described_ && typedBy_.size() != typed) conn_.rememberTyped(tr_->sql, typedBy_);
-        }
-        std::vector<QByteArray> texts(bound_.size());
-        std::vector<const char*> values(bound_.size());
-        std::vector<int> lengths(bound_.size()), formats(bound_.size());
-        for (size_t i = 0; i < bound_.size(); ++i) {
-            const Variant& v = bound_[i];
-            formats[i] = 0;
-            if (core::VarIsNull(v)) {
-                values[i] = nullptr;
-                continue;
-            }
-            if (core::VarIsDate(v)) {
-                texts[i] = timestampText(v.value<core::TDateTime>());
-            } else {
-                switch (v.typeId()) {
-                case QMetaType::Bool: texts[i] = v.toBool() ? "1" : "0"; break;
-                case QMetaType::Double: case QMetaType::Float:
-                    // Where text is wanted, Oracle's own text of the number (1,5).
-                    texts[i] = types[i] == kText || types[i] == kVarchar || types[i] == kBpchar
-                                   ? oracle::numberToText(v.toDouble()).toUtf8()
-                                   : QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
-                    break;
-                case QMetaType::QByteArray:
-                    texts[i] = v.toByteArray();
-                    formats[i] = 1;
-                    break;
-                case QMetaType::QDateTime: texts[i] = timestampText(core::TDateTime::fromDateTime(v.toDateTime())); break;
-                case QMetaType::QDate: texts[i] = timestampText(core::TDateTime::fromDate(v.toDate())); break;
-                default:
-                    texts[i] = v.toString().toUtf8();
-                    // A text where a number is wanted, with Oracle's decimal comma.
-                    if (numericType(types[i]) && texts[i].contains(',') && !texts[i].contains('.')) texts[i].replace(',', '.');
-                    break;
-                }
-            }
-            if (texts[i].isEmpty()) {  // the empty string is Null
-                values[i] = nullptr;
-                formats[i] = 0;
-                continue;
-            }
-            values[i] = texts[i].constData();
-            lengths[i] = int(texts[i].size());
-        }
+        const std::vector<Oid> types = runTypes();
+        Encoded encoded;
+        encode(types, encoded);
+        const char* const* values = encoded.values.data();
+        const int* lengths = encoded.lengths.data();
+        const int* formats = encoded.formats.data();
         const int n = int(bound_.size());
         using Step = PostgresConnection::Step;
         const QString context = QString::fromStdString(tr_->sql);
         if (direct) {
-            Result r(runOnce(tr_->sql, types, n, values.data(), lengths.data(), formats.data(), context, nullptr));
+            Result r(runOnce(tr_->sql, types, n, values, lengths, formats, context, nullptr));
             if (columnsFromRows_) {
                 readColumns(r.get());
             } else if (checkColumns_) {
@@ -520,7 +476,7 @@ public:
             cursor_ = conn_.nextCursorName();
             holdable_ = true;
             const std::string declare = "DECLARE " + cursor_ + " NO SCROLL CURSOR WITH HOLD FOR " + tr_->sql;
-            Result r(conn_.openReads(declare, n, types.data(), values.data(), lengths.data(), formats.data(),
+            Result r(conn_.openReads(declare, n, types.data(), values, lengths, formats,
                                      "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_,
                                      QString::fromStdString(tr_->sql), wide_));
             conn_.cursorOpened(this);
@@ -535,8 +491,8 @@ public:
         if (isSelect() && locks && !conn_.inTransaction() && PQtransactionStatus(conn_.handle()) == PQTRANS_IDLE) {
             conn_.guarded([&] {
                 const PostgresConnection::Trip trip(conn_);
-                Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values.data(), lengths.data(),
-                                      formats.data(), 0));
+                Result r(PQexecParams(conn_.handle(), tr_->sql.c_str(), n, types.data(), values, lengths,
+                                      formats, 0));
                 if (failed(r.get())) conn_.raise(r.release(), context);
                 if (columnsFromRows_) readColumns(r.get());
                 batch_ = std::move(r);
@@ -548,10 +504,13 @@ public:
             holdable_ = !locks;
             const std::string declare =
                 "DECLARE " + cursor_ + (holdable_ ? " NO SCROLL CURSOR WITH HOLD FOR " : " NO SCROLL CURSOR FOR ") + tr_->sql;
-            const std::string fetch = "FETCH FORWARD " + std::to_string(kFirstBatch) + " FROM " + cursor_;
+            // Inside a client transaction, a text that read more than a first batch before asks
+            // for a whole batch at once.
+            const int first = conn_.inTransaction() && conn_.manyRows(tr_->sql) ? kBatch : kFirstBatch;
+            const std::string fetch = "FETCH FORWARD " + std::to_string(first) + " FROM " + cursor_;
             std::vector<Step> steps;
             if (wide_) steps.push_back({Step::Text, kFewerJoinOrders});
-            steps.push_back({Step::Text, declare.c_str(), nullptr, n, types.data(), values.data(), lengths.data(), formats.data()});
+            steps.push_back({Step::Text, declare.c_str(), nullptr, n, types.data(), values, lengths, formats});
             if (wide_) steps.push_back({Step::Text, kJoinOrders});
             steps.push_back({Step::Text, fetch.c_str()});
             if (writes_) noteWrite();  // the routine runs for the rows fetched
@@ -567,13 +526,13 @@ public:
             for (pg_result* r : got) PQclear(r);
             conn_.cursorOpened(this);
             open_ = true;
-            takeBatch(std::move(rows), kFirstBatch, false);
+            takeBatch(std::move(rows), first, false);
         } else {
             // A write: its guard and the statement in one round trip, a text run before by the
             // statement the server keeps for it. A ruled write's rules run inside the guard.
             const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
             bool kept = false;
-            Result r(runOnce(text, types, n, values.data(), lengths.data(), formats.data(), context, ruled_ ? &kept : nullptr));
+            Result r(runOnce(text, types, n, values, lengths, formats, context, ruled_ ? &kept : nullptr));
             rows_ = std::atoi(PQcmdTuples(r.get()));
             if (ruled_) {
                 try {
@@ -590,6 +549,169 @@ public:
         own.commit();
         executed_ = true;
         if (writes_) noteWrite();
+    }
+
+    // A write's runs in few round trips: those of one parameter typing together, each chunk the
+    // text's parse and its runs, inside one guard; a ruled write's rules once over the rows of
+    // the chunk, inside its guard.
+    int executeRows(const std::vector<std::vector<Variant>>& rows) override {
+        if (tr_->kind != dialect::StatementKind::Dml || rows.size() < 2) return Statement::executeRows(rows);
+        noteWrite();
+        conn_.endReads();
+        conn_.syncSettings();
+        closeCursor();
+        rows_ = 0;
+        drained_ = false;
+        kept_.clear();
+        const size_t n = bound_.size();
+        std::vector<std::vector<Oid>> types(rows.size());
+        std::vector<Encoded> encoded(rows.size());
+        for (size_t r = 0; r < rows.size(); ++r) {
+            for (size_t i = 0; i < n; ++i) bound_[i] = i < rows[r].size() ? rows[r][i] : Variant();
+            types[r] = runTypes();
+            encode(types[r], encoded[r]);
+        }
+        RuleTransaction own(conn_, ruled_.has_value());
+        const std::string text = ruled_ ? tr_->sql + ruled_->returning() : tr_->sql;
+        const QString context = QString::fromStdString(tr_->sql);
+        using Step = PostgresConnection::Step;
+        int affected = 0;
+        for (size_t first = 0; first < rows.size();) {
+            size_t end = first + 1;
+            while (end < rows.size() && end - first < kRowsPerTrip && types[end] == types[first]) ++end;
+            std::vector<Step> steps{{Step::Parse, text.c_str(), "", int(n), types[first].data()}};
+            for (size_t r = first; r < end; ++r)
+                steps.push_back({Step::Prepared, nullptr, "", int(n), nullptr, encoded[r].values.data(), encoded[r].lengths.data(),
+                                 encoded[r].formats.data()});
+            bool kept = false;
+            std::vector<pg_result*> got = conn_.pipelined(steps, this, context, ruled_ ? &kept : nullptr);
+            std::vector<Result> results;
+            for (pg_result* r : got) results.emplace_back(r);
+            std::vector<std::pair<const PGresult*, int>> returned;  // each returned row: its result and row
+            for (size_t k = 1; k < results.size(); ++k) {
+                affected += std::atoi(PQcmdTuples(results[k].get()));
+                for (int row = 0; row < PQntuples(results[k].get()); ++row) returned.emplace_back(results[k].get(), row);
+            }
+            if (ruled_) {
+                try {
+                    ruled_->run(conn_, int(returned.size()), [&](int row, int col) {
+                        const auto& [r, at] = returned[size_t(row)];
+                        return valueOf(r, at, col, PQftype(r, col));
+                    });
+                } catch (...) {
+                    if (kept) conn_.endKeptGuard(false);
+                    throw;
+                }
+                if (kept) conn_.endKeptGuard(true);
+            }
+            first = end;
+        }
+        own.commit();
+        rows_ = affected;
+        executed_ = true;
+        return affected;
+    }
+
+    // Whether the select may run in one round trip with others: a read in the client's
+    // transaction that locks and writes nothing.
+    bool joinsOthers() const {
+        return isSelect() && conn_.inTransaction() && !writes_ && tr_->sql.find(" FOR UPDATE") == std::string::npos;
+    }
+
+    // Selects that join others (joinsOthers()) run as execute() would, in one round trip inside
+    // one guard: a text that read few rows by the statement the server keeps, any other through
+    // its cursor and first batch.
+    static void executeTogether(PostgresConnection& conn, const std::vector<PgStatement*>& selects) {
+        using Step = PostgresConnection::Step;
+        struct Run {
+            std::vector<Oid> types;
+            Encoded encoded;
+            std::string declare, fetch;
+            bool direct = false;
+            int first = kFirstBatch;
+            const char* name = nullptr;
+            bool parse = false;
+            bool parsedNow = false;
+            size_t last = 0;  // its rows' step
+        };
+        conn.syncSettings();
+        std::vector<Run> runs(selects.size());
+        std::vector<Step> steps;
+        QString context;
+        for (size_t k = 0; k < selects.size(); ++k) {
+            PgStatement& st = *selects[k];
+            Run& run = runs[k];
+            st.closeCursor();
+            st.rows_ = 0;
+            st.drained_ = false;
+            st.kept_.clear();
+            run.types = st.runTypes();
+            st.encode(run.types, run.encoded);
+            const int n = int(st.bound_.size());
+            const Encoded& e = run.encoded;
+            if (!context.isEmpty()) context += QStringLiteral("; ");
+            context += QString::fromStdString(st.tr_->sql);
+            run.direct = conn.fewRows(st.tr_->sql);
+            if (run.direct) {
+                run.name = conn.namedStatement(st.tr_->sql, run.types, run.parse);
+                if (run.name && run.parse)
+                    steps.push_back({Step::Parse, st.tr_->sql.c_str(), run.name, n, run.types.data(), nullptr, nullptr, nullptr, &run.parsedNow});
+                if (run.name)
+                    steps.push_back({Step::Prepared, nullptr, run.name, n, nullptr, e.values.data(), e.lengths.data(), e.formats.data()});
+                else
+                    steps.push_back({Step::Text, st.tr_->sql.c_str(), nullptr, n, run.types.data(), e.values.data(), e.lengths.data(),
+                                     e.formats.data()});
+            } else {
+                st.cursor_ = conn.nextCursorName();
+                st.holdable_ = true;
+                run.first = conn.manyRows(st.tr_->sql) ? kBatch : kFirstBatch;
+                run.declare = "DECLARE " + st.cursor_ + " NO SCROLL CURSOR WITH HOLD FOR " + st.tr_->sql;
+                run.fetch = "FETCH FORWARD " + std::to_string(run.first) + " FROM " + st.cursor_;
+                if (st.wide_) steps.push_back({Step::Text, kFewerJoinOrders});
+                steps.push_back({Step::Text, run.declare.c_str(), nullptr, n, run.types.data(), e.values.data(), e.lengths.data(),
+                                 e.formats.data()});
+                if (st.wide_) steps.push_back({Step::Text, kJoinOrders});
+                steps.push_back({Step::Text, run.fetch.c_str()});
+            }
+            run.last = steps.size() - 1;
+        }
+        std::vector<pg_result*> got;
+        try {
+            got = conn.pipelined(steps, nullptr, context);
+        } catch (...) {
+            for (size_t k = 0; k < selects.size(); ++k) {
+                if (runs[k].parsedNow) conn.parsed(selects[k]->tr_->sql);
+                if (runs[k].name) conn.forgetNamed(selects[k]->tr_->sql);
+                selects[k]->cursor_.clear();
+            }
+            throw;
+        }
+        std::vector<bool> rows(got.size(), false);
+        for (const Run& run : runs) rows[run.last] = true;
+        for (size_t i = 0; i < got.size(); ++i)
+            if (!rows[i]) PQclear(got[i]);
+        for (size_t k = 0; k < selects.size(); ++k) {
+            PgStatement& st = *selects[k];
+            const Run& run = runs[k];
+            Result r(got[run.last]);
+            if (run.parsedNow) conn.parsed(st.tr_->sql);
+            if (run.direct) {
+                if (st.columnsFromRows_) {
+                    st.readColumns(r.get());
+                } else if (st.checkColumns_) {
+                    st.checkColumns_ = false;
+                    if (!st.sameColumns(r.get())) st.readColumns(r.get());
+                }
+                if (PQntuples(r.get()) >= kFirstBatch) conn.ranQuery(st.tr_->sql, false);
+                st.batch_ = std::move(r);
+                st.row_ = -1;
+            } else {
+                conn.cursorOpened(&st);
+                st.open_ = true;
+                st.takeBatch(std::move(r), run.first, false);
+            }
+            st.executed_ = true;
+        }
     }
 
     bool isSelect() const override { return tr_->kind == dialect::StatementKind::Query; }
@@ -679,6 +801,71 @@ public:
     }
 
 private:
+    // The statement's types as the server inferred them, unless a bound value says otherwise.
+    std::vector<Oid> runTypes() {
+        bool retype = !described_;
+        for (size_t i = 0; i < bound_.size(); ++i) retype = retype || conflicts(bound_[i], types_[i]);
+        if (!retype) return types_;
+        const size_t typed = typedBy_.size();
+        std::vector<Oid> types = typesOfValues();
+        columnsFromRows_ = true;  // the columns of the text as these values type it
+        if (!described_ && typedBy_.size() != typed) conn_.rememberTyped(tr_->sql, typedBy_);
+        return types;
+    }
+
+    // The bound values as the server takes them (texts, or bytes), Null as none.
+    struct Encoded {
+        std::vector<QByteArray> texts;
+        std::vector<const char*> values;
+        std::vector<int> lengths, formats;
+    };
+    void encode(const std::vector<Oid>& types, Encoded& e) const {
+        const size_t n = bound_.size();
+        e.texts.assign(n, QByteArray());
+        e.values.assign(n, nullptr);
+        e.lengths.assign(n, 0);
+        e.formats.assign(n, 0);
+        for (size_t i = 0; i < n; ++i) {
+            const Variant& v = bound_[i];
+            e.formats[i] = 0;
+            if (core::VarIsNull(v)) {
+                e.values[i] = nullptr;
+                continue;
+            }
+            if (core::VarIsDate(v)) {
+                e.texts[i] = timestampText(v.value<core::TDateTime>());
+            } else {
+                switch (v.typeId()) {
+                case QMetaType::Bool: e.texts[i] = v.toBool() ? "1" : "0"; break;
+                case QMetaType::Double: case QMetaType::Float:
+                    // Where text is wanted, Oracle's own text of the number (1,5).
+                    e.texts[i] = types[i] == kText || types[i] == kVarchar || types[i] == kBpchar
+                                   ? oracle::numberToText(v.toDouble()).toUtf8()
+                                   : QByteArray::number(v.toDouble(), 'g', QLocale::FloatingPointShortest);
+                    break;
+                case QMetaType::QByteArray:
+                    e.texts[i] = v.toByteArray();
+                    e.formats[i] = 1;
+                    break;
+                case QMetaType::QDateTime: e.texts[i] = timestampText(core::TDateTime::fromDateTime(v.toDateTime())); break;
+                case QMetaType::QDate: e.texts[i] = timestampText(core::TDateTime::fromDate(v.toDate())); break;
+                default:
+                    e.texts[i] = v.toString().toUtf8();
+                    // A text where a number is wanted, with Oracle's decimal comma.
+                    if (numericType(types[i]) && e.texts[i].contains(',') && !e.texts[i].contains('.')) e.texts[i].replace(',', '.');
+                    break;
+                }
+            }
+            if (e.texts[i].isEmpty()) {  // the empty string is Null
+                e.values[i] = nullptr;
+                e.formats[i] = 0;
+                continue;
+            }
+            e.values[i] = e.texts[i].constData();
+            e.lengths[i] = int(e.texts[i].size());
+        }
+    }
+
     static bool typedByValues(const QString& state) {
         return state == QLatin1String("42P18") || state == QLatin1String("42P08") || state == QLatin1String("42725") ||
                state == QLatin1String("42883") || state == QLatin1String("42804");
@@ -868,10 +1055,13 @@ private:
             if (failed(r.get())) conn_.raise(r.release(), QString::fromStdString(tr_->sql));
         };
         try {
-            if (guard && !aheadAsked_ && !ahead_)
-                conn_.guarded(run, this);
-            else
+            if (guard && !aheadAsked_ && !ahead_) {
+                // Its guard and the FETCH in one round trip.
+                using Step = PostgresConnection::Step;
+                r.reset(conn_.pipelined({{Step::Text, sql.c_str()}}, this, QString::fromStdString(tr_->sql)).back());
+            } else {
                 run();  // a batch read ahead had its own guard
+            }
         } catch (...) {
             closeCursor();
             throw;
@@ -1351,6 +1541,11 @@ void PostgresConnection::rememberTyped(const std::string& sql, const std::map<st
     if (auto it = knownByText_.find(sql); it != knownByText_.end() && it->second->hasDescription) it->second->description.typedBy = typedBy;
 }
 
+bool PostgresConnection::manyRows(const std::string& sql) {
+    auto it = knownByText_.find(sql);
+    return it != knownByText_.end() && it->second->many;
+}
+
 bool PostgresConnection::fewRows(const std::string& sql) {
     auto it = knownByText_.find(sql);
     return it != knownByText_.end() && it->second->fewRuns > 0 && !it->second->many;
@@ -1663,6 +1858,17 @@ void PostgresConnection::raise(pg_result* failedResult, const QString& context) 
     raiseServerError(field(r.get(), PG_DIAG_SQLSTATE), field(r.get(), PG_DIAG_MESSAGE_PRIMARY), field(r.get(), PG_DIAG_SCHEMA_NAME),
                      field(r.get(), PG_DIAG_TABLE_NAME), field(r.get(), PG_DIAG_COLUMN_NAME),
                      field(r.get(), PG_DIAG_CONSTRAINT_NAME), context);
+}
+
+void PostgresConnection::executeTogether(const std::vector<Statement*>& selects) {
+    std::vector<PgStatement*> together;
+    for (Statement* s : selects) {
+        auto* pg = dynamic_cast<PgStatement*>(s);
+        if (pg && pg->joinsOthers()) together.push_back(pg);
+        else s->execute();
+    }
+    if (together.size() == 1) together.front()->execute();
+    else if (!together.empty()) PgStatement::executeTogether(*this, together);
 }
 
 std::unique_ptr<Statement> PostgresConnection::prepare(const QString& sql) {

@@ -62,6 +62,8 @@ public:
     ~PostgresConnection() override;
 
     std::unique_ptr<Statement> prepare(const QString& sql) override;
+    // Inside a client transaction the reads in one round trip.
+    void executeTogether(const std::vector<Statement*>& selects) override;
     void startTransaction() override;
     void commit() override;
     void rollback() override;
@@ -169,6 +171,8 @@ public:
     // Whether a query's text read fewer rows than a first batch each time it ran on this
     // session (then it runs without a cursor), and what a run read.
     bool fewRows(const std::string& sql);
+    // Whether a run of the query's text read more than a first batch on this session.
+    bool manyRows(const std::string& sql);
     void ranQuery(const std::string& sql, bool few);
     // The server-side prepared statement for a text run again with these parameter types (none
     // at its first run): its name, and whether it still has to be parsed (parsed() once the

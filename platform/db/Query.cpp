@@ -7,6 +7,7 @@
 #include "platform/db/UpdateSql.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace db {
 
@@ -102,6 +103,31 @@ void Query::Prepare() {
     preparedOn_ = &c;
 }
 
+void Query::OpenTogether(const std::vector<Query*>& queries) {
+    std::vector<Query*> ahead;
+    std::vector<Statement*> statements;
+    Connection* on = nullptr;
+    for (Query* q : queries) {
+        if (q->Active()) q->Close();
+        q->ensureParams();
+        q->takeMasterParams();
+        // What the action's reads would answer again is left to them.
+        if (const QString key = q->readKey(); !key.isEmpty() && ReadScope::find(&q->connection(), key)) continue;
+        Connection& c = q->connection();
+        if (on && on != &c) continue;
+        on = &c;
+        q->Prepare();
+        q->bindParams();
+        ahead.push_back(q);
+        statements.push_back(q->statement_.get());
+    }
+    if (statements.size() > 1) {
+        on->executeTogether(statements);
+        for (Query* q : ahead) q->ranAhead_ = true;
+    }
+    for (Query* q : queries) q->Open();
+}
+
 void Query::UnPrepare() {
     if (Active()) Close();
     statement_.reset();
@@ -138,6 +164,7 @@ QString Query::readKey() const {
 }
 
 void Query::openSource(std::vector<ColumnInfo>& columns) {
+    const bool ranAhead = std::exchange(ranAhead_, false);
     rowsRead_.reset();
     nextRead_ = 0;
     moreInStatement_ = false;
@@ -154,9 +181,11 @@ void Query::openSource(std::vector<ColumnInfo>& columns) {
     }
     if (!rowsRead_) {
         const quint64 stamp = writeStamp();
-        Prepare();
-        bindParams();
-        statement_->execute();
+        if (!ranAhead) {
+            Prepare();
+            bindParams();
+            statement_->execute();
+        }
         if (!statement_->isSelect()) raise(QStringLiteral("o comando não retorna registros; use ExecSQL"));
         for (int i = 0; i < statement_->columnCount(); ++i) columns.push_back(statement_->column(i));
         reading_ = true;
@@ -205,6 +234,7 @@ bool Query::fetchSource(Cell* row) {
 
 void Query::closeSource() {
     rowsRead_.reset();
+    ranAhead_ = false;
     if (reading_) {
         reading_ = false;
         // A statement left in the middle of its rows is finished by preparing it anew.
@@ -254,6 +284,26 @@ void Query::ExecSQL() {
         statement_.reset();
         preparedText_.clear();
     }
+}
+
+void Query::ExecSQLRows(const std::vector<std::vector<std::pair<QString, Variant>>>& rows) {
+    if (Active()) Close();
+    Prepare();
+    const int n = int(statement_->paramNames().size());
+    std::vector<std::vector<Variant>> values;
+    values.reserve(rows.size());
+    for (const auto& row : rows) {
+        std::vector<Variant> v(static_cast<size_t>(n));
+        for (const auto& [name, value] : row) {
+            const int i = statement_->paramIndex(name);
+            if (i < 0) continue;
+            Param p(name);
+            p.setValue(value);
+            v[size_t(i)] = p.bindValue();
+        }
+        values.push_back(std::move(v));
+    }
+    rowsAffected_ = statement_->executeRows(values);
 }
 
 }  // namespace db

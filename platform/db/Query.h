@@ -12,6 +12,8 @@
 #include "platform/db/QueryLines.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 namespace db {
 
@@ -43,12 +45,19 @@ public:
     DataSource* dataSource() const;
     void setDataSource(DataSource* master);
 
+    // Opens the queries as Open() each, their statements sent together
+    // (Connection::executeTogether) when they are on one session.
+    static void OpenTogether(const std::vector<Query*>& queries);
+
     void Prepare();
     void UnPrepare();
     bool Prepared() const { return statement_ != nullptr; }
     // Runs a statement that returns no rows (DML, blocks); output parameters are read back.
     void ExecSQL();
     int RowsAffected() const { return rowsAffected_; }
+    // The same once for each row of named values (a parameter a row does not name is Null), the
+    // runs sent together (Statement::executeRows); RowsAffected() is then theirs in all.
+    void ExecSQLRows(const std::vector<std::vector<std::pair<QString, Variant>>>& rows);
 
 protected:
     void openSource(std::vector<ColumnInfo>& columns) override;
@@ -74,6 +83,7 @@ private:
     QString preparedText_;
     Connection* preparedOn_ = nullptr;
     bool reading_ = false;  // the statement still has rows to give
+    bool ranAhead_ = false;  // the statement ran already (OpenTogether): the next open reads its rows
     // Rows read ahead for an action's reads (see ReadScope), given before the statement's own.
     QString readKey() const;
     std::shared_ptr<const ReadScope::Rows> rowsRead_;

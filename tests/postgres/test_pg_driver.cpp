@@ -4,6 +4,7 @@
 #include "platform/core/Exceptions.h"
 #include "platform/db/Database.h"
 #include "platform/db/PostgresDriver.h"
+#include "platform/db/Query.h"
 #include "platform/db/ReadScope.h"
 #include "platform/db/ServerHooks.h"
 #include "tests/support/EnlaceLento.h"
@@ -492,6 +493,89 @@ TEST_F(PgDriver, AFailedStatementLeavesTheTransactionAsItWas) {
     conn_->commit();
     EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT LISTAGG(SEQ, ',') WITHIN GROUP (ORDER BY SEQ) FROM PALUN_MAT.NOTA")).toString(),
               "1,2");
+}
+
+// Runs of one write given together: a few hundred to a round trip, rows of other kinds of values
+// (a Null, a text with the decimal comma) among them; a refused run fails them and leaves the
+// transaction as it was, with the refusal its run alone gives.
+TEST_F(PgDriver, RunsGivenTogetherTravelTogether) {
+    auto st = conn_->prepare(QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR, OBS) VALUES (:S, :V, :O)"));
+    std::vector<std::vector<Variant>> rows;
+    for (int i = 1; i <= 1200; ++i)
+        rows.push_back({i, i % 7 == 0 ? Variant() : i % 5 == 0 ? Variant(QStringLiteral("%1,25").arg(i)) : Variant(i * 1.5),
+                        QStringLiteral("n%1").arg(i)});
+    conn_->startTransaction();
+    const db::RoundTrips before = conn_->roundTrips();
+    EXPECT_EQ(st->executeRows(rows), 1200);
+    EXPECT_LE(conn_->roundTrips().count - before.count, 9u);  // each kind of row apart, 500 runs a trip at most
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) || '/' || COUNT(VALOR) || '/' || SUM(VALOR) || '/' || MAX(OBS) "
+                                                     "FROM PALUN_MAT.NOTA"))
+                  .toString(),
+              QStringLiteral("1200/1029/864651/n999"));
+
+    conn_->startTransaction();
+    insert(5000);
+    try {
+        st->executeRows({{5001, 1, QStringLiteral("a")}, {7, 1, QStringLiteral("b")}, {5002, 1, QStringLiteral("c")}});
+        ADD_FAILURE() << "not refused";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1) << e.Message().toStdString();
+    }
+    insert(5003);
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT LISTAGG(SEQ, ',') WITHIN GROUP (ORDER BY SEQ) FROM PALUN_MAT.NOTA "
+                                                     "WHERE SEQ >= 5000"))
+                  .toString(),
+              "5000,5003");
+}
+
+// Reads opened together in a transaction travel in one round trip: lookups that read few rows
+// before, a list that read many; each query then gives its own rows. A refused one fails them
+// all and leaves the transaction as it was.
+TEST_F(PgDriver, ReadsOpenedTogetherTravelTogether) {
+    db::execSql(*conn_, QStringLiteral("INSERT INTO PALUN_MAT.NOTA (SEQ, VALOR) SELECT G, G FROM GENERATE_SERIES(1, 3000) G"));
+    db::Database base(QStringLiteral("Data_Base_Juntas"));
+    base.attach(conn_.get());
+    const auto consulta = [](const QString& sql, int v) {
+        auto q = std::make_unique<db::Query>();
+        q->setDatabaseName(QStringLiteral("Data_Base_Juntas"));
+        q->SQL().setText(sql);
+        q->ParamByName(QStringLiteral("V")).setValue(v);
+        return q;
+    };
+    const auto linhas = [](db::Query& q) {
+        int n = 0;
+        q.Open();
+        for (q.First(); !q.Eof(); q.Next()) ++n;
+        return n;
+    };
+    const QString poucas = QStringLiteral("SELECT SEQ FROM PALUN_MAT.NOTA WHERE SEQ <= :V ORDER BY SEQ");
+    const QString muitas = QStringLiteral("SELECT SEQ FROM PALUN_MAT.NOTA WHERE SEQ > :V ORDER BY SEQ");
+    const QString soma = QStringLiteral("SELECT SUM(VALOR) FROM PALUN_MAT.NOTA WHERE SEQ <= :V");
+    conn_->startTransaction();
+    EXPECT_EQ(linhas(*consulta(poucas, 3)), 3);
+    EXPECT_EQ(linhas(*consulta(muitas, 10)), 2990);
+    EXPECT_EQ(linhas(*consulta(soma, 1)), 1);
+    auto a = consulta(poucas, 5), b = consulta(muitas, 500), c = consulta(soma, 10);
+    const db::RoundTrips antes = conn_->roundTrips();
+    db::Query::OpenTogether({a.get(), b.get(), c.get()});
+    EXPECT_EQ(conn_->roundTrips().count - antes.count, 1u);
+    EXPECT_EQ(linhas(*a), 5);
+    EXPECT_EQ(linhas(*b), 2500);
+    EXPECT_EQ(c->Fields(0).AsInteger(), 55);
+
+    auto recusada = consulta(QStringLiteral("SELECT 1 / (SEQ - :V) FROM PALUN_MAT.NOTA WHERE SEQ <= 10"), 5);
+    auto d = consulta(poucas, 2);
+    try {
+        db::Query::OpenTogether({d.get(), recusada.get()});
+        ADD_FAILURE() << "not refused";
+    } catch (const core::EDatabaseError& e) {
+        EXPECT_EQ(e.ErrorCode(), 1476) << e.Message().toStdString();
+    }
+    insert(5000);
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA")).toInt(), 3001);
 }
 
 // A text that leaves a parameter's type open (:X IS NULL, TRUNC(:D), NVL(:O, ...)) is typed by

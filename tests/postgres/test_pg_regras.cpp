@@ -157,6 +157,38 @@ TEST_F(Regras, AStatementOfManyItemsRunsTheAssetRuleForThoseWithWorkAlone) {
                                          QStringLiteral("39612|120|Prensa"), QStringLiteral("39612|121|Prensa")}));
 }
 
+// Items written together as runs of one statement: the asset rule asked once for all of them,
+// the one with work registered, the same rows on both engines; on the server the runs, the
+// rule's question and the commit in three round trips when none has work.
+TEST_F(Regras, ItemsWrittenTogetherRunTheAssetRuleOnceForAllOfThem) {
+    const double nota = notaDemo();
+    semItensComBens(nota);
+    const QString item = QStringLiteral(
+        "INSERT INTO palun_mat.item_entrada (sequencial_item_entrada, sequencial_nota_entrada, codigo_material, codigo_almoxarifado, "
+        "quantidade_und, valor_unitario_item, codigo_bem_inicial, descricao_bem) VALUES (:1, :2, 4, 1, 2, 100, :3, 'Prensa')");
+    const auto itens = [&](int de, int codigo) {
+        std::vector<std::vector<db::Variant>> v;
+        for (int i = de; i < de + 30; ++i) v.push_back({i, nota, i == de + 6 ? db::Variant(codigo) : db::Variant()});
+        return v;
+    };
+    for (db::Connection* c : {embutido.get(), servidor.get()}) {
+        c->startTransaction();
+        c->prepare(item)->executeRows(itens(39700, 70));
+        c->commit();
+    }
+    const QString bens = QStringLiteral("SELECT b.sequencial_item_entrada, b.codigo_bem FROM palun_fis.bem b "
+                                        "WHERE b.sequencial_item_entrada BETWEEN 39700 AND 39799 ORDER BY b.codigo_bem");
+    EXPECT_EQ(iguais(bens), (QStringList{QStringLiteral("39706|70"), QStringLiteral("39706|71")}));
+    semItensComBens(nota);
+    const db::RoundTrips antes = servidor->roundTrips();
+    servidor->startTransaction();
+    auto semBens = itens(39750, 0);
+    for (auto& linha : semBens) linha[2] = db::Variant();
+    EXPECT_EQ(servidor->prepare(item)->executeRows(semBens), 30);
+    servidor->commit();
+    EXPECT_EQ(servidor->roundTrips().count - antes.count, 3u);
+}
+
 // A title-changing occurrence writes its complement into the title and keeps what it replaced;
 // deleting it puts that back; a complement that is not a date is refused and nothing is kept.
 TEST_F(Regras, OccurrencesChangeTheTitleAndTheirDeletionPutsItBack) {

@@ -258,9 +258,11 @@ TEST_F(ImportacaoV2NFe, LineEditsAreCheckedAsTheUserTypesThem) {
     EXPECT_DOUBLE_EQ(f.retornaQtd(9311, 4, 7, QStringLiteral("XX")), 7);
     dialogs().expect(QStringLiteral("ATENÇÃO: O almoxarifado 12 não está permitido para o material/produto 34567!\r\nVerifique no "
                                     "Cadastro de Materiais, aba Estoque, os almoxarifados permitidos."));
-    EXPECT_FALSE(f.verificaAlmoxarifadoMaterial(34567, 12));
+    EXPECT_FALSE(f.verificaAlmoxarifadoMaterial(34567, 12, {{34567, 1}, {3456, 12}}));
+    EXPECT_TRUE(f.verificaAlmoxarifadoMaterial(34567, 12, {{34567, 12}}));
     dialogs().expect(QStringLiteral(" - Unidade de Medida informada não existe! Por Favor verifique!"));
-    EXPECT_THROW(f.validaUnidadeMedida(QStringLiteral("ZZZ")), core::EAbort);
+    EXPECT_THROW(f.validaUnidadeMedida(QStringLiteral("ZZZ"), {QStringLiteral("zzz"), QStringLiteral("UN")}), core::EAbort);
+    EXPECT_NO_THROW(f.validaUnidadeMedida(QStringLiteral("UN"), {QStringLiteral("UN")}));
 }
 
 // The CFOP list follows the direction of the supplier's CFOP; the grid's button writes the code
