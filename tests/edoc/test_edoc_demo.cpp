@@ -257,6 +257,15 @@ TEST_P(ManagerDemoDeManha, ItsNotesAndCouponsAreNotYetToComeAndAreAuthorised) {
         ++cupons;
     }
     EXPECT_GE(cupons, 7);
+    // The exit notes, and the titles dated by their invoices, on their notes' days.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_saida ns JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal "
+                                          "WHERE nf.emitente = 1 AND nf.chave_acesso IS NOT NULL AND ns.data_emissao <> nf.data_emissao")),
+              0);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber t JOIN palun_fin.relacionamento_titulo_receber r "
+                                          "ON r.sequencial_titulo_receber = t.sequencial_titulo_receber JOIN palun_mat.nota_saida ns "
+                                          "ON ns.sequencial_nota_saida = r.sequencial_nota_saida WHERE t.sequencial_titulo_receber IN (23001, 23002, 41001) "
+                                          "AND t.data_emissao = ns.data_emissao")),
+              3);
 
     gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
     EXPECT_EQ(valor("situacao", 9002), QStringLiteral("A"));
