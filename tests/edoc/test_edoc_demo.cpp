@@ -49,6 +49,35 @@ protected:
             EXPECT_EQ(valor("codigo_chave", id).rightJustified(8, QLatin1Char('0')), valor("chave_acesso", id).mid(35, 8)) << id;
         }
     }
+    // Every own keyed note on the fake's clock: its key of its emission's month with its digit, issued
+    // neither after the fake's now nor over thirty days before; the notes to send through the gate
+    // authorised. The months of the keys, with their counts.
+    QMap<QString, int> notasNoRelogioDoFake() {
+        fakes::AutoridadeNFe autoridade;
+        autoridade.relogio(fake.agora());
+        QMap<QString, int> meses;
+        auto st = banco->conn().prepare(QStringLiteral("SELECT id_nota_fiscal, chave_acesso, data_hora_emissao, TO_CHAR(data_emissao, 'YYMM') "
+                                                       "FROM palun_nfe.nota_fiscal WHERE emitente = 1 AND LENGTH(chave_acesso) = 44 ORDER BY 1"));
+        st->execute();
+        QList<int> aEnviar;
+        while (st->fetch()) {
+            const int id = core::VarToStr(st->value(0)).toInt();
+            const QString chave = core::VarToStr(st->value(1)), dhEmi = core::VarToStr(st->value(2));
+            EXPECT_EQ(chave.mid(2, 4), core::VarToStr(st->value(3))) << id;
+            EXPECT_EQ(fakes::AutoridadeNFe::digitoChave(chave.left(43)), chave.right(1).toInt()) << id;
+            if (!dhEmi.isEmpty()) {
+                EXPECT_EQ(chave.mid(2, 4), dhEmi.mid(2, 2) + dhEmi.mid(5, 2)) << id;
+                const QDateTime emissao = QDateTime::fromString(dhEmi, Qt::ISODate);
+                EXPECT_LE(emissao, fake.agora()) << id << " " << dhEmi.toStdString();
+                EXPECT_GE(emissao, fake.agora().addDays(-30)) << id << " " << dhEmi.toStdString();
+            }
+            ++meses[chave.mid(2, 4)];
+            if (id == 9001 || id == 9002 || valor("situacao", id) == QLatin1String("D") || valor("situacao", id) == QLatin1String("P")) aEnviar << id;
+        }
+        EXPECT_GE(aEnviar.size(), 14);
+        passamPelaAutoridade(aEnviar, autoridade);
+        return meses;
+    }
     // Note 9003, in EPEC, transmitted from the contingency dialog.
     void resolvePeloEpec() {
         gerencia(9003, [&](TF_eDoc& f) {
@@ -170,31 +199,9 @@ protected:
 };
 
 TEST_F(ManagerDemoEmOutroDia, ItsNotesCarryTheirDaysKeysAndAreAuthorisedOnTheTrueClock) {
-    fakes::AutoridadeNFe autoridade;
-    autoridade.relogio(fake.agora());
-    QMap<QString, int> meses;
-    auto st = banco->conn().prepare(QStringLiteral("SELECT id_nota_fiscal, chave_acesso, data_hora_emissao, TO_CHAR(data_emissao, 'YYMM') "
-                                                   "FROM palun_nfe.nota_fiscal WHERE emitente = 1 AND LENGTH(chave_acesso) = 44 ORDER BY 1"));
-    st->execute();
-    QList<int> aEnviar;
-    while (st->fetch()) {
-        const int id = core::VarToStr(st->value(0)).toInt();
-        const QString chave = core::VarToStr(st->value(1)), dhEmi = core::VarToStr(st->value(2));
-        EXPECT_EQ(chave.mid(2, 4), core::VarToStr(st->value(3))) << id;
-        EXPECT_EQ(fakes::AutoridadeNFe::digitoChave(chave.left(43)), chave.right(1).toInt()) << id;
-        if (!dhEmi.isEmpty()) {
-            EXPECT_EQ(chave.mid(2, 4), dhEmi.mid(2, 2) + dhEmi.mid(5, 2)) << id;
-            const QDateTime emissao = QDateTime::fromString(dhEmi, Qt::ISODate);
-            EXPECT_LE(emissao, fake.agora()) << id;
-            EXPECT_GE(emissao, fake.agora().addDays(-30)) << id;
-        }
-        ++meses[chave.mid(2, 4)];
-        if (id == 9001 || id == 9002 || valor("situacao", id) == QLatin1String("D") || valor("situacao", id) == QLatin1String("P")) aEnviar << id;
-    }
+    const QMap<QString, int> meses = notasNoRelogioDoFake();
     // The month turned within the demo's last thirty days: notes of February and of March.
     EXPECT_EQ(meses.keys(), (QStringList{QStringLiteral("2702"), QStringLiteral("2703")}));
-    EXPECT_GE(aEnviar.size(), 14);
-    passamPelaAutoridade(aEnviar, autoridade);
     // The copies of the keys follow their notes.
     EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fis.mdfe_documento d WHERE LENGTH(d.chave_acesso) = 44 AND NOT EXISTS "
                                           "(SELECT 1 FROM palun_nfe.nota_fiscal nf WHERE nf.chave_acesso = d.chave_acesso)")),
@@ -211,6 +218,67 @@ TEST_F(ManagerDemoEmOutroDia, ItsNotesCarryTheirDaysKeysAndAreAuthorisedOnTheTru
     EXPECT_EQ(fake.resolvidas(), QStringList{valor("chave_acesso", 9003)});
     EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
 }
+
+// The demo made in the morning, UTC or Brazil's: what it dates today was issued the day before, so
+// the authority on its true clock minutes later finds no emission to come (in Brazil's first hours
+// of a month, the day before is last month's: the keys follow), nor the coupons' either; the
+// manager authorises 9002 when sent and 9003 from the EPEC dialog.
+struct Manha {
+    QDate dia;
+    QTime hora;  // the machine's clock while the demo is made
+    const char* fuso;
+};
+
+class ManagerDemoDeManha : public ManagerDemo, public testing::WithParamInterface<Manha> {
+protected:
+    void SetUp() override {
+        const Manha& m = GetParam();
+        demoFeitaEm = core::TDateTime::fromParts(m.dia.year(), m.dia.month(), m.dia.day(), m.hora.hour(), m.hora.minute(), 0);
+        ManagerDemo::SetUp();
+        fake.relogio(QDateTime(m.dia, m.hora, QTimeZone(m.fuso)).addSecs(10 * 60).toOffsetFromUtc(-3 * 3600));
+    }
+};
+
+TEST_P(ManagerDemoDeManha, ItsNotesAndCouponsAreNotYetToComeAndAreAuthorised) {
+    const QMap<QString, int> meses = notasNoRelogioDoFake();
+    EXPECT_FALSE(meses.isEmpty());
+    auto st = banco->conn().prepare(QStringLiteral("SELECT id_cupom, chave_acesso, palun_pdv.format_date_nfce(data_emissao) FROM palun_pdv.cupom "
+                                                   "WHERE LENGTH(chave_acesso) = 44 AND SUBSTR(chave_acesso, 21, 2) IN ('55', '65') ORDER BY 1"));
+    st->execute();
+    int cupons = 0;
+    while (st->fetch()) {
+        const int id = core::VarToStr(st->value(0)).toInt();
+        const QString chave = core::VarToStr(st->value(1)), dhEmi = core::VarToStr(st->value(2));
+        const QDateTime emissao = QDateTime::fromString(dhEmi, Qt::ISODate);
+        EXPECT_LE(emissao, fake.agora()) << id << " " << dhEmi.toStdString();
+        EXPECT_GE(emissao, fake.agora().addDays(-30)) << id << " " << dhEmi.toStdString();
+        EXPECT_EQ(chave.mid(2, 4), dhEmi.mid(2, 2) + dhEmi.mid(5, 2)) << id;
+        EXPECT_EQ(fakes::AutoridadeNFe::digitoChave(chave.left(43)), chave.right(1).toInt()) << id;
+        ++cupons;
+    }
+    EXPECT_GE(cupons, 7);
+    // The exit notes, and the titles dated by their invoices, on their notes' days.
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_mat.nota_saida ns JOIN palun_nfe.nota_fiscal nf ON nf.id_nota_fiscal = ns.id_nota_fiscal "
+                                          "WHERE nf.emitente = 1 AND nf.chave_acesso IS NOT NULL AND ns.data_emissao <> nf.data_emissao")),
+              0);
+    EXPECT_EQ(banco->conta(QStringLiteral("SELECT COUNT(*) FROM palun_fin.titulo_receber t JOIN palun_fin.relacionamento_titulo_receber r "
+                                          "ON r.sequencial_titulo_receber = t.sequencial_titulo_receber JOIN palun_mat.nota_saida ns "
+                                          "ON ns.sequencial_nota_saida = r.sequencial_nota_saida WHERE t.sequencial_titulo_receber IN (23001, 23002, 41001) "
+                                          "AND t.data_emissao = ns.data_emissao")),
+              3);
+
+    gerencia(9002, [&](TF_eDoc& f) { screen::click(f.btnEnvia); });
+    EXPECT_EQ(valor("situacao", 9002), QStringLiteral("A"));
+    resolvePeloEpec();
+    EXPECT_EQ(valor("situacao", 9003), QStringLiteral("A"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join(QLatin1Char('\n')).toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Relogio, ManagerDemoDeManha,
+                         testing::Values(Manha{QDate(2027, 3, 15), QTime(2, 0), "UTC"}, Manha{QDate(2027, 3, 15), QTime(9, 0), "UTC"},
+                                         Manha{QDate(2027, 3, 1), QTime(2, 0), "UTC"},
+                                         Manha{QDate(2027, 3, 1), QTime(0, 30), "America/Sao_Paulo"},
+                                         Manha{QDate(2027, 3, 15), QTime(7, 0), "America/Sao_Paulo"}));
 
 // The demo's CT-e made that day: keys of their days, the XML of 9203 with its own key, sent and resolved.
 TEST_F(ManagerDemoEmOutroDia, ItsCTeCarryTheirDaysKeysAndAreSentAndResolved) {
