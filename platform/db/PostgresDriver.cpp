@@ -1580,7 +1580,10 @@ void PostgresConnection::forgetNamed(const std::string& sql) {
 }
 
 void PostgresConnection::forgetStatements() {
-    const bool named = std::any_of(known_.begin(), known_.end(), [](const Known& k) { return k.prepared; });
+    // A DEALLOCATE ALL still waiting from a change before (no round trip since) stays: the
+    // guard's statements are parsed again after it.
+    const bool named = std::any_of(known_.begin(), known_.end(), [](const Known& k) { return k.prepared; }) ||
+                       std::any_of(deferred_.begin(), deferred_.end(), [](const Deferred& d) { return d.sql == "DEALLOCATE ALL"; });
     std::erase_if(deferred_, [](const Deferred& d) { return d.sql.starts_with("DEALLOCATE "); });
     if (named) deferred_.push_back({"DEALLOCATE ALL", 0});
     if (named) guardsParsed_ = false;  // gone with the others

@@ -758,6 +758,30 @@ TEST_F(PgDriver, KeptTextsFollowAChangeOfTheTable) {
     EXPECT_EQ(row(), before + QStringLiteral(" EXTRA=7x"));
 }
 
+// Changes of the schema one after another, with no statement between them (as the schema
+// runner ends its scripts), after a text the session kept: what it kept is dropped once, and the
+// statements after them parse what they need again.
+TEST_F(PgDriver, KeptStatementsAreDroppedOnceAfterChangesOneAfterAnother) {
+    auto* pg = dynamic_cast<db::postgres::PostgresConnection*>(conn_.get());
+    ASSERT_NE(pg, nullptr);
+    conn_->startTransaction();
+    insert(1, 10);
+    insert(2, 20);  // run again: kept on the server
+    const std::string keptBefore =
+        "SELECT COUNT(*) FROM pg_prepared_statements WHERE name IN (SELECT unnest(string_to_array('" +
+        pg->rawValue("SELECT string_agg(name, ',') FROM pg_prepared_statements WHERE name NOT IN ('palun_sp', 'palun_rel')")
+            .toStdString() +
+        "', ',')))";
+    ASSERT_GT(pg->rawValue(keptBefore).toInt(), 0);
+    pg->execRaw("CREATE TABLE palun_mat.\"A\" (a NUMERIC(3))");
+    pg->execRaw("CREATE TABLE palun_mat.\"B\" (b NUMERIC(3))");
+    insert(3, 30);
+    insert(4, 40);
+    conn_->commit();
+    EXPECT_EQ(db::selectValue(*conn_, QStringLiteral("SELECT COUNT(*) FROM PALUN_MAT.NOTA")).toInt(), 4);
+    EXPECT_EQ(pg->rawValue(keptBefore).toInt(), 0);
+}
+
 TEST_F(PgDriver, LockTableHoldsUntilTheTransactionEnds) {
     insert(1);
     auto other = db::postgres::PostgresConnection::open(database_->address(), QString(), testing_support::PgDatabase::adminPassword());

@@ -196,3 +196,29 @@ TEST(PgSchema, TheMasterLinkReadsItsOwnCopyOfTheSchema) {
 }
 
 }  // namespace
+
+namespace {
+
+// Scripts that only add rows (no change of the schema between them) leave the session that ran
+// them as usable as any other: its next transaction writes.
+TEST(PgSchema, ScriptsOfRowsAloneLeaveTheSessionUsable) {
+    PALUN_NEEDS_CLUSTER();
+    server::install();
+    testing_support::PgDatabase database;
+    auto c = db::postgres::PostgresConnection::open(database.address(), QString(), testing_support::PgDatabase::adminPassword());
+    server::pgschema::apply(*c);
+    QTemporaryDir later;
+    for (const auto& [file, codigo] : {std::pair{"901_linhas.sql", 81}, std::pair{"902_linhas.sql", 82}}) {
+        QFile script(later.filePath(QString::fromLatin1(file)));
+        ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+        script.write(QStringLiteral("INSERT INTO palun_fis.tipo_ligacao (codigo, descricao) VALUES (%1, 'Linha');\n").arg(codigo).toUtf8());
+    }
+    EXPECT_EQ(server::pgschema::apply(*c, later.path()).size(), 2);
+    c->startTransaction();
+    for (int codigo : {83, 84})
+        db::execSql(*c, QStringLiteral("INSERT INTO palun_fis.tipo_ligacao (codigo, descricao) VALUES (:C, 'Linha')"), {codigo});
+    c->commit();
+    EXPECT_EQ(db::selectValue(*c, QStringLiteral("SELECT COUNT(*) FROM palun_fis.tipo_ligacao WHERE descricao = 'Linha'")).toInt(), 4);
+}
+
+}  // namespace
