@@ -3,6 +3,7 @@
 // screen runs at fixed moments: the billing date, the slaughter tally, the retained ICMS-ST.
 #include "edoc/U_eDoc.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DateTime.h"
@@ -449,10 +450,7 @@ QDate diaDe(const QString& texto) {
 }  // namespace
 
 void TF_eDoc::validarDataFaturamento(const QString& DataFaturamento, const QString& DataSaida, double Empresa) {
-    const auto recusa = [this](const QString& texto) {
-        ui::MessageBox(texto, Caption(), ui::MB_ICONERROR);
-        core::Abort();
-    };
+    const auto recusa = [this](const QString& texto) { Recusa(texto, Caption(), ui::MB_ICONERROR, nullptr); };
     const QDate faturamento = diaDe(DataFaturamento), saida = diaDe(DataSaida);
     if (!faturamento.isValid()) recusa(QStringLiteral("Data de faturamento inválida: ") + DataFaturamento);
     if (!saida.isValid()) recusa(QStringLiteral("Data de faturamento inválida: ") + DataSaida);

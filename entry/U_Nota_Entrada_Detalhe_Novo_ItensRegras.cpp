@@ -66,15 +66,13 @@ void TF_Nota_Entrada_Detalhe_Novo::Q_Item_EntradaBeforePost(db::DataSet& d) {
         if (!vImportacaoMultiCTe && !validaCFOPEntrada(Numero(f("codigo_natureza_operacao")))) core::Abort();
         if (Numero(f("ICMS_DIFERIDO")) > 100) {
             if (vImportacaoMultiCTe) throw core::Exception(kMultiCTe);
-            ui::MessageBox(QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"),
-                           QStringLiteral("Atenção"), ui::MB_ICONERROR | ui::MB_OK);
-            core::Abort();
+            Recusa(QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser maior 100%. Por favor verifique!"),
+                   QStringLiteral("Atenção"), ui::MB_ICONERROR | ui::MB_OK, nullptr);
         }
         if (Numero(f("ICMS_DIFERIDO")) < 0) {
             if (vImportacaoMultiCTe) throw core::Exception(kMultiCTe);
-            ui::MessageBox(QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"),
-                           QStringLiteral("Atenção"), ui::MB_ICONERROR | ui::MB_OK);
-            core::Abort();
+            Recusa(QStringLiteral("Atenção! O Porcentagem de ICMS Diferido não pode ser Menor que 0(zero)%. Por favor verifique!"),
+                   QStringLiteral("Atenção"), ui::MB_ICONERROR | ui::MB_OK, nullptr);
         }
         const double cfop = Numero(f("codigo_natureza_operacao"));
         if (!validaBaseCreditoCFOP(tela.DBTextBaseCredito, cfop, Numero(f("codigo_base_credito")))) core::Abort();

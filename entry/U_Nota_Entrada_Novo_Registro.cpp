@@ -24,8 +24,7 @@ namespace {
 const QString kAdvertencia = QStringLiteral(".:: Advertência ::.");
 
 [[noreturn]] void recusaAdvertencia(const QString& mensagem) {
-    ui::MessageBox(mensagem, kAdvertencia, ui::MB_ICONWARNING);
-    core::Abort();
+    Recusa(mensagem, kAdvertencia, ui::MB_ICONWARNING, nullptr);
 }
 
 // Focuses a control of the detail when it can take the focus.

@@ -26,3 +26,9 @@ void Recusa(const QString& Mensagem, ui::TMsgDlgType Tipo, QWidget* Foco) {
     focaSePuder(Foco);
     core::Abort();
 }
+
+void Recusa(const QString& Mensagem, const QString& Titulo, int Caixa, QWidget* Foco) {
+    ui::MessageBox(Mensagem, Titulo, Caixa);
+    focaSePuder(Foco);
+    core::Abort();
+}

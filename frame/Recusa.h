@@ -11,3 +11,5 @@ class QWidget;
 // shown, enabled control that does not have the focus yet; a refusal of the control being left
 // does not matter, since the abort follows. With Foco nullptr the focus stays where it is.
 [[noreturn]] void Recusa(const QString& Mensagem, ui::TMsgDlgType Tipo, QWidget* Foco);
+// The same in a captioned box: ui::MessageBox with Titulo and Caixa (its MB_ buttons and icon).
+[[noreturn]] void Recusa(const QString& Mensagem, const QString& Titulo, int Caixa, QWidget* Foco);

@@ -1,5 +1,6 @@
 #include "payables/U_Banco_Detalhe_Extrato_Bancario.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -126,10 +127,7 @@ void TF_Banco_Detalhe_Extrato_Bancario::verificaHistorico(ui::DBEdit* codigo, co
         return;
     }
     // The refusal keeps the focus in the edit.
-    auto recusa = [](const QString& mensagem) {
-        ui::MessageBox(mensagem, QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
-        core::Abort();
-    };
+    auto recusa = [](const QString& mensagem) { Recusa(mensagem, QStringLiteral("Informação"), ui::MB_ICONINFORMATION, nullptr); };
     const core::Variant nome = BuscaCampo(QStringLiteral("palun_fin.historico_bancario"), QStringLiteral("DESCRICAO"),
                                           QStringLiteral("CODIGO_HISTORICO_BANCARIO"), {}, texto);
     if (core::VarIsNull(nome)) recusa(QStringLiteral("Histórico Bancário Inexistente."));

@@ -1,6 +1,7 @@
 // The bank detail's rows of its own: bar-code types, statement mappings and financial products.
 #include "payables/U_Banco_Detalhe.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal5.h"
@@ -118,9 +119,8 @@ void TF_Banco_Detalhe::Q_TipoCodBarBeforePost(db::DataSet& d) {
     const bool padrao = F_TipoCodBar && F_TipoCodBar->Chk_Padrao->Checked();
     if (padrao && ExisteOutroCodigoBarraPadrao(d.FieldByName(QStringLiteral("CODIGO_BANCO")).Value(),
                                                d.FieldByName(QStringLiteral("ID_TIPO_CODBAR")).Value())) {
-        ui::MessageBox(QStringLiteral("Operação não permitida! Já existe um Tipo de Codigo de Barras Padrão para este Banco."),
-                       QStringLiteral(".:: Informação ::."), ui::MB_ICONINFORMATION);
-        core::Abort();
+        Recusa(QStringLiteral("Operação não permitida! Já existe um Tipo de Codigo de Barras Padrão para este Banco."),
+               QStringLiteral(".:: Informação ::."), ui::MB_ICONINFORMATION, nullptr);
     }
     if (padrao) d.FieldByName(QStringLiteral("CODIGO_BARRA_PADRAO")).setAsInteger(1);
 }
@@ -152,8 +152,7 @@ void TF_Banco_Detalhe::Q_HistConcBancoAfterInsert(db::DataSet& d) {
 
 void TF_Banco_Detalhe::Q_HistConcBancoBeforePost(db::DataSet& d) {
     if (!d.FieldByName(QStringLiteral("HISTORICO_CORRESPONDENTE")).AsString().trimmed().isEmpty()) return;
-    ui::MessageBox(QStringLiteral("Campo descrição precisa ser preenchido."), QStringLiteral("Informação"), ui::MB_ICONINFORMATION);
-    core::Abort();
+    Recusa(QStringLiteral("Campo descrição precisa ser preenchido."), QStringLiteral("Informação"), ui::MB_ICONINFORMATION, nullptr);
 }
 
 // ---- financial products

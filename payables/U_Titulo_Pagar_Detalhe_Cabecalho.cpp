@@ -2,6 +2,7 @@
 // collection, contract and enrolment lookups, and the origin group with its side effects.
 #include "payables/U_Titulo_Pagar_Detalhe.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/U_PesquisaGlobal.h"
@@ -179,9 +180,8 @@ void TF_Titulo_Pagar_Detalhe::DBEdit2Exit(QObject*) {
         core::Abort();
     }
     if (q.FieldByName(QStringLiteral("situacao")).AsString() == QLatin1String("B")) {
-        ui::MessageBox(QStringLiteral("Não é possível realizar esta operação com um fornecedor bloqueado"),
-                       QStringLiteral("Fornecedor bloqueado"), ui::MB_ICONWARNING | ui::MB_OK);
-        core::Abort();
+        Recusa(QStringLiteral("Não é possível realizar esta operação com um fornecedor bloqueado"), QStringLiteral("Fornecedor bloqueado"),
+               ui::MB_ICONWARNING | ui::MB_OK, nullptr);
     }
 }
 

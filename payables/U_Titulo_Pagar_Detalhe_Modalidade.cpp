@@ -1,5 +1,6 @@
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "frame/Recusa.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -31,8 +32,7 @@ namespace {
 const QString kOpcaoNaoDisponivel = QStringLiteral(".:: Opção Não Disponível ::.");
 
 [[noreturn]] void recusa(const QString& texto) {
-    ui::MessageBox(texto, kOpcaoNaoDisponivel, ui::MB_OK | ui::MB_ICONINFORMATION);
-    throw core::EAbort();
+    Recusa(texto, kOpcaoNaoDisponivel, ui::MB_OK | ui::MB_ICONINFORMATION, nullptr);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // Itaú, Bradesco CNAB 240, Sofisa and Banrisul groups.
 #include "payables/U_Titulo_Pagar_Detalhe_Modalidade.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/DocumentoFiscal.h"
 #include "platform/core/Exceptions.h"
@@ -196,8 +197,7 @@ void TF_Titulo_Pagar_Detalhe_Modalidade::rgpBanrisulCamaraCompensacaoClick(QObje
         campo("TIPO_CHAVE").Clear();
     }
     if (pix && !chave) {
-        ui::MessageBox(QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""),
-                       QStringLiteral(".:: Opção Não Disponível ::."), ui::MB_OK | ui::MB_ICONINFORMATION);
-        throw core::EAbort();
+        Recusa(QStringLiteral("Atenção: Somente é permitido PIX para Forma de Lançamento = \"Transferências via PIX\""),
+               QStringLiteral(".:: Opção Não Disponível ::."), ui::MB_OK | ui::MB_ICONINFORMATION, nullptr);
     }
 }

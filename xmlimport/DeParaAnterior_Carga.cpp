@@ -2,6 +2,7 @@
 // and the documents a CT-e refers to.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "frame/forms/NumEdit.h"
@@ -140,8 +141,7 @@ void TF_DE_PARA_Produtos_Anterior::carregaEntidade() {
     }
     q.Open();
     if (q.IsEmpty()) {
-        ui::MessageBox(QStringLiteral("Entidade não cadastrada"), QStringLiteral("Importação XML"), ui::MB_ICONINFORMATION);
-        core::Abort();
+        Recusa(QStringLiteral("Entidade não cadastrada"), QStringLiteral("Importação XML"), ui::MB_ICONINFORMATION, nullptr);
     }
     const auto f = [&](const char* c) -> db::Field& { return q.FieldByName(QString::fromLatin1(c)); };
     NomeRemetente = f("NOME").AsString();

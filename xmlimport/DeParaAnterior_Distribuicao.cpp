@@ -3,6 +3,7 @@
 // and described, a row with an account needs a value.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -25,8 +26,7 @@ bool mesmoMaterial(const QString& a, const QString& b) {
 }
 
 void recusa(const QString& texto) {
-    ui::MessageBox(texto, QStringLiteral("Distribuição de Custo"), ui::MB_ICONINFORMATION);
-    core::Abort();
+    Recusa(texto, QStringLiteral("Distribuição de Custo"), ui::MB_ICONINFORMATION, nullptr);
 }
 
 }  // namespace

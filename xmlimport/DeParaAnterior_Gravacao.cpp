@@ -4,6 +4,7 @@
 #include "xmlimport/DeParaAnterior.h"
 
 #include "xmlimport/NotaDaImportacao.h"
+#include "frame/Recusa.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
@@ -213,8 +214,7 @@ void TF_DE_PARA_Produtos_Anterior::verificaAntesDaTransacao() {
 void TF_DE_PARA_Produtos_Anterior::verificaLinhas() {
     const auto refusa = [&](const QString& texto, const QString& titulo = kInformacao) {
         if (!Antiga) recusaDeParaAnteriorGravacao(texto);
-        ui::MessageBox(texto, titulo, ui::MB_ICONINFORMATION);
-        core::Abort();
+        Recusa(texto, titulo, ui::MB_ICONINFORMATION, nullptr);
     };
     db::MemTable& l = *RxMemoryData;
     if (emEdicao()) l.Post();

@@ -2,6 +2,7 @@
 // the code checks and the CFOP direction, and the checks the save asks for.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -28,8 +29,7 @@ QString primeiroDigito(const QString& cfop) {
 }
 
 void informa(const QString& texto, const QString& titulo) {
-    ui::MessageBox(texto, titulo, ui::MB_ICONINFORMATION);
-    core::Abort();
+    Recusa(texto, titulo, ui::MB_ICONINFORMATION, nullptr);
 }
 
 }  // namespace

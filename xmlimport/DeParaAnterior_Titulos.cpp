@@ -2,6 +2,7 @@
 // by hand (buttons and pop-up menu), the supplier of a title searched or typed and checked.
 #include "xmlimport/DeParaAnterior.h"
 
+#include "frame/Recusa.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
 #include "platform/core/Exceptions.h"
@@ -105,9 +106,8 @@ void TF_DE_PARA_Produtos_Anterior::RxMTitulosfornecedorChange(db::Field& Sender)
     auto q = consultas::Abre(QStringLiteral("SELECT RAZAO_SOCIAL FROM PALUN_MAT.FORNECEDOR WHERE CODIGO_FORNECEDOR = :CODIGO_FORNECEDOR"),
                               {{"CODIGO_FORNECEDOR", Sender.AsFloat()}}, QStringLiteral("Q_Linha"));
     if (q->IsEmpty()) {
-        ui::MessageBox((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("Fornecedor não existe!"), QStringLiteral("Títulos"),
-                       ui::MB_ICONINFORMATION);
-        core::Abort();
+        Recusa((Antiga ? QString() : nNF + QStringLiteral(" - ")) + QStringLiteral("Fornecedor não existe!"), QStringLiteral("Títulos"),
+               ui::MB_ICONINFORMATION, nullptr);
     }
     if (!editandoDeParaAnteriorTitulos(*RxMTitulos)) RxMTitulos->Edit();
     RxMTitulos->FieldByName(QStringLiteral("RazaoSocial")).setAsString(q->Fields(0).AsString());

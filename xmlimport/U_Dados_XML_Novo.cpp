@@ -1,6 +1,7 @@
 #include "xmlimport/U_Dados_XML_Novo.h"
 
 #include "bindings/cte/procCTe_v200.h"
+#include "frame/Recusa.h"
 #include "frame/Rotinas.h"
 #include "frame/U_Consultas.h"
 #include "frame/forms/C_ToolBarFrame.h"
@@ -328,9 +329,8 @@ void TF_Dados_XML_Novo::B_ImportaClick(QObject*) {
         } catch (const core::EAbort&) {
             throw;
         } catch (const std::exception& e) {
-            ui::MessageBox(importacao::mensagemErroXML(e, QFileInfo(arquivo).fileName()), QStringLiteral("Erro ao Recuperar XML do Cte! "),
-                           ui::MB_ICONERROR);
-            core::Abort();
+            Recusa(importacao::mensagemErroXML(e, QFileInfo(arquivo).fileName()), QStringLiteral("Erro ao Recuperar XML do Cte! "),
+                   ui::MB_ICONERROR, nullptr);
         }
         mostraDePara(QStringLiteral("CTE"), {});
     } else {
@@ -388,8 +388,7 @@ void TF_Dados_XML_Novo::importaNFe(const QString& chave) {
         const QString mensagem = importacao::mensagemErroXML(e, vAtivaModoDesenvolvedor ? QFileInfo(comExtensao(chave)).fileName() : QString());
         // The form the refused document was bound to goes; told once, in its box; the import then stops silently.
         liberaDePara();
-        ui::MessageBox(mensagem, QStringLiteral("Erro ao importar XML"), ui::MB_ICONERROR);
-        core::Abort();
+        Recusa(mensagem, QStringLiteral("Erro ao importar XML"), ui::MB_ICONERROR, nullptr);
     }
 
     Q_ConsultaNota->Close();

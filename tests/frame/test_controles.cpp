@@ -264,33 +264,65 @@ TEST_F(Controles, FocusingAControlOnAHiddenTabShowsTheTab) {
     EXPECT_TRUE(tela->M_Obs->hasFocus());
 }
 
-// The message, then the focus where the rule says when that control can take it, then the
-// silent abort; the focus stays put when the control cannot take it or leaving refuses.
+// The message (a warning, or a box with its caption, buttons and icon), then the focus where
+// the rule says when that control can take it, then the silent abort; the focus stays put when
+// the control cannot take it or leaving refuses.
 TEST_F(Controles, ARefusalShowsItsMessageFocusesTheNamedControlAndAborts) {
+    using Kind = ui::ScriptedDialogs::Kind;
+    struct Caixa {
+        const char* titulo;  // nullptr: the warning without a caption
+        int botoes;
+    };
+    const Caixa aviso{nullptr, 0};
     struct Caso {
         const char* nome;
+        Caixa caixa;
         std::function<QWidget*()> foco;
         std::function<QWidget*()> esperado;  // where the focus ends
     };
-    const std::vector<Caso> casos{
-        {"sem controle", [] { return nullptr; }, [&] { return static_cast<QWidget*>(tela->E_Nome); }},
-        {"editavel", [&] { return tela->E_Valor; }, [&] { return static_cast<QWidget*>(tela->E_Valor); }},
-        {"desabilitado", [&] { tela->E_Data->setEnabled(false); return tela->E_Data; }, [&] { return static_cast<QWidget*>(tela->E_Nome); }},
-        {"em aba oculta", [&] { return tela->M_Obs; }, [&] { return static_cast<QWidget*>(tela->E_Nome); }},
-        {"a propria tela", [&] { return tela.get(); }, [&] { return static_cast<QWidget*>(tela.get()); }},
-        {"saida recusada", [&] {
-             tela->E_Nome->OnExit = [](QObject*) { core::Abort(); };
-             return tela->E_Sozinho;
-         },
-         [&] { return static_cast<QWidget*>(tela->E_Nome); }},
+    const auto saidaRecusada = [&] {
+        tela->E_Nome->OnExit = [](QObject*) { core::Abort(); };
+        return static_cast<QWidget*>(tela->E_Sozinho);
     };
+    const auto nome = [&] { return static_cast<QWidget*>(tela->E_Nome); };
+    const auto valor = [&] { return static_cast<QWidget*>(tela->E_Valor); };
+    const auto nenhum = [] { return static_cast<QWidget*>(nullptr); };
+    const std::vector<Caso> casos{
+        {"sem controle", aviso, nenhum, nome},
+        {"editavel", aviso, valor, valor},
+        {"desabilitado", aviso, [&] { tela->E_Data->setEnabled(false); return tela->E_Data; }, nome},
+        {"em aba oculta", aviso, [&] { return tela->M_Obs; }, nome},
+        {"a propria tela", aviso, [&] { return tela.get(); }, [&] { return static_cast<QWidget*>(tela.get()); }},
+        {"saida recusada", aviso, saidaRecusada, nome},
+        {"caixa de informacao sem controle", {".:: Informação ::.", ui::MB_ICONINFORMATION}, nenhum, nome},
+        {"caixa de erro com OK no editavel", {"Atenção", ui::MB_ICONERROR | ui::MB_OK}, valor, valor},
+        {"caixa de advertencia em aba oculta", {".:: Advertência ::.", ui::MB_ICONWARNING}, [&] { return tela->M_Obs; }, nome},
+        {"caixa com saida recusada", {"Fornecedor bloqueado", ui::MB_ICONWARNING | ui::MB_OK}, saidaRecusada, nome},
+    };
+    const QString texto = QStringLiteral("Informe o valor!");
     for (const Caso& c : casos) {
         SCOPED_TRACE(c.nome);
         tela->Paginas->setActivePage(tela->Aba1);
         ASSERT_TRUE(screen::focus(tela->E_Nome));
         QWidget* foco = c.foco();
-        dialogs().expect(QStringLiteral("Informe o valor!"));
-        EXPECT_THROW(Recusa(QStringLiteral("Informe o valor!"), ui::mtWarning, foco), core::EAbort);
+        dialogs().clear();
+        dialogs().expect(texto);
+        if (c.caixa.titulo)
+            EXPECT_THROW(Recusa(texto, QString::fromUtf8(c.caixa.titulo), c.caixa.botoes, foco), core::EAbort);
+        else
+            EXPECT_THROW(Recusa(texto, ui::mtWarning, foco), core::EAbort);
+        ASSERT_EQ(dialogs().messages().size(), 1);
+        const ui::ScriptedDialogs::Message& m = dialogs().messages().front();
+        EXPECT_EQ(m.text, texto);
+        if (c.caixa.titulo) {
+            EXPECT_EQ(m.kind, Kind::MessageBox);
+            EXPECT_EQ(m.caption, QString::fromUtf8(c.caixa.titulo));
+            EXPECT_EQ(m.buttons, static_cast<unsigned>(c.caixa.botoes));
+        } else {
+            EXPECT_EQ(m.kind, Kind::MessageDlg);
+            EXPECT_EQ(m.type, ui::mtWarning);
+            EXPECT_EQ(m.buttons, static_cast<unsigned>(ui::mbOK));
+        }
         screen::settle();
         EXPECT_EQ(QApplication::focusWidget(), c.esperado());
         EXPECT_EQ(tela->Paginas->ActivePage(), tela->Aba1);
