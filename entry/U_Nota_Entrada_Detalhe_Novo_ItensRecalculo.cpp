@@ -6,6 +6,7 @@
 #include "frame/forms/ApoioFormulario.h"
 #include "frame/U_Consultas.h"
 #include "frame/U_Global_Library.h"
+#include "items/ICMSItemEntrada.h"
 #include "items/U_Nota_Entrada_Detalhe_Item_Novo.h"
 #include "platform/core/Exceptions.h"
 #include "platform/core/Rounding.h"

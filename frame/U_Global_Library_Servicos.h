@@ -1,7 +1,6 @@
 #pragma once
 // Shared routines that reach outside the database (spreadsheet export, PDF merge, opening
-// and printing files, folders, the station name), the NF-e access-key check and the ICMS
-// computation of a purchase-invoice item.
+// and printing files, folders, the station name) and the NF-e access-key check.
 #include "platform/core/DateTime.h"
 #include "platform/core/Variant.h"
 
@@ -146,43 +145,3 @@ QString PastaDadosComuns();
 // The machine the user sits at: "ClientName" of a terminal session, else the host name; upper case.
 QString NomeMaquinaCliente();
 
-// ---- ICMS of a purchase-invoice item ----
-
-// The item's shares of the invoice discount and expenses, its ICMS base and value.
-// Aliquota, Reducao, BaseCalculo and ValorICMS are read and written; the shares are written.
-void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalculo, double DescontoNota,
-                            double ValorMercadoria, double TotalProdutos, double DespesasNota, double ValorFrete,
-                            double ValorIPIBase, int TipoTributacao, int AjustaRateio, double& DescontoRateado,
-                            double& DespesasRateadas, double& ValorICMS, int AtualizaBase, int CalculaValor,
-                            double SequencialNota, double SequencialItem, int NaoConsideraDesconto, int ST090,
-                            double ICMSDiferido, double ValorDescontoItem, int ModalidadeICMS, double ValorPauta);
-
-// The ICMS base and value of an item whose shares of the invoice discount and expenses are given
-// (steps 6 and 7 of CalculaICMSItemEntrada).
-void CalculaICMSComRateio(double& Aliquota, double& Reducao, double& BaseCalculo, double ValorMercadoria, double ValorFrete,
-                          double ValorIPIBase, int TipoTributacao, double DescontoRateado, double DespesasRateadas,
-                          double& ValorICMS, int AtualizaBase, int CalculaValor, double SequencialNota,
-                          int NaoConsideraDesconto, int ST090, double ICMSDiferido, double ValorDescontoItem,
-                          int ModalidadeICMS, double ValorPauta);
-
-// One item of an invoice in the settling of its shares of the header discount and expenses.
-struct ItemRateioNota {
-    double sequencial = 0;
-    double valor = 0;  // goods before the item's own discount: the share's weight, the discount share's bound
-    double desconto = 0, despesas = 0;  // the item's shares
-};
-
-// The invoice's stored items but one (0: all), by sequence, with their shares as stored.
-QList<ItemRateioNota> ItensRateioNota(double SequencialNota, double ExcetoItem);
-
-// Settles the shares to the cent: when the items' values add up to the products total and a
-// discount or expenses are shared, what each header amount differs from the sum of its shares
-// goes to the largest item (by value; on a tie the lower sequence), a discount share never above
-// its item's value and no share below 0, what that item cannot take passing to the next largest.
-// Otherwise (an item still missing, a header total that says otherwise) nothing changes.
-void ColocaRestoRateio(QList<ItemRateioNota>& Itens, double TotalProdutos, double DescontoNota, double DespesasNota);
-
-// The rounding remainder of the shared discount and expenses on the item being typed, as far as
-// it is the one that takes it (ColocaRestoRateio over the stored items and this one).
-void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double SequencialNota, double SequencialItem,
-                           double AcrescimoNota, double DescontoNota, double ValorProduto, double TotalProdutos);

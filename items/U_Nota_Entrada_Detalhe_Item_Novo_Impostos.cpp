@@ -11,6 +11,7 @@
 #include "frame/U_Global_Library_Servicos.h"
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
+#include "items/ICMSItemEntrada.h"
 #include "items/NotaDoItem.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
 #include "platform/core/Exceptions.h"

@@ -10,6 +10,7 @@
 #include "frame/forms/U_PesquisaGlobal2.h"
 #include "items/CalculoItemEntrada.h"
 #include "items/NotaDoItem.h"
+#include "items/U_Nota_Entrada_Detalhe_Item_Novo_Impostos.h"
 #include "platform/core/ScopeGuard.h"
 #include "platform/db/ReadScope.h"
 #include "items/U_NotaEntradaDetalheItemAdicao_Novo.h"
@@ -46,8 +47,6 @@ calculo_item::LinhaCusto linhaCusto(db::DataSet& r) {
             .creditaIcms = i("CREDITA_ICMS"), .creditaPis = i("CREDITA_PIS"), .creditaCofins = i("CREDITA_COFINS"),
             .creditaIcmsSt = i("CREDITA_ICMS_ST"), .quantidadeUnd = n("QUANTIDADE_UND")};
 }
-
-bool editavel(const ui::DBEdit* e) { return e->isEnabled() && !e->ReadOnly(); }
 
 // Steps of a chain read in one statement; a longer chain goes on one step at a time.
 constexpr int kPassosLidos = 30;
@@ -377,7 +376,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit3Enter(QObject*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit3Exit(QObject*) {
-    if (!editavel(DBEdit3)) return;
+    if (!itens_impostos::editavel(DBEdit3)) return;
     valor_unitario_new = Numero(campo(QStringLiteral("VALOR_UNITARIO_ITEM")));
     Valor_Total_Item(DBEdit3);
     Valor_Total(DBEdit3);
@@ -390,7 +389,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit3Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit12Enter(QObject*) { desconto_Old = Numero(campo(QStringLiteral("PERCENTUAL_DESCONTO_ITEM"))); }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit12Exit(QObject*) {
-    if (!editavel(DBEdit12)) return;
+    if (!itens_impostos::editavel(DBEdit12)) return;
     Valor_Total_Item(DBEdit12);
     Valor_Total(DBEdit12);
     Valor_Unitario(DBEdit12);
@@ -406,7 +405,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit14Enter(QObject*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit14Exit(QObject*) {
-    if (!editavel(DBEdit14)) return;
+    if (!itens_impostos::editavel(DBEdit14)) return;
     Valor_Total(DBEdit14);
     if (nota_do_item::Detalhe()->movimentaEstoque() == 1) {
         Valor_Unitario(DBEdit14);
@@ -422,7 +421,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit14Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit15Enter(QObject*) { valor_ipi_Old = Numero(campo(QStringLiteral("VALOR_IPI"))); }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit15Exit(QObject*) {
-    if (!editavel(DBEdit15)) return;
+    if (!itens_impostos::editavel(DBEdit15)) return;
     Valor_Total(DBEdit15);
     Valor_Unitario(DBEdit15);
     valor_ipi_New = Numero(campo(QStringLiteral("VALOR_IPI")));
@@ -441,7 +440,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit15Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit17Enter(QObject*) { valorDescontoOld = Numero(campo(QStringLiteral("VALOR_DESCONTO_ITEM"))); }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit17Exit(QObject*) {
-    if (!editavel(DBEdit17)) return;
+    if (!itens_impostos::editavel(DBEdit17)) return;
     valorDescontoNew = Numero(campo(QStringLiteral("VALOR_DESCONTO_ITEM")));
     const bool mudou = valorDescontoNew != valorDescontoOld;
     if (mudou) {
@@ -461,7 +460,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit17Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit46Enter(QObject*) { valor_frete_Old = Numero(campo(QStringLiteral("VALOR_FRETE"))); }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit46Exit(QObject*) {
-    if (!editavel(DBEdit46)) return;
+    if (!itens_impostos::editavel(DBEdit46)) return;
     Valor_Total(DBEdit46);
     Valor_Unitario(DBEdit46);
     valor_frete_New = Numero(campo(QStringLiteral("VALOR_FRETE")));
@@ -473,7 +472,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit46Exit(QObject*) {
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit19Enter(QObject*) { qtde_caixas_Old = Numero(campo(QStringLiteral("QUANTIDADE_CAIXA"))); }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit19Exit(QObject*) {
-    if (!editavel(DBEdit19)) return;
+    if (!itens_impostos::editavel(DBEdit19)) return;
     qtde_caixas_New = Numero(campo(QStringLiteral("QUANTIDADE_CAIXA")));
 }
 
@@ -614,7 +613,7 @@ void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Enter(QObject*) {
 }
 
 void TF_Nota_Entrada_Detalhe_Item_Novo::DBEdit13Exit(QObject*) {
-    if (!editavel(DBEdit13) || !itemEmEdicao()) return;
+    if (!itens_impostos::editavel(DBEdit13) || !itemEmEdicao()) return;
     if (vCalculaQtdeEstoque && !campo(QStringLiteral("CODIGO_MATERIAL")).IsNull()) {
         auto q = consultas::Abre(QStringLiteral("SELECT /*PRG #1757*/ palun_mat.f_fator_conversao_compra(:cod_material,:unidade) FATOR_CONVERSAO FROM Dual"),
                       {{QStringLiteral("cod_material"), static_cast<double>(static_cast<long long>(Numero(campo(QStringLiteral("CODIGO_MATERIAL")))))},

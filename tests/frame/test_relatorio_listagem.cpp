@@ -270,9 +270,9 @@ TEST_F(ImpressaoDasListas, TheFirstGenerationPrintsTheListWithItsTitleAndFreesTh
     EXPECT_TRUE(lido.contains(QStringLiteral("Sal grosso para charque")));
 }
 
-class TF_Materiais5 : public TF_EntryGrid5 {
+class TF_MateriaisListagem5 : public TF_EntryGrid5 {
 public:
-    TF_Materiais5() : TF_EntryGrid5(nullptr, QStringLiteral("F_Materiais5")) {
+    TF_MateriaisListagem5() : TF_EntryGrid5(nullptr, QStringLiteral("F_Materiais5")) {
         setCaption(QStringLiteral("Materiais"));
         MainTable->SQL().setText(testing_forms::SqlMateriais);
         MainTable->ParamByName(QStringLiteral("pAtivo")).setAsInteger(1);
@@ -287,7 +287,7 @@ public:
 };
 
 TEST_F(ImpressaoDasListas, TheSecondGenerationListsTheViewWithTheHiddenColumnAndFreesItAlsoOnFailure) {
-    testing_forms::FormPtr<TF_Materiais5> lista5(ui::CreateForm<TF_Materiais5>());
+    testing_forms::FormPtr<TF_MateriaisListagem5> lista5(ui::CreateForm<TF_MateriaisListagem5>());
     lista5->MainTable->Open();
     modal().expect(QStringLiteral("F_Preview"), [](ui::Form& f) {
         ASSERT_TRUE(F_Listagem5);

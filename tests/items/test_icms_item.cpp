@@ -1,5 +1,5 @@
 // ICMS of a purchase-invoice item: shares, remainder on the largest item, base, value, country 5860.
-#include "frame/U_Global_Library_Servicos.h"
+#include "items/ICMSItemEntrada.h"
 #include "platform/db/Database.h"
 #include "tests/support/TestDatabase.h"
 

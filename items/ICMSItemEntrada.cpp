@@ -1,29 +1,16 @@
-// ICMS of a purchase-invoice item: shares of the invoice discount and expenses, base and value.
-#include "frame/U_Global_Library.h"
+// ICMS of a purchase-invoice item: the reads around the arithmetic of items/CalculoICMS.
+#include "items/ICMSItemEntrada.h"
 
 #include "frame/U_Consultas.h"
-#include "platform/core/Rateio.h"
-#include "platform/core/Rounding.h"
+#include "frame/U_Global_Library.h"
 #include "platform/db/Query.h"
 
-#include <algorithm>
-#include <cmath>
-#include <numeric>
+#include <memory>
 
 namespace {
 
-const QString kBase = QStringLiteral("Data_Base");
-
-double round2(double v) { return core::RoundTo(v, -2); }
-
-// A share of an invoice amount by the item's part of the products total; 0 when there is no total.
-double rateio(double valorItem, double totalProdutos, double valorNota) {
-    if (valorNota <= 0 || totalProdutos == 0) return 0;
-    return round2(valorItem * 100 / totalProdutos * valorNota / 100);
-}
-
 // Companies of country 5860 have the tax contained in the amount.
-bool empresaPais5860() {
+bool empresaComImpostoContido() {
     const core::Variant codigo = BuscaConfiguracao(QStringLiteral("codigo_pais_empresa"));
     return !core::VarIsNull(codigo) && core::VarToFloat(codigo) == 5860;
 }
@@ -51,8 +38,8 @@ void CalculaICMSItemEntrada(double& Aliquota, double& Reducao, double& BaseCalcu
                             double SequencialNota, double SequencialItem, int NaoConsideraDesconto, int ST090,
                             double ICMSDiferido, double ValorDescontoItem, int ModalidadeICMS, double ValorPauta) {
     const double bruto = ValorMercadoria + ValorDescontoItem;
-    DescontoRateado = rateio(bruto, TotalProdutos, DescontoNota);
-    DespesasRateadas = rateio(bruto, TotalProdutos, DespesasNota);
+    DescontoRateado = calculo_icms::RateioNota(bruto, TotalProdutos, DescontoNota);
+    DespesasRateadas = calculo_icms::RateioNota(bruto, TotalProdutos, DespesasNota);
     if (AjustaRateio == 1)
         AjustaDiferencaRateio(DescontoRateado, DespesasRateadas, SequencialNota, SequencialItem, DespesasNota,
                               DescontoNota, bruto, TotalProdutos);
@@ -66,34 +53,34 @@ void CalculaICMSComRateio(double& Aliquota, double& Reducao, double& BaseCalculo
                           double& ValorICMS, int AtualizaBase, int CalculaValor, double SequencialNota,
                           int NaoConsideraDesconto, int ST090, double ICMSDiferido, double ValorDescontoItem,
                           int ModalidadeICMS, double ValorPauta) {
-    const double bruto = ValorMercadoria + ValorDescontoItem;
-    double base = (ModalidadeICMS == 1 && ValorPauta > 0 ? ValorPauta : bruto) + ValorIPIBase + DespesasRateadas + ValorFrete;
-    if (NaoConsideraDesconto == 0) base -= DescontoRateado;
-    const double diferimento = 1 - ICMSDiferido / 100;
-
-    if (TipoTributacao != 1 && ST090 != 1) {
-        Aliquota = 0;
-        Reducao = 0;
-        if (BaseCalculo == 0 || AtualizaBase == 1) BaseCalculo = round2(base);
-        if (CalculaValor == 1) ValorICMS = 0;
-        return;
+    calculo_icms::EntradaICMS e;
+    e.aliquota = Aliquota;
+    e.reducao = Reducao;
+    e.baseCalculo = BaseCalculo;
+    e.valorICMS = ValorICMS;
+    e.valorMercadoria = ValorMercadoria;
+    e.valorDescontoItem = ValorDescontoItem;
+    e.valorFrete = ValorFrete;
+    e.valorIPIBase = ValorIPIBase;
+    e.descontoRateado = DescontoRateado;
+    e.despesasRateadas = DespesasRateadas;
+    e.tipoTributacao = TipoTributacao;
+    e.st090 = ST090 == 1;
+    e.atualizaBase = AtualizaBase == 1;
+    e.calculaValor = CalculaValor == 1;
+    e.naoConsideraDesconto = NaoConsideraDesconto != 0;
+    e.icmsDiferido = ICMSDiferido;
+    e.modalidadeICMS = ModalidadeICMS;
+    e.valorPauta = ValorPauta;
+    if (calculo_icms::UsaImpostoContido(e)) {
+        e.impostoContido = empresaComImpostoContido();
+        if (e.impostoContido) e.casasDecimais = notaEmMoedaNacional(SequencialNota) ? 0 : 2;
     }
-    if (TipoTributacao != 1) {  // situation 090: the base and rate as given
-        ValorICMS = round2(BaseCalculo * Aliquota / 100) * diferimento;
-        return;
-    }
-    if ((BaseCalculo == 0 || AtualizaBase == 1) && bruto > 0) BaseCalculo = round2(base - round2(base * Reducao / 100));
-    if (CalculaValor != 1) return;
-
-    if (empresaPais5860()) {
-        const int casas = notaEmMoedaNacional(SequencialNota) ? 0 : 2;
-        BaseCalculo = core::RoundHalfEven(BaseCalculo, casas);
-        ValorICMS = Aliquota == 0 ? 0 : core::RoundHalfEven(BaseCalculo * Aliquota / (100 + Aliquota), casas);
-        BaseCalculo -= ValorICMS;
-        ValorICMS *= diferimento;
-    } else {
-        ValorICMS = round2(BaseCalculo * Aliquota / 100) * diferimento;
-    }
+    const calculo_icms::ResultadoICMS r = calculo_icms::CalculaICMS(e);
+    Aliquota = r.aliquota;
+    Reducao = r.reducao;
+    BaseCalculo = r.baseCalculo;
+    ValorICMS = r.valorICMS;
 }
 
 QList<ItemRateioNota> ItensRateioNota(double SequencialNota, double ExcetoItem) {
@@ -114,40 +101,13 @@ QList<ItemRateioNota> ItensRateioNota(double SequencialNota, double ExcetoItem) 
     return itens;
 }
 
-void ColocaRestoRateio(QList<ItemRateioNota>& Itens, double TotalProdutos, double DescontoNota, double DespesasNota) {
-    if (Itens.isEmpty() || (DescontoNota <= 0 && DespesasNota <= 0)) return;
-    auto centavos = [](double v) { return std::llround(core::RoundHalfAway(v, 2) * 100); };
-    long long soma = 0;
-    for (const ItemRateioNota& i : Itens) soma += centavos(i.valor);
-    if (soma != centavos(TotalProdutos)) return;  // not every item is in, or the header says otherwise
-    QList<qsizetype> ordem(Itens.size());
-    std::iota(ordem.begin(), ordem.end(), 0);
-    std::stable_sort(ordem.begin(), ordem.end(), [&](qsizetype a, qsizetype b) {
-        const long long va = centavos(Itens[a].valor), vb = centavos(Itens[b].valor);
-        return va != vb ? va > vb : Itens[a].sequencial < Itens[b].sequencial;
-    });
-    QList<double> descontos, despesas, valores;
-    for (const ItemRateioNota& i : Itens) {
-        descontos << i.desconto;
-        despesas << i.despesas;
-        valores << std::max(0.0, i.valor);
-    }
-    descontos = core::RateiaComResto(std::max(0.0, DescontoNota), descontos, ordem, valores);
-    despesas = core::RateiaComResto(std::max(0.0, DespesasNota), despesas, ordem, {});
-    for (qsizetype i = 0; i < Itens.size(); ++i) {
-        Itens[i].desconto = descontos[i];
-        Itens[i].despesas = despesas[i];
-    }
-}
-
 void AjustaDiferencaRateio(double& DescontoItem, double& AcrescimoItem, double SequencialNota, double SequencialItem,
                            double AcrescimoNota, double DescontoNota, double ValorProduto, double TotalProdutos) {
     if (DescontoNota <= 0 && AcrescimoNota <= 0) return;
-    QList<ItemRateioNota> itens = ItensRateioNota(SequencialNota, SequencialItem);
-    if (itens.isEmpty()) return;
-    // The item being typed is not stored yet: it joins the others with its own shares.
-    itens.append({SequencialItem, ValorProduto, round2(DescontoItem), round2(AcrescimoItem)});
-    ColocaRestoRateio(itens, TotalProdutos, DescontoNota, AcrescimoNota);
-    DescontoItem = itens.last().desconto;
-    AcrescimoItem = itens.last().despesas;
+    const QList<ItemRateioNota> outros = ItensRateioNota(SequencialNota, SequencialItem);
+    const calculo_icms::Rateio r = calculo_icms::AjustaRateio(outros, SequencialItem, ValorProduto,
+                                                              {DescontoItem, AcrescimoItem}, TotalProdutos,
+                                                              DescontoNota, AcrescimoNota);
+    DescontoItem = r.desconto;
+    AcrescimoItem = r.despesas;
 }
